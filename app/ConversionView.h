@@ -1,0 +1,17 @@
+// What the record conversion and the conversion run show: the status list and the progress
+// bar. The window implements it with its widgets, scdconv with a line on the terminal, and the
+// tests with a recorder.
+#pragma once
+
+#include <string>
+
+class IConversionView {
+public:
+    virtual ~IConversionView() = default;
+    // Replaces the status list's content by one item, or by none when text is empty.
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void ClearStatus() = 0;
+    // The progress bar's range becomes 0..max.
+    virtual void SetProgressRange(int max) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+};

@@ -1,0 +1,205 @@
+// The two-cursor line reader. See TxtFile.h for the model; the comments here say why each
+// step is needed to keep the invariants.
+#include "grep/TxtFile.h"
+
+#include <functional>
+
+#include "platform/Application.h"
+#include "platform/Cp932.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr unsigned char LF = '\n';
+constexpr unsigned char CR = '\r';
+constexpr unsigned char Blank = ' ';
+
+template <typename T>
+bool Within(const T* p, const T* begin, const T* end) {
+    return !std::less<const T*>()(p, begin) && std::less<const T*>()(p, end);
+}
+
+}  // namespace
+
+TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag) : Name(fileName), CancelFlag(cancelFlag) {
+    try {
+        File = std::make_unique<TByteFile>(fileName);
+    } catch (const EInOutError& e) {
+        throw EFileNotFound(e.Message(), e.ErrorCode);
+    }
+    IsOpen = true;
+    Buffer = std::make_unique<Byte[]>(BufferSize + BufferSpare);  // value-initialised: zero-filled
+    Buffer[0] = LF;  // the sentinel: the first line, too, follows an LF
+    ReadBlock(Buffer.get() + 1);
+    ++DataLength;
+    Cursor = AheadCursor = LineStart = Buffer.get();
+}
+
+TTxtFile::~TTxtFile() {
+    if (!IsOpen) return;
+    try {
+        File->Close();
+    } catch (const EInOutError&) {
+        // Closing a file opened read-only cannot lose data; a destructor must not throw.
+    }
+}
+
+void TTxtFile::CheckCancel() {
+    if (CancelFlag) throw EGrepCancel();
+}
+
+void TTxtFile::ReadBlock(Byte* destination) {
+    size_t count = File->BlockRead(destination, BufferSize);
+    DataLength = count;
+    // A cursor that continues at the buffer's start after a refill does not test that byte.
+    if (count > 0 && destination[0] == 0) destination[0] = Blank;
+    if (count == 0) throw EEndOfFile();
+    AtFileEnd = File->Eof();
+    if (AtFileEnd) {
+        if (destination[count - 1] == LF) {
+            destination[count] = 0;
+            destination[count + 1] = 0;
+        } else {
+            destination[count] = LF;  // the last line gets a line end like every other
+            destination[count + 1] = 0;
+            destination[count + 2] = 0;
+            ++DataLength;
+        }
+    } else {
+        destination[count] = 0;
+    }
+    ProcessMessages();
+    CheckCancel();
+}
+
+bool TTxtFile::InCarry(const Byte* p) const {
+    return !Carry.empty() && Within(p, CarryData(), CarryData() + Carry.size());
+}
+
+bool TTxtFile::AtCarryEnd(const Byte* p) const { return !Carry.empty() && p == CarryData() + Carry.size(); }
+
+bool TTxtFile::InValidData(const Byte* p) const { return Within<Byte>(p, Buffer.get(), Buffer.get() + DataLength); }
+
+// Keeps the main cursor's line (from LineStart) in Carry, then reads the next block to the
+// buffer's start. LineStart, and with moveCursor the main cursor too, move to their bytes in
+// Carry so they stay valid after the buffer is overwritten.
+void TTxtFile::SecureLineAndRefill(bool moveCursor) {
+    const Byte* validEnd = Buffer.get() + DataLength;
+    if (InCarry(LineStart)) {
+        size_t lineOffset = static_cast<size_t>(LineStart - CarryData());
+        size_t cursorOffset = InCarry(Cursor) ? static_cast<size_t>(Cursor - CarryData())
+                                              : Carry.size() + static_cast<size_t>(Cursor - Buffer.get());
+        Carry.append(reinterpret_cast<const char*>(Buffer.get()), DataLength);
+        LineStart = CarryData() + lineOffset;
+        if (moveCursor) Cursor = CarryData() + cursorOffset;
+    } else {
+        size_t cursorOffset = static_cast<size_t>(Cursor - LineStart);
+        Carry.assign(reinterpret_cast<const char*>(LineStart), static_cast<size_t>(validEnd - LineStart));
+        LineStart = CarryData();
+        if (moveCursor) Cursor = CarryData() + cursorOffset;
+    }
+    ++Refills;
+    ReadBlock(Buffer.get());
+}
+
+// The main cursor stands on a NUL: the end of Carry, a NUL byte of the file, the end of the
+// file, or the end of the block.
+void TTxtFile::CrossBlock(Byte taken) {
+    if (AtCarryEnd(Cursor)) {
+        Cursor = Buffer.get();
+    } else if (InValidData(Cursor)) {
+        *Cursor = Blank;
+    } else if (AtFileEnd) {
+        if (taken == 0) --Cursor;  // never run past the two end bytes on repeated reads
+        throw EEndOfFile();
+    } else {
+        SecureLineAndRefill(false);
+        Cursor = Buffer.get();
+    }
+}
+
+void TTxtFile::CrossBlockAhead(Byte taken) {
+    if (AtCarryEnd(AheadCursor)) {
+        AheadCursor = Buffer.get();
+    } else if (InValidData(AheadCursor)) {
+        *AheadCursor = Blank;
+    } else if (AtFileEnd) {
+        if (taken == 0) --AheadCursor;  // past the end every read returns 0
+    } else {
+        SecureLineAndRefill(true);
+        AheadCursor = Buffer.get();
+    }
+}
+
+TTxtFile::Byte TTxtFile::ReadByte() {
+    Byte taken = *Cursor++;
+    if (*Cursor == 0) CrossBlock(taken);
+    if (taken == LF) {
+        if (!InCarry(Cursor)) Carry.clear();
+        LineStart = Cursor;
+        ++LineCount;
+    }
+    if (*Cursor == CR) {
+        // Fold the CR: CR LF reads as its LF, a lone CR becomes an LF in place.
+        Byte* cr = Cursor;
+        uint64_t refills = Refills;
+        ++Cursor;
+        if (*Cursor == 0) CrossBlock(CR);
+        // A refill moved the CR, the old block's last byte, to the end of Carry.
+        if (Refills != refills) cr = CarryData() + Carry.size() - 1;
+        if (*Cursor != LF) {
+            *cr = LF;
+            Cursor = cr;
+        }
+    }
+    AheadCursor = Cursor;
+    return taken;
+}
+
+uint16_t TTxtFile::ReadChar() {
+    Byte lead = ReadByte();
+    uint16_t code = lead;
+    if (IsDBCSLeadByte(lead)) code = static_cast<uint16_t>(lead << 8 | ReadByte());
+    AheadCursor = Cursor;
+    return code;
+}
+
+uint16_t TTxtFile::ReadAheadChar() {
+    Byte taken = *AheadCursor++;
+    if (*AheadCursor == 0) CrossBlockAhead(taken);
+    if (taken == CR) {
+        if (*AheadCursor == LF) {
+            ++AheadCursor;
+            if (*AheadCursor == 0) CrossBlockAhead(LF);
+        }
+        return LF;
+    }
+    if (IsDBCSLeadByte(taken)) {
+        Byte trail = *AheadCursor++;
+        if (*AheadCursor == 0) CrossBlockAhead(trail);
+        return static_cast<uint16_t>(taken << 8 | trail);
+    }
+    return taken;
+}
+
+void TTxtFile::ReadLine(RE_LineInfo_t& lineInfo) {
+    ProcessMessages();
+    CheckCancel();
+    while (*Cursor != LF) ReadByte();
+
+    std::string& text = lineInfo.Line;
+    const char* cursor = reinterpret_cast<const char*>(Cursor);
+    if (InCarry(LineStart)) {
+        size_t from = static_cast<size_t>(LineStart - CarryData());
+        if (InCarry(Cursor)) {
+            text.assign(Carry, from, static_cast<size_t>(Cursor - CarryData()) - from);
+        } else {
+            text.assign(Carry, from);
+            text.append(reinterpret_cast<const char*>(Buffer.get()), cursor);
+        }
+    } else {
+        text.assign(reinterpret_cast<const char*>(LineStart), cursor);
+    }
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    lineInfo.LineNo = LineCount;
+}

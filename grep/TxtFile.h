@@ -1,0 +1,97 @@
+// TTxtFile reads a text file for the grep as a stream of CP932 character codes through two
+// cursors over one block buffer, and hands out whole lines with their numbers.
+//
+// The file reads as if it began with an LF (the sentinel) and ended with one (added when the
+// file's last byte is not LF), so "^" and "$" as LF match at the first and the last line too.
+// CR LF and a lone CR read as one LF through either cursor; a NUL byte of the file reads as a
+// blank. The main cursor (ReadChar) starts each match attempt and counts lines; the look-ahead
+// cursor (ReadAheadChar) extends the attempt without moving the main cursor. When a cursor
+// reaches the end of the block, the part of the main cursor's line read so far is kept in
+// Carry, so ReadLine can return lines that cross block boundaries whole.
+//
+// Invariant: the byte after the valid data is NUL (two NULs after the file's last block),
+// so a NUL under a cursor is the only end test the reads make per byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "grep/LineInfo.h"
+#include "platform/Exceptions.h"
+
+class TByteFile;
+
+// End of the data: a block read got no bytes, or the main cursor reached the end.
+class EEndOfFile : public EInOutError {
+public:
+    EEndOfFile() : EInOutError("End Of File") {}
+};
+
+// The file could not be opened; the message is the system's.
+class EFileNotFound : public EInOutError {
+public:
+    EFileNotFound(const std::string& message, int errorCode) : EInOutError(message, errorCode) {}
+};
+
+// The caller's cancel flag was found set.
+class EGrepCancel : public Exception {
+public:
+    EGrepCancel() : Exception("CancelRequest") {}
+};
+
+class TTxtFile {
+public:
+    static constexpr size_t BufferSize = 102400;
+    static constexpr size_t BufferSpare = 100;
+
+    // Opens the file and reads the first block. Raises EFileNotFound, EEndOfFile for an empty
+    // file, EGrepCancel when cancelFlag is already set, or EInOutError for a read error.
+    // cancelFlag must outlive the reader.
+    TTxtFile(const std::string& fileName, const bool& cancelFlag);
+    ~TTxtFile();
+    TTxtFile(const TTxtFile&) = delete;
+    TTxtFile& operator=(const TTxtFile&) = delete;
+
+    // Main cursor: the next character's code; restarts the look-ahead cursor here.
+    // Raises EEndOfFile at the end of the data (instead of returning the final LF).
+    uint16_t ReadChar();
+    // Look-ahead cursor: the next character's code; 0 on every call past the end.
+    uint16_t ReadAheadChar();
+    // Completes the main cursor's line into lineInfo and leaves the cursor on its line end.
+    // Lets pending messages run first and raises EGrepCancel when the cancel flag is set.
+    void ReadLine(RE_LineInfo_t& lineInfo);
+
+    const std::string& FileName() const { return Name; }
+    int32_t LineNo() const { return LineCount; }
+
+private:
+    using Byte = unsigned char;
+
+    void ReadBlock(Byte* destination);
+    Byte ReadByte();
+    void CrossBlock(Byte taken);
+    void CrossBlockAhead(Byte taken);
+    void SecureLineAndRefill(bool moveCursor);
+    void CheckCancel();
+
+    bool InCarry(const Byte* p) const;
+    bool AtCarryEnd(const Byte* p) const;
+    bool InValidData(const Byte* p) const;
+    Byte* CarryData() { return reinterpret_cast<Byte*>(Carry.data()); }
+    const Byte* CarryData() const { return reinterpret_cast<const Byte*>(Carry.data()); }
+
+    std::string Name;
+    std::unique_ptr<TByteFile> File;
+    bool IsOpen = false;
+    std::unique_ptr<Byte[]> Buffer;
+    size_t DataLength = 0;
+    bool AtFileEnd = false;  // the block in the buffer is the file's last
+    std::string Carry;
+    Byte* Cursor = nullptr;
+    Byte* LineStart = nullptr;
+    Byte* AheadCursor = nullptr;
+    int32_t LineCount = 0;
+    uint64_t Refills = 0;
+    const bool& CancelFlag;
+};

@@ -1,0 +1,41 @@
+// Process-wide application hooks.
+#include "platform/Application.h"
+
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::function<void()>& Hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void ProcessMessages() {
+    if (Hook()) Hook()();
+}
+
+std::function<void()> SetProcessMessagesHook(std::function<void()> hook) { return std::exchange(Hook(), std::move(hook)); }
+
+std::string ExeName() {
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+std::string ExtractFileName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

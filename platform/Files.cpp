@@ -1,0 +1,96 @@
+// POSIX implementation of the file and directory services.
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/Exceptions.h"
+
+std::string GetCurrentDir() {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) throw EInOutError("Cannot read the current directory: " + SystemErrorText(errno), errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool SetCurrentDir(const std::string& dir) { return !dir.empty() && chdir(dir.c_str()) == 0; }
+
+bool CreateDir(const std::string& dir) { return !dir.empty() && mkdir(dir.c_str(), 0777) == 0; }
+
+bool FileExists(const std::string& fileName) {
+    struct stat st;
+    return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SystemErrorText(int errorCode) { return std::strerror(errorCode); }
+
+namespace {
+
+void WriteWhole(const std::string& fileName, const std::string& bytes, int flags) {
+    int fd = open(fileName.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            throw EFCreateError("Cannot write file \"" + fileName + "\". " + SystemErrorText(err));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0) throw EFCreateError("Cannot write file \"" + fileName + "\". " + SystemErrorText(errno));
+}
+
+}  // namespace
+
+void WriteNewFile(const std::string& fileName, const std::string& bytes) { WriteWhole(fileName, bytes, O_TRUNC); }
+
+void AppendToFile(const std::string& fileName, const std::string& bytes) { WriteWhole(fileName, bytes, O_APPEND); }
+
+TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
+    Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) throw EInOutError(SystemErrorText(errno), errno);
+}
+
+TByteFile::~TByteFile() {
+    if (Fd >= 0) close(Fd);
+}
+
+size_t TByteFile::BlockRead(void* buffer, size_t count) {
+    size_t done = 0;
+    char* out = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(Fd, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EInOutError(SystemErrorText(errno), errno);
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+bool TByteFile::Eof() {
+    struct stat st;
+    if (fstat(Fd, &st) != 0) throw EInOutError(SystemErrorText(errno), errno);
+    off_t pos = lseek(Fd, 0, SEEK_CUR);
+    if (pos < 0) throw EInOutError(SystemErrorText(errno), errno);
+    return pos >= st.st_size;
+}
+
+void TByteFile::Close() {
+    if (Fd < 0) return;
+    int fd = Fd;
+    Fd = -1;
+    if (close(fd) != 0) throw EInOutError(SystemErrorText(errno), errno);
+}

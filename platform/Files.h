@@ -1,0 +1,42 @@
+// File and directory services: the current directory, directories, whole-file writes and a
+// read-only byte file with block reads. Paths are byte strings passed to the system as they are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+std::string GetCurrentDir();
+// False when the directory cannot be entered; the current directory is then unchanged.
+bool SetCurrentDir(const std::string& dir);
+// False when the directory cannot be made (it exists already, its parent is missing, ...).
+bool CreateDir(const std::string& dir);
+// True for an existing regular file (not a directory).
+bool FileExists(const std::string& fileName);
+// The text of errno, for messages.
+std::string SystemErrorText(int errorCode);
+
+// Creates or replaces the file and writes the bytes; raises EFCreateError naming the file.
+void WriteNewFile(const std::string& fileName, const std::string& bytes);
+// Appends the bytes to an existing file (creating it if missing); raises EFCreateError.
+void AppendToFile(const std::string& fileName, const std::string& bytes);
+
+// A file opened read-only as untyped bytes. Opening or reading failures raise EInOutError
+// carrying the system's message; the destructor closes the file.
+class TByteFile {
+public:
+    explicit TByteFile(const std::string& fileName);
+    ~TByteFile();
+    TByteFile(const TByteFile&) = delete;
+    TByteFile& operator=(const TByteFile&) = delete;
+
+    // Reads up to count bytes; returns how many were read (0 at the end).
+    size_t BlockRead(void* buffer, size_t count);
+    // True when the read position has reached the end of the file.
+    bool Eof();
+    // Closes the file now; raises EInOutError when the close fails.
+    void Close();
+
+private:
+    int Fd = -1;
+    std::string FileName;
+};

@@ -1,0 +1,123 @@
+// The stand-in platform layer: integer conversion, lead bytes, code-page conversion, files
+// and comma lists.
+#include <gtest/gtest.h>
+
+#include "platform/Application.h"
+#include "platform/CommaText.h"
+#include "platform/Cp932.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/StrToInt.h"
+#include "tests/TestSupport.h"
+
+TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"3", 3},           {"03", 3},         {"  15", 15},     {"+7", 7},          {"-1", -1},
+        {"$1F", 31},        {"x1f", 31},       {"0x10", 16},     {"0X10", 16},       {"-$10", -16},
+        {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},           {"$FFFFFFFF", -1},
+        {"0", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+}
+
+TEST(StrToInt, RejectsEverythingElseNamingTheText) {
+    const char* bad[] = {"", " ", "\t3", "3 ", "15 1996", "1a", "+-1", "--1", "$", "0x", "x",
+                         "2147483648", "-2147483649", "$100000000", "3/15", "1.5", "\xEF\xBC\x93"};
+    for (const char* text : bad) {
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "accepted \"" << text << "\"";
+        } catch (const EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + text + "'"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Cp932, LeadByteRanges) {
+    for (int b = 0; b < 256; ++b) {
+        bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        EXPECT_EQ(IsDBCSLeadByte(static_cast<unsigned char>(b)), expected) << b;
+    }
+}
+
+TEST(Cp932, ConvertsBothWaysWithTheWindowsMapping) {
+    // "～" and "－" are where the Windows code page differs from plain Shift_JIS.
+    EXPECT_EQ(Utf8ToCp932("1996年～－ｶﾞ"), "1996\x94N\x81`\x81|\xB6\xDE");
+    EXPECT_EQ(Cp932ToUtf8("\x82\xA0\x81`"), "あ～");
+    EXPECT_EQ(Cp932ToUtf8(""), "");
+}
+
+TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(Cp932ToUtf8("\xFF" "b"), "\xEF\xBF\xBD" "b");
+}
+
+TEST(Cp932, UnencodableTextIsRefused) { EXPECT_THROW(Utf8ToCp932("a\xF0\x9F\x98\x80"), EConvertError); }
+
+TEST(CommaText, SplitsLikeStringLists) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitCommaText("a,b,c"), (V{"a", "b", "c"}));
+    EXPECT_EQ(SplitCommaText("a b"), (V{"a", "b"}));
+    EXPECT_EQ(SplitCommaText("  a , b  "), (V{"a", "b"}));
+    EXPECT_EQ(SplitCommaText("a,"), (V{"a"}));
+    EXPECT_EQ(SplitCommaText("a,,b"), (V{"a", "", "b"}));
+    EXPECT_EQ(SplitCommaText("\",\",x"), (V{",", "x"}));
+    EXPECT_EQ(SplitCommaText("\"\"\"\",y"), (V{"\"", "y"}));
+    EXPECT_EQ(SplitCommaText("\"a b\", \" \""), (V{"a b", " "}));
+    EXPECT_EQ(SplitCommaText(""), V{});
+    // A two-byte character inside quotes stays whole even when its trail byte is a quote byte.
+    EXPECT_EQ(SplitCommaText("\"\x81\x40\""), (V{"\x81\x40"}));
+}
+
+class FilesTest : public TempDirTest {};
+
+TEST_F(FilesTest, WritesReplacesAndAppends) {
+    WriteNewFile("f.dat", "one\r\n");
+    WriteNewFile("f.dat", "two\r\n");
+    AppendToFile("f.dat", "three\r\n");
+    EXPECT_EQ(ReadBytes("f.dat"), "two\r\nthree\r\n");
+    EXPECT_TRUE(FileExists("f.dat"));
+    EXPECT_FALSE(FileExists("."));
+}
+
+TEST_F(FilesTest, DirectoriesAndCurrentDirectory) {
+    EXPECT_TRUE(CreateDir("d"));
+    EXPECT_FALSE(CreateDir("d"));
+    std::string here = GetCurrentDir();
+    EXPECT_TRUE(SetCurrentDir("d"));
+    EXPECT_EQ(GetCurrentDir(), here + "/d");
+    EXPECT_FALSE(SetCurrentDir("missing"));
+    EXPECT_EQ(GetCurrentDir(), here + "/d");
+}
+
+TEST_F(FilesTest, FailuresRaiseTheirExceptions) {
+    EXPECT_THROW(WriteNewFile("missing/f.dat", "x"), EFCreateError);
+    EXPECT_THROW(TByteFile("missing.scd"), EInOutError);
+}
+
+TEST_F(FilesTest, ByteFileReadsBlocksAndTellsTheEnd) {
+    WriteBytes("b.bin", "abcdef");
+    TByteFile file("b.bin");
+    char buffer[4];
+    EXPECT_EQ(file.BlockRead(buffer, 4), 4u);
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(file.BlockRead(buffer, 4), 2u);
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
+}
+
+TEST(Application, MessageHookAndPaths) {
+    int calls = 0;
+    auto previous = SetProcessMessagesHook([&] { ++calls; });
+    ProcessMessages();
+    SetProcessMessagesHook(previous);
+    ProcessMessages();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ChangeFileExt("/opt/x/fromv075tov08", ".HLP"), "/opt/x/fromv075tov08.HLP");
+    EXPECT_EQ(ChangeFileExt("/opt/x.d/prog.exe", ".HLP"), "/opt/x.d/prog.HLP");
+    EXPECT_EQ(ExtractFileName("/opt/x/prog.HLP"), "prog.HLP");
+    EXPECT_NE(ExeName().find("platform_test"), std::string::npos);
+}
