@@ -1,0 +1,18 @@
+// The stages sjre can show, as a library the tests call directly.
+#pragma once
+
+#include <string>
+
+struct SjreOptions {
+    std::string Command;  // tokens, tree, nfa, dfa or expand
+    bool Grep = false;     // head and tail code 10, as the grep compiles patterns
+    bool Fuzzy = false;    // expand through the built-in fuzzy character dictionary first
+    bool Synonym = false;  // run the (empty) synonym pass first
+    bool Bytes = false;
+};
+
+bool IsSjreCommand(const std::string& command);
+
+// Appends the command's dump of the CP932 pattern to out. Raises ERegExpParser on a syntax
+// error, with out holding what was printed before it.
+void RunSjreCommand(const SjreOptions& options, const std::string& pattern, std::string& out);

@@ -1,0 +1,88 @@
+// sjre: shows what a pattern becomes at each stage of the engine.
+//
+//   sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] PATTERN
+//
+// The pattern arrives as UTF-8 (raw CP932 with --bytes) and everything printed goes out as
+// UTF-8 (raw with --bytes). Exit 0 on success; a syntax error prints "error <pos>: <message>"
+// as the last line on stdout and exits 2; usage errors go to stderr and exit 2.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "cli/SjreCommands.h"
+#include "platform/Cp932.h"
+#include "platform/Exceptions.h"
+#include "regex/RegExpError.h"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitError = 2;
+
+const char* const Usage =
+    "usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] PATTERN\n";
+
+int UsageError(const std::string& message) {
+    std::cerr << "sjre: " << message << "\n" << Usage;
+    return ExitError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return UsageError("no command given");
+    SjreOptions options;
+    options.Command = argv[1];
+    if (!IsSjreCommand(options.Command)) return UsageError("unknown command \"" + options.Command + "\"");
+
+    const char* pattern = nullptr;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--grep") {
+            options.Grep = true;
+        } else if (!optionsEnded && arg == "--fuzzy") {
+            options.Fuzzy = true;
+        } else if (!optionsEnded && arg == "--synonym") {
+            options.Synonym = true;
+        } else if (!optionsEnded && arg == "--bytes") {
+            options.Bytes = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option \"" + arg + "\" (use -- before a pattern that begins with -)");
+        } else if (pattern != nullptr) {
+            return UsageError("more than one PATTERN given");
+        } else {
+            pattern = argv[i];
+        }
+    }
+    if (pattern == nullptr) return UsageError("no PATTERN given");
+
+    std::string text;
+    try {
+        text = options.Bytes ? std::string(pattern) : Utf8ToCp932(pattern);
+    } catch (const EConvertError& e) {
+        return UsageError(std::string("PATTERN: ") + e.what());
+    }
+
+    auto emit = [&](const std::string& cp932) {
+        std::string out = options.Bytes ? cp932 : Cp932ToUtf8(cp932);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    };
+    std::string out;
+    try {
+        RunSjreCommand(options, text, out);
+        emit(out);
+        return ExitOk;
+    } catch (const ERegExpParser& e) {
+        emit(out + "error " + std::to_string(e.ErrorPos) + ": " + e.what() + "\n");
+        return ExitError;
+    } catch (const Exception& e) {
+        emit(out);
+        std::string message = options.Bytes ? e.what() : Cp932ToUtf8(e.what());
+        std::cerr << "sjre: " << message << "\n";
+        return ExitError;
+    }
+}

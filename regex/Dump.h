@@ -1,0 +1,22 @@
+// Stable text forms of each stage of the engine, for the sjre inspector and for golden tests.
+// Codes print as 4 upper-case hex digits, ranges as LLLL-HHHH.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TREParseTree;
+struct RE_Node_t;
+
+std::string FormatCode(uint16_t code);
+std::string FormatRange(uint16_t low, uint16_t high);
+
+// One line per token up to and including tkEnd: "<kind> CCCC <Position>", for a range
+// "tkCharRange LLLL-HHHH <Position>". The lines go to out as they are scanned, so on a syntax
+// error (ERegExpParser, raised on) out holds the tokens read before it.
+void DumpTokens(const std::string& pattern, std::string& out);
+
+// "top: <expr>" and "leaves: <range> ..." (LeafList order). <expr> is a leaf LLLL-HHHH, ^CCCC,
+// $CCCC, cat(X,Y), alt(X,Y), star(X), empty or none; a shared node prints at every place.
+std::string DumpTree(const TREParseTree& tree);
+std::string DumpNode(const RE_Node_t* node);

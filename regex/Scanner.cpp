@@ -1,0 +1,98 @@
+// The pattern scanner.
+#include "regex/Scanner.h"
+
+#include "regex/Messages.h"
+#include "regex/RegExpError.h"
+#include "regex/WChar.h"
+
+const char* TokenName(RE_Token_t token) {
+    static const char* const names[] = {"tkChar",     "tkCharRange",   "tkUnion",    "tkLPar",    "tkRPar",
+                                        "tkStar",     "tkPlus",        "tkQMark",    "tkLBracket", "tkNegLBracket",
+                                        "tkRBracket", "tkDot",         "tkLineHead", "tkLineTail", "tkEnd"};
+    return token <= tkEnd ? names[token] : "tk?";
+}
+
+TREScanner::TREScanner(const std::string& text) { SetText(text); }
+
+void TREScanner::SetText(const std::string& text) {
+    FText = text;
+    FPosition = 1;
+    FInBracket = false;
+}
+
+RE_Token_t TREScanner::GetToken() {
+    RE_Token_t result;
+    if (!FInBracket) {
+        result = GetNormalToken();
+        if (result == tkLBracket || result == tkNegLBracket) FInBracket = true;
+    } else {
+        result = GetBracketToken();
+        if (result == tkRBracket) FInBracket = false;
+    }
+    return result;
+}
+
+RE_Token_t TREScanner::GetNormalToken() {
+    uint16_t c = GetWChar(FText, FPosition);
+    FCharCode = c;
+    switch (c) {
+        case 0: FToken = tkEnd; break;
+        case '|': FToken = tkUnion; break;
+        case '(': FToken = tkLPar; break;
+        case ')': FToken = tkRPar; break;
+        case '*': FToken = tkStar; break;
+        case '+': FToken = tkPlus; break;
+        case '?': FToken = tkQMark; break;
+        case '.': FToken = tkDot; break;
+        case '^': FToken = tkLineHead; break;
+        case '$': FToken = tkLineTail; break;
+        case ']': FToken = tkRBracket; break;
+        case '[': {
+            uint16_t next = GetWChar(FText, FPosition);
+            if (next == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
+            if (next == '^') {
+                FToken = tkNegLBracket;
+            } else {
+                UnGetWChar(FText, FPosition);
+                FToken = tkLBracket;
+            }
+            break;
+        }
+        case '\\':
+            FCharCode = GetEscapedWChar(FText, FPosition);
+            FToken = tkChar;
+            break;
+        default: FToken = tkChar; break;
+    }
+    return FToken;
+}
+
+RE_Token_t TREScanner::GetBracketToken() {
+    // "]", "-" and "\" are recognised on the character as read, before an escape is decoded,
+    // so an escaped "]" or "-" is an ordinary member.
+    uint16_t a = GetWChar(FText, FPosition);
+    FCharCode = a;
+    if (a == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
+    if (a == ']') return FToken = tkRBracket;
+    if (a == '\\') a = GetEscapedWChar(FText, FPosition);
+    FCharCode = a;
+
+    uint16_t b = GetWChar(FText, FPosition);
+    if (b == '-') {
+        uint16_t c = GetWChar(FText, FPosition);
+        if (c == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
+        if (c == ']') {
+            // A "-" just before "]" is a plain member, read by the next call.
+            UnGetWChar(FText, FPosition);
+            UnGetWChar(FText, FPosition);
+            return FToken = tkChar;
+        }
+        if (c == '\\') c = GetEscapedWChar(FText, FPosition);
+        if (c < a) throw ERegExpParser(msg::BadCharRange, FPosition);
+        FCharCodeHigh = c;
+        return FToken = tkCharRange;
+    }
+    if (b == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
+    UnGetWChar(FText, FPosition);
+    return FToken = tkChar;
+}

@@ -1,0 +1,61 @@
+// TREScanner splits a pattern into tokens, one per GetToken. Outside brackets every
+// metacharacter is a token of its own; inside a bracket expression (after "[" or "[^") only
+// "]" ends it and "-" between two members makes a range. The scanner switches modes itself as
+// it returns the bracket tokens. Characters are read through WChar.h, so escapes are decoded
+// there and a token's character is always a whole one- or two-byte code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum RE_Token_t : uint8_t {
+    tkChar = 0,
+    tkCharRange = 1,
+    tkUnion = 2,
+    tkLPar = 3,
+    tkRPar = 4,
+    tkStar = 5,
+    tkPlus = 6,
+    tkQMark = 7,
+    tkLBracket = 8,
+    tkNegLBracket = 9,
+    tkRBracket = 10,
+    tkDot = 11,
+    tkLineHead = 12,
+    tkLineTail = 13,
+    tkEnd = 14,
+};
+
+// The token kind's name as written in the code ("tkChar", ...), for dumps.
+const char* TokenName(RE_Token_t token);
+
+class TREScanner {
+public:
+    explicit TREScanner(const std::string& text = std::string());
+    virtual ~TREScanner() = default;
+
+    // A new text: Position 1, outside brackets. Token, CharCode and CharCodeHigh stay as they were.
+    void SetText(const std::string& text);
+    // The next token in the current mode; tkEnd again and again at the end. Raises ERegExpParser.
+    RE_Token_t GetToken();
+
+    const std::string& Text() const { return FText; }
+    // 1-based index of the next unread byte: just past the current token.
+    int32_t Position() const { return FPosition; }
+    RE_Token_t Token() const { return FToken; }
+    uint16_t CharCode() const { return FCharCode; }
+    uint16_t CharCodeHigh() const { return FCharCodeHigh; }
+    bool InBracket() const { return FInBracket; }
+
+protected:
+    virtual RE_Token_t GetNormalToken();
+    virtual RE_Token_t GetBracketToken();
+
+private:
+    std::string FText;
+    int32_t FPosition = 1;
+    RE_Token_t FToken = tkChar;
+    uint16_t FCharCode = 0;
+    uint16_t FCharCodeHigh = 0;
+    bool FInBracket = false;
+};
