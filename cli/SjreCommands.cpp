@@ -1,7 +1,9 @@
 // The dumps behind sjre.
 #include "cli/SjreCommands.h"
 
+#include "regex/Dfa.h"
 #include "regex/Dump.h"
+#include "regex/Nfa.h"
 #include "regex/Parser.h"
 
 bool IsSjreCommand(const std::string& command) {
@@ -15,5 +17,20 @@ void RunSjreCommand(const SjreOptions& options, const std::string& pattern, std:
         TREParser parser(pattern);
         parser.Run();
         out += DumpTree(parser.ParseTree());
+    } else if (options.Command == "nfa" || options.Command == "dfa") {
+        // The grep's head and tail code is LF; the plain component's are 0xFFFD and 0xFFFE.
+        uint16_t head = options.Grep ? 10 : 0xFFFD;
+        uint16_t tail = options.Grep ? 10 : 0xFFFE;
+        TREParser parser(pattern);
+        parser.Run();
+        TRE_NFA nfa(parser, head, tail);
+        nfa.Run();
+        if (options.Command == "nfa") {
+            out += DumpNfa(nfa);
+            return;
+        }
+        TRE_DFA dfa(nfa);
+        dfa.Run();
+        out += DumpDfa(dfa);
     }
 }

@@ -3,6 +3,10 @@
 
 #include <cstdio>
 
+#include <unordered_map>
+
+#include "regex/Dfa.h"
+#include "regex/Nfa.h"
 #include "regex/ParseTree.h"
 #include "regex/Scanner.h"
 
@@ -69,4 +73,43 @@ std::string DumpTree(const TREParseTree& tree) {
     std::string out = "top: " + DumpNode(tree.TopNode) + "\nleaves:";
     for (const auto& leaf : tree.LeafList()) out += ' ' + FormatRange(leaf->Low, leaf->High);
     return out + '\n';
+}
+
+std::string DumpNfa(const TRE_NFA& nfa) {
+    std::string out;
+    for (size_t n = 0; n < nfa.StateList().size(); ++n) {
+        out += std::to_string(n) + ':';
+        for (const RE_NFATransition_t& t : nfa.StateList()[n]) {
+            out += t.Epsilon ? std::string(" eps") : ' ' + FormatRange(t.Low, t.High);
+            out += '>' + std::to_string(t.ToState);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string DumpDfa(const TRE_DFA& dfa) {
+    std::unordered_map<const RE_DFAState_t*, size_t> index;
+    for (size_t i = 0; i < dfa.StateList.size(); ++i) index[dfa.StateList[i].get()] = i;
+    std::string out;
+    for (size_t i = 0; i < dfa.StateList.size(); ++i) {
+        const RE_DFAState_t& state = *dfa.StateList[i];
+        out += std::to_string(i) + (state.Accepting ? " A:" : ":");
+        for (const RE_DFATransition_t& t : state.Transitions) {
+            out += ' ' + FormatRange(t.Low, t.High) + '>' + std::to_string(index.at(t.ToState));
+        }
+        out += '\n';
+    }
+    if (!dfa.IsLiteral) return out + "literal: no\n";
+    out += "literal: yes \"";
+    for (unsigned char b : dfa.LiteralText) {
+        if (b >= 0x20 && b <= 0x7E && b != '"' && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out + "\"\n";
 }

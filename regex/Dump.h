@@ -6,6 +6,8 @@
 #include <string>
 
 class TREParseTree;
+class TRE_NFA;
+class TRE_DFA;
 struct RE_Node_t;
 
 std::string FormatCode(uint16_t code);
@@ -20,3 +22,12 @@ void DumpTokens(const std::string& pattern, std::string& out);
 // $CCCC, cat(X,Y), alt(X,Y), star(X), empty or none; a shared node prints at every place.
 std::string DumpTree(const TREParseTree& tree);
 std::string DumpNode(const RE_Node_t* node);
+
+// One line per NFA state in number order: "<n>:" then " LLLL-HHHH><t>" or " eps><t>" per
+// transition in list order.
+std::string DumpNfa(const TRE_NFA& nfa);
+
+// One line per DFA state in StateList order: "<i>:" or "<i> A:" (accepting) then
+// " LLLL-HHHH><j>" per transition (j the target's index), and a last line "literal: no" or
+// "literal: yes "<text>"" with bytes outside 0x20..0x7E, '"' and '\' written as \xHH.
+std::string DumpDfa(const TRE_DFA& dfa);

@@ -1,0 +1,85 @@
+// TRE_DFA is one compiled pattern: the deterministic automaton and its literal form.
+//
+// It is built once by Run (subset construction over the NFA, done entirely at compile time;
+// see DfaConstruction.cpp) and read-only afterwards. Invariants of a finished DFA:
+//  1. every state is visited;
+//  2. each state's transitions stand in ascending order of Low (unsigned); equal Lows keep
+//     the order in which the construction made them;
+//  3. no two transitions of one state share a (Low, High) pair, and their ranges are disjoint
+//     (single codes from "^"/"$" that fall inside another range are split out of it, so a code
+//     covered twice leads to the union of both targets);
+//  4. adjacent ranges with the same target are not merged: [ab] gives a..a and b..b.
+// NextState scans the short sorted list and stops at the first range above the code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "regex/NfaStateSet.h"
+
+class TRE_NFA;
+struct RE_DFAState_t;
+
+struct RE_DFATransition_t {
+    uint16_t Low = 0;
+    uint16_t High = 0;
+    RE_DFAState_t* ToState = nullptr;  // a state of the same DFA, never null
+};
+
+struct RE_DFAState_t {
+    explicit RE_DFAState_t(TRE_NFAStateSet set) : StateSet(std::move(set)) {}
+    TRE_NFAStateSet StateSet;  // the NFA states this state stands for; unique within the DFA
+    int16_t Visited = 0;       // 16-bit Booleans: 0 false, -1 true
+    int16_t Accepting = 0;     // -1 when StateSet holds the NFA's exit state
+    std::vector<RE_DFATransition_t> Transitions;
+};
+
+class TRE_DFA {
+public:
+    // Keeps the NFA (which must have run) until Run has finished; it is not followed after.
+    explicit TRE_DFA(const TRE_NFA& nfa);
+
+    // ComputeStates, SortTransitions, DetectLiteral.
+    void Run();
+
+    // The target for the code, or null: unsigned comparisons, first match in list order.
+    static const RE_DFAState_t* NextState(const RE_DFAState_t* state, uint16_t code) {
+        for (const RE_DFATransition_t& t : state->Transitions) {
+            if (code < t.Low) return nullptr;
+            if (code <= t.High) return t.ToState;
+        }
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<RE_DFAState_t>> StateList;  // in order of discovery
+    RE_DFAState_t* InitialState = nullptr;                  // the first of StateList
+    bool IsLiteral = false;
+    // The fixed string, spelled code by code with WCharToStr (a code whose high byte is no lead
+    // byte loses it, and a zero code is a zero byte).
+    std::string LiteralText;
+    // The same string as the exact codes of the walk that found it, for the literal search.
+    std::vector<uint16_t> LiteralCodes;
+
+private:
+    struct TransitionGroup {
+        uint16_t Low, High;
+        TRE_NFAStateSet StateSet;
+    };
+
+    void ComputeStates();
+    void EpsilonClosure(TRE_NFAStateSet& set) const;
+    RE_DFAState_t* RegisterState(TRE_NFAStateSet&& candidate);
+    RE_DFAState_t* NextUnvisitedState();
+    std::vector<TransitionGroup> MakeTransitionGroups(const RE_DFAState_t& state) const;
+    static void SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups);
+    void SortTransitions();
+    void DetectLiteral();
+
+    const TRE_NFA* NFA;
+    int32_t NfaStateCount = 0;
+    size_t NextUnvisited = 0;
+    std::unordered_map<std::string, RE_DFAState_t*> StatesBySet;
+};
