@@ -2,6 +2,8 @@
 #include "cli/SjreCommands.h"
 
 #include "regex/Dfa.h"
+#include "regex/FuzzyCharDic.h"
+#include "regex/PreProcessor.h"
 #include "regex/Dump.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
@@ -10,8 +12,22 @@ bool IsSjreCommand(const std::string& command) {
     return command == "tokens" || command == "tree" || command == "nfa" || command == "dfa" || command == "expand";
 }
 
-void RunSjreCommand(const SjreOptions& options, const std::string& pattern, std::string& out) {
-    if (options.Command == "tokens") {
+// The pattern as the component compiles it: through the switched-on dictionary passes.
+std::string Preprocess(const SjreOptions& options, const std::string& pattern) {
+    TREPreProcessor preprocessor;
+    preprocessor.UseFuzzyCharDic = options.Fuzzy;
+    preprocessor.UseSynonymDic = options.Synonym;
+    preprocessor.FuzzyCharDicList.push_back(&BuiltInFuzzyCharDic);
+    preprocessor.SetText(pattern);
+    preprocessor.Process();
+    return preprocessor.ProcessedRegExp();
+}
+
+void RunSjreCommand(const SjreOptions& options, const std::string& original, std::string& out) {
+    const std::string pattern = Preprocess(options, original);
+    if (options.Command == "expand") {
+        out += pattern + "\n";
+    } else if (options.Command == "tokens") {
         DumpTokens(pattern, out);
     } else if (options.Command == "tree") {
         TREParser parser(pattern);
