@@ -51,6 +51,7 @@ void TTxtFile::CheckCancel() {
 void TTxtFile::ReadBlock(Byte* destination) {
     size_t count = File->BlockRead(destination, BufferSize);
     DataLength = count;
+    TotalRead += count;
     // A cursor that continues at the buffer's start after a refill does not test that byte.
     if (count > 0 && destination[0] == 0) destination[0] = Blank;
     if (count == 0) throw EEndOfFile();

@@ -64,6 +64,8 @@ public:
 
     const std::string& FileName() const { return Name; }
     int32_t LineNo() const { return LineCount; }
+    // Bytes of the file read so far, for progress displays.
+    uint64_t BytesRead() const { return TotalRead; }
 
 private:
     using Byte = unsigned char;
@@ -93,5 +95,6 @@ private:
     Byte* AheadCursor = nullptr;
     int32_t LineCount = 0;
     uint64_t Refills = 0;
+    uint64_t TotalRead = 0;
     const bool& CancelFlag;
 };

@@ -59,16 +59,25 @@ std::string Convert(iconv_t cd, const std::string& in, OnBad onBad) {
     return out;
 }
 
+// One converter per direction and thread, opened on first use: tools convert every line they print.
+iconv_t Converter(const char* to, const char* from) {
+    thread_local IconvHandle toUtf8;
+    thread_local IconvHandle toCp932;
+    IconvHandle& handle = std::string(to) == "UTF-8" ? toUtf8 : toCp932;
+    if (!handle) handle = OpenConverter(to, from);
+    iconv(*handle, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    return *handle;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(const std::string& cp932) {
-    IconvHandle cd = OpenConverter("UTF-8", "CP932");
-    return Convert(*cd, cp932, [](size_t) { return std::pair<std::string, size_t>("\xEF\xBF\xBD", 1); });
+    return Convert(Converter("UTF-8", "CP932"), cp932,
+                   [](size_t) { return std::pair<std::string, size_t>("\xEF\xBF\xBD", 1); });
 }
 
 std::string Utf8ToCp932(const std::string& utf8) {
-    IconvHandle cd = OpenConverter("CP932", "UTF-8");
-    return Convert(*cd, utf8, [&](size_t offset) -> std::pair<std::string, size_t> {
+    return Convert(Converter("CP932", "UTF-8"), utf8, [&](size_t offset) -> std::pair<std::string, size_t> {
         throw EConvertError("the text has a character at byte " + std::to_string(offset + 1) +
                             " that the Japanese code page (CP932) cannot hold");
     });

@@ -1,0 +1,100 @@
+// The grep component's two search routines.
+#include "grep/Grep.h"
+
+#include <memory>
+
+#include "grep/TxtFile.h"
+#include "regex/FuzzyCharDic.h"
+#include "regex/WChar.h"
+
+TGrep::TGrep(TComponent* owner) : TRegularExpression(owner) { FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic); }
+
+void TGrep::SetRegExp(const std::string& text) {
+    TRegularExpression::SetRegExp(text);
+    Routine = IsLiteral() ? &TGrep::GrepLiteral : &TGrep::GrepAutomaton;
+}
+
+void TGrep::SetUseFuzzyCharDic(bool value) {
+    PreProcessor.UseFuzzyCharDic = value;
+    SetRegExp(RegExp());
+}
+
+void TGrep::SetUseSynonymDic(bool value) {
+    PreProcessor.UseSynonymDic = value;
+    SetRegExp(RegExp());
+}
+
+// Opens the reader and runs attempts until the end of the data. attempt(reader, firstCode)
+// returns true when the attempt matched; the line is then read and reported.
+template <typename Attempt>
+void TGrep::Search(const std::string& fileName, Attempt attempt) {
+    std::unique_ptr<TTxtFile> reader;
+    try {
+        reader = std::make_unique<TTxtFile>(fileName, Cancel);
+    } catch (const EEndOfFile&) {
+        return;  // an empty file: nothing to report
+    }
+    struct ActiveGuard {
+        const TTxtFile*& Slot;
+        ~ActiveGuard() { Slot = nullptr; }
+    } guard{ActiveReader};
+    ActiveReader = reader.get();
+
+    RE_LineInfo_t lineInfo;
+    try {
+        while (true) {
+            uint16_t c = reader->ReadChar();
+            if (attempt(*reader, c)) {
+                reader->ReadLine(lineInfo);
+                OnMatch(*this, lineInfo);
+            }
+        }
+    } catch (const EEndOfFile&) {
+        // the end of the data (or a handler that said so) ends the search normally
+    }
+}
+
+void TGrep::GrepAutomaton(const std::string& fileName) {
+    if (!OnMatch) return;
+    Cancel = false;
+    // Shared: a handler may assign a pattern that evicts this expression from the cache.
+    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    const RE_DFAState_t* start = dfa->InitialState;
+    Search(fileName, [start](TTxtFile& reader, uint16_t c) {
+        const RE_DFAState_t* state = NextState(start, c);
+        while (state != nullptr) {
+            if (state->Accepting) return true;
+            c = reader.ReadAheadChar();
+            if (c == 0) return false;  // past the end of the data
+            state = NextState(state, c);
+        }
+        return false;
+    });
+}
+
+void TGrep::GrepLiteral(const std::string& fileName) {
+    Cancel = false;
+    // The literal's exact codes, as the DFA walk found them: LiteralText cannot spell every
+    // code (a high byte that is no lead byte, a zero code), and re-splitting it could find
+    // other lines than the automaton would.
+    std::vector<uint16_t> codes = CurrentDFA().LiteralCodes;
+    if (!OnMatch) return;
+    const size_t n = codes.size();
+    codes.push_back(0);  // with n = 0 the first comparison is with 0, which ReadChar never returns
+    Search(fileName, [&codes, n](TTxtFile& reader, uint16_t c) {
+        if (c != codes[0]) return false;
+        for (size_t i = 1;; ++i) {
+            if (i == n) return true;
+            c = reader.ReadAheadChar();
+            if (c == 0 || c != codes[i]) return false;  // 0: past the end of the data
+        }
+    });
+}
+
+int StrToWCharArray(const std::string& text, std::vector<uint16_t>& array) {
+    array.clear();
+    int32_t index = 1;
+    while (uint16_t c = GetWChar(text, index)) array.push_back(c);
+    array.push_back(0);
+    return static_cast<int>(array.size() - 1);
+}

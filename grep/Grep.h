@@ -1,0 +1,71 @@
+// TGrep searches a text file for the current pattern and calls OnMatch once for every line
+// that holds a match, in file order. It is the regular-expression component with a search:
+// "^" and "$" stand for LF (the reader supplies one before the first line and after the last),
+// and each pattern assignment picks the search routine - a plain comparison of codes when the
+// pattern is a fixed string, a walk of the DFA otherwise.
+//
+// Both routines start an attempt at every character: the first character through the reader's
+// main cursor, the rest through its look-ahead cursor. A successful attempt completes the line
+// (ReadLine), reports it, and the next attempt starts at that line's end, so each line is
+// reported at most once. An attempt reads at least one character, and it ends once the
+// look-ahead cursor has passed the end of the data (no pattern can read zeros there forever).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grep/LineInfo.h"
+#include "regex/RegularExpression.h"
+
+class TGrep;
+class TTxtFile;
+
+using TGrepOnMatch = std::function<void(TGrep& sender, const RE_LineInfo_t& lineInfo)>;
+
+class TGrep : public TRegularExpression {
+public:
+    // Compiles the empty pattern and adds the built-in fuzzy character dictionary (referenced,
+    // never owned) to FuzzyCharDicList.
+    explicit TGrep(TComponent* owner);
+
+    // The assignment of the component; on success picks GrepLiteral or GrepAutomaton. On an
+    // error the routine stays as it was.
+    void SetRegExp(const std::string& text) override;
+    uint16_t LineHeadCode() const override { return 10; }
+    uint16_t LineTailCode() const override { return 10; }
+
+    bool UseFuzzyCharDic() const { return PreProcessor.UseFuzzyCharDic; }
+    bool UseSynonymDic() const { return PreProcessor.UseSynonymDic; }
+    // Set the switch, then assign the stored pattern again under the new setting.
+    void SetUseFuzzyCharDic(bool value);
+    void SetUseSynonymDic(bool value);
+
+    // Searches the file with the chosen routine. Raises EFileNotFound, EGrepCancel, I/O errors
+    // and whatever OnMatch raises; the end of the file is a normal return.
+    void Grep(const std::string& fileName) { (this->*Routine)(fileName); }
+    void GrepLiteral(const std::string& fileName);
+    void GrepAutomaton(const std::string& fileName);
+    bool UsesLiteralSearch() const { return Routine == &TGrep::GrepLiteral; }
+
+    // The reader of the running search, or null between searches (for progress displays).
+    const TTxtFile* Reader() const { return ActiveReader; }
+
+    TGrepOnMatch OnMatch;
+    // Cleared when a search starts; set it during a search (from a handler that runs while the
+    // reader lets messages through) to stop that search with EGrepCancel.
+    bool Cancel = false;
+
+private:
+    template <typename Attempt>
+    void Search(const std::string& fileName, Attempt attempt);
+
+    // The empty pattern, compiled by the constructor, is a literal.
+    void (TGrep::*Routine)(const std::string&) = &TGrep::GrepLiteral;
+    const TTxtFile* ActiveReader = nullptr;
+};
+
+// Writes the codes of the text, read with GetWChar from index 1, into array followed by a 0,
+// and returns how many codes came before the 0.
+int StrToWCharArray(const std::string& text, std::vector<uint16_t>& array);

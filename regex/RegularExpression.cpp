@@ -1,0 +1,57 @@
+// The regular-expression component: preprocessing, the cache of compiled patterns, compiling.
+#include "regex/RegularExpression.h"
+
+#include "regex/Nfa.h"
+#include "regex/Parser.h"
+
+TRegularExpression::TRegularExpression(TComponent* owner) : TComponent(owner) {
+    PatternCache.push_back(CacheItem{std::string(), nullptr});
+    CurrentIndex = 0;
+    Compile(PatternCache[0].Key);  // the empty pattern has no "^" or "$": the codes do not matter
+}
+
+TRegularExpression::~TRegularExpression() = default;
+
+int TRegularExpression::FindInCache(const std::string& key) const {
+    for (size_t i = 0; i < PatternCache.size(); ++i) {
+        if (PatternCache[i].Key == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TRegularExpression::SetRegExp(const std::string& text) {
+    // A preprocessor error leaves the current pattern, the cache and RegExp as they were.
+    PreProcessor.SetText(text);
+    PreProcessor.Process();
+    const std::string key = PreProcessor.ProcessedRegExp();
+    try {
+        CurrentIndex = FindInCache(key);
+        if (CurrentIndex == -1) {
+            if (PatternCache.size() >= static_cast<size_t>(PatternCacheMax)) PatternCache.pop_back();
+            PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr});
+            CurrentIndex = 1;
+            Compile(key);
+        }
+        Pattern = text;
+    } catch (...) {
+        CurrentIndex = 0;
+        Pattern.clear();
+        throw;
+    }
+}
+
+void TRegularExpression::Compile(const std::string& processed) {
+    try {
+        TREParser parser(processed);
+        parser.Run();
+        TRE_NFA nfa(parser, LineHeadCode(), LineTailCode());
+        nfa.Run();
+        auto dfa = std::make_shared<TRE_DFA>(nfa);
+        dfa->Run();
+        PatternCache[static_cast<size_t>(CurrentIndex)].Dfa = std::move(dfa);
+    } catch (...) {
+        PatternCache.erase(PatternCache.begin() + CurrentIndex);
+        CurrentIndex = 0;
+        throw;
+    }
+}

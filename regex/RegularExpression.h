@@ -1,0 +1,70 @@
+// TRegularExpression is the engine's front: assign a pattern text through RegExp and it becomes
+// the current compiled expression. The text goes through the preprocessor; the result is the
+// key of a cache of at most 30 compiled patterns (index 0 always the empty pattern, new entries
+// at index 1, so the last entry is the oldest and the one evicted); only a miss compiles:
+// parser -> NFA -> DFA. A failed compilation makes the empty pattern current, empties RegExp
+// and lets the error through.
+//
+// Compiled expressions are shared: a search that walks one keeps it alive even when a pattern
+// assigned meanwhile evicts it from the cache.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "regex/Dfa.h"
+#include "regex/Dictionary.h"
+#include "regex/PreProcessor.h"
+
+class TRegularExpression : public TComponent {
+public:
+    static constexpr int PatternCacheMax = 30;
+
+    explicit TRegularExpression(TComponent* owner);
+    ~TRegularExpression() override;
+
+    // The text last assigned successfully (not preprocessed); empty after a failure.
+    const std::string& RegExp() const { return Pattern; }
+    // Preprocesses, finds in the cache or compiles, and makes the pattern current. Raises
+    // ERegExpParser (the position is in the preprocessed text) and the engine's other errors.
+    virtual void SetRegExp(const std::string& text);
+    // Compiles the preprocessed text into the cache entry at CurrentIndex.
+    virtual void Compile(const std::string& processed);
+    // What "^" at the start and "$" at the end of a pattern match.
+    virtual uint16_t LineHeadCode() const { return 0xFFFD; }
+    virtual uint16_t LineTailCode() const { return 0xFFFE; }
+
+    const TRE_DFA& CurrentDFA() const { return *PatternCache[static_cast<size_t>(CurrentIndex)].Dfa; }
+    // The current compiled expression, shared with the cache.
+    std::shared_ptr<const TRE_DFA> CurrentDFAShared() const { return PatternCache[static_cast<size_t>(CurrentIndex)].Dfa; }
+    bool IsLiteral() const { return CurrentDFA().IsLiteral; }
+    std::string LiteralText() const { return CurrentDFA().LiteralText; }
+    static const RE_DFAState_t* NextState(const RE_DFAState_t* state, uint16_t code) {
+        return TRE_DFA::NextState(state, code);
+    }
+    std::vector<const TDictionary*>& FuzzyCharDicList() { return PreProcessor.FuzzyCharDicList; }
+    std::vector<const TDictionary*>& SynonymDicList() { return PreProcessor.SynonymDicList; }
+
+    // The cache as it stands, for tests and diagnostics.
+    size_t CacheCount() const { return PatternCache.size(); }
+    const std::string& CacheKey(size_t index) const { return PatternCache[index].Key; }
+    int CurrentCacheIndex() const { return CurrentIndex; }
+    const TRE_DFA* CacheEntry(size_t index) const { return PatternCache[index].Dfa.get(); }
+
+protected:
+    TREPreProcessor PreProcessor;
+
+private:
+    struct CacheItem {
+        std::string Key;
+        std::shared_ptr<TRE_DFA> Dfa;
+    };
+    int FindInCache(const std::string& key) const;
+
+    std::string Pattern;
+    std::vector<CacheItem> PatternCache;
+    int CurrentIndex = 0;
+};
