@@ -3,14 +3,16 @@
 //   scdconv [--year YEAR] [-C DIR] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
-// -C is given). YEAR is the year field's text, 1996 unless given: accepted when it is an integer
+// -C is given; it is made when missing). YEAR is the year field's text, 1996 unless given: accepted when it is an integer
 // from 1900 to 2100, and then used exactly as typed. Progress goes to stderr when it is a
 // terminal; the end message to stdout. Exit 0 when records were converted, 1 when none, 2 on
 // an error (usage, pattern, a failed run).
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -31,7 +33,7 @@ constexpr int ExitConverted = 0;
 constexpr int ExitNoData = 1;
 constexpr int ExitError = 2;
 
-const char* const Usage = "usage: scdconv [--year YEAR] [-C DIR] FILE.scd\n";
+const char* const Usage = "usage: scdconv [--year YEAR] [-C DIR] [--] FILE.scd\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "scdconv: " << message << "\n" << Usage;
@@ -83,13 +85,16 @@ int main(int argc, char** argv) {
     std::string yearArg = "1996";
     std::string dir;
     std::string file;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--year" || arg == "-C") {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
             (arg == "-C" ? dir : yearArg) = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg + "\"");
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option \"" + arg + "\" (use -- before a FILE that begins with -)");
         } else if (!file.empty()) {
             return UsageError("more than one FILE given");
         } else {
@@ -110,9 +115,14 @@ int main(int argc, char** argv) {
 
     // FILE is taken relative to where scdconv started, before -C moves elsewhere.
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
-    if (!dir.empty() && !SetCurrentDir(dir)) {
-        std::cerr << "scdconv: cannot enter the directory \"" << dir << "\"\n";
-        return ExitError;
+    if (!dir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);  // a DIR named on purpose may be new
+        if (!SetCurrentDir(dir)) {
+            std::cerr << "scdconv: cannot enter the directory \"" << dir << "\": "
+                      << (error ? error.message() : SystemErrorText(errno)) << "\n";
+            return ExitError;
+        }
     }
 
     struct stat st;

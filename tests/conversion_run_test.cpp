@@ -176,11 +176,10 @@ TEST_F(ConversionRunTest, PatternErrorsReachTheCaller) {
 
 TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     WriteBytes("old.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
-    fs::create_directory("out");
-    CliResult r = RunTool("cli/scdconv", {"-C", "out", "old.scd"});
+    CliResult r = RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
     EXPECT_EQ(r.Out, "変換が終わりました\n");
-    EXPECT_EQ(ReadBytes("out/1996/SCD19960315.dat"), Sj("会議\r\n"));
+    EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});
     EXPECT_EQ(y.Exit, 0);
