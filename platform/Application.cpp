@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,57 @@ std::function<void()>& Hook() {
     return hook;
 }
 
+std::function<void(const std::string&)>& MessageBoxFunction() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::function<void(const std::string&)>& ExceptionDisplayFunction() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::function<bool(const std::string&, int, long)>& HelpFunction() {
+    static std::function<bool(const std::string&, int, long)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void MessageBox(const std::string& text) {
+    if (MessageBoxFunction()) {
+        MessageBoxFunction()(text);
+    } else {
+        std::cerr << text << "\n";
+    }
+}
+
+std::function<void(const std::string&)> SetMessageBoxHook(std::function<void(const std::string&)> hook) {
+    return std::exchange(MessageBoxFunction(), std::move(hook));
+}
+
+void ShowException(const std::exception& e) {
+    if (ExceptionDisplayFunction()) {
+        ExceptionDisplayFunction()(e.what());
+    } else {
+        std::cerr << e.what() << "\n";
+    }
+}
+
+std::function<void(const std::string&)> SetExceptionDisplayHook(std::function<void(const std::string&)> hook) {
+    return std::exchange(ExceptionDisplayFunction(), std::move(hook));
+}
+
+std::string& HelpFile() {
+    static std::string file;
+    return file;
+}
+
+bool HelpCommand(int command, long data) { return HelpFunction() && HelpFunction()(HelpFile(), command, data); }
+
+std::function<bool(const std::string&, int, long)> SetHelpHook(std::function<bool(const std::string&, int, long)> hook) {
+    return std::exchange(HelpFunction(), std::move(hook));
+}
 
 void ProcessMessages() {
     if (Hook()) Hook()();

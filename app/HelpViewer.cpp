@@ -1,0 +1,76 @@
+// The help viewer.
+#include "app/HelpViewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextBrowser>
+
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+std::vector<HelpTopic> ParseHelpTopics(const QString& html) {
+    std::vector<HelpTopic> topics;
+    static const QRegularExpression heading("<h2[^>]*>(.*?)</h2>",
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    auto matches = heading.globalMatch(html);
+    std::vector<QRegularExpressionMatch> all;
+    while (matches.hasNext()) all.push_back(matches.next());
+    for (size_t i = 0; i < all.size(); ++i) {
+        qsizetype start = all[i].capturedStart();
+        qsizetype end = i + 1 < all.size() ? all[i + 1].capturedStart() : html.size();
+        QString title = all[i].captured(1);
+        title.remove(QRegularExpression("<[^>]*>"));
+        topics.push_back(HelpTopic{title.trimmed(), html.mid(start, end - start)});
+    }
+    return topics;
+}
+
+std::string LocateHelpFile(const std::string& name) {
+    if (name.empty()) return {};
+    if (FileExists(name)) return name;
+    if (name.find('/') != std::string::npos) return {};
+    std::string exe = ExeName();
+    std::string besideProgram = exe.substr(0, exe.find_last_of('/') + 1) + name;
+    return FileExists(besideProgram) ? besideProgram : std::string();
+}
+
+QString MissingHelpFileMessage(const std::string& name) {
+    return QString::fromUtf8("ヘルプファイル「%1」が見つかりません。\nプログラムと同じフォルダーにあるか確かめてください。")
+        .arg(QFile::decodeName(name.c_str()));
+}
+
+THelpViewer::THelpViewer(const QString& fileName, std::vector<HelpTopic> topics, QWidget* parent)
+    : QDialog(parent), Contents(std::move(topics)), Topics(new QListWidget(this)), Browser(new QTextBrowser(this)) {
+    setWindowTitle(QString::fromUtf8("ヘルプ - %1").arg(fileName));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Topics, 1);
+    layout->addWidget(Browser, 3);
+    for (const HelpTopic& topic : Contents) Topics->addItem(topic.Title);
+    connect(Topics, &QListWidget::currentRowChanged, this, &THelpViewer::ShowTopic);
+    resize(720, 480);
+    if (!Contents.empty()) Topics->setCurrentRow(0);
+}
+
+void THelpViewer::ShowTopic(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Contents.size()) Browser->setHtml(Contents[static_cast<size_t>(index)].Html);
+}
+
+bool ShowHelp(const std::string& helpFile, int command, long) {
+    if (command != HELP_FINDER) return false;
+    std::string path = LocateHelpFile(helpFile);
+    QFile file(QFile::decodeName(path.c_str()));
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8("ヘルプ"), MissingHelpFileMessage(helpFile));
+        return false;
+    }
+    auto* viewer = new THelpViewer(QFile::decodeName(path.c_str()), ParseHelpTopics(QString::fromUtf8(file.readAll())),
+                                   QApplication::activeWindow());
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return true;
+}
