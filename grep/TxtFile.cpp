@@ -157,7 +157,7 @@ TTxtFile::Byte TTxtFile::ReadByte() {
     return taken;
 }
 
-uint16_t TTxtFile::ReadChar() {
+uint16_t TTxtFile::ReadCharSlow() {
     Byte lead = ReadByte();
     uint16_t code = lead;
     if (IsDBCSLeadByte(lead)) code = static_cast<uint16_t>(lead << 8 | ReadByte());
@@ -165,7 +165,7 @@ uint16_t TTxtFile::ReadChar() {
     return code;
 }
 
-uint16_t TTxtFile::ReadAheadChar() {
+uint16_t TTxtFile::ReadAheadCharSlow() {
     Byte taken = *AheadCursor++;
     if (*AheadCursor == 0) CrossBlockAhead(taken);
     if (taken == CR) {

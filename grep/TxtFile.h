@@ -18,6 +18,7 @@
 #include <string>
 
 #include "grep/LineInfo.h"
+#include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 
 class TByteFile;
@@ -55,9 +56,28 @@ public:
 
     // Main cursor: the next character's code; restarts the look-ahead cursor here.
     // Raises EEndOfFile at the end of the data (instead of returning the final LF).
-    uint16_t ReadChar();
+    uint16_t ReadChar() {
+        // The common case inline: a one-byte character that is no line end, followed by a byte
+        // that is neither the end of the block nor a CR to fold.
+        Byte b = *Cursor;
+        if (b != '\n' && !IsDBCSLeadByte(b)) {
+            Byte next = Cursor[1];
+            if (next != 0 && next != '\r') {
+                AheadCursor = ++Cursor;
+                return b;
+            }
+        }
+        return ReadCharSlow();
+    }
     // Look-ahead cursor: the next character's code; 0 on every call past the end.
-    uint16_t ReadAheadChar();
+    uint16_t ReadAheadChar() {
+        Byte b = *AheadCursor;
+        if (b != '\r' && b != 0 && !IsDBCSLeadByte(b) && AheadCursor[1] != 0) {
+            ++AheadCursor;
+            return b;
+        }
+        return ReadAheadCharSlow();
+    }
     // Completes the main cursor's line into lineInfo and leaves the cursor on its line end.
     // Lets pending messages run first and raises EGrepCancel when the cancel flag is set.
     void ReadLine(RE_LineInfo_t& lineInfo);
@@ -69,6 +89,9 @@ public:
 
 private:
     using Byte = unsigned char;
+
+    uint16_t ReadCharSlow();
+    uint16_t ReadAheadCharSlow();
 
     void ReadBlock(Byte* destination);
     Byte ReadByte();
