@@ -5,8 +5,10 @@
 
 QPixmap AppIconPixmap() {
     // Colours of the 16-colour palette.
-    const QColor black(0, 0, 0), navy(0, 0, 128), blue(0, 0, 255), green(0, 128, 0), lime(0, 255, 0);
-    const QColor silver(192, 192, 192), gray(128, 128, 128), white(255, 255, 255), yellow(255, 255, 0), red(255, 0, 0);
+    const QColor black(0, 0, 0), navy(0, 0, 128), blue(0, 0, 255), green(0, 128, 0),
+        lime(0, 255, 0);
+    const QColor silver(192, 192, 192), gray(128, 128, 128), white(255, 255, 255),
+        yellow(255, 255, 0), red(255, 0, 0);
 
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);

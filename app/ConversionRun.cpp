@@ -5,8 +5,8 @@
 #include "grep/TxtFile.h"
 #include "platform/Exceptions.h"
 
-TConversionRun::TConversionRun(TGrep& grep, TRecordConverter& converter, std::vector<std::string>& convertedTexts,
-                               IConversionView& view)
+TConversionRun::TConversionRun(TGrep& grep, TRecordConverter& converter,
+                               std::vector<std::string>& convertedTexts, IConversionView& view)
     : Grep(grep), Converter(converter), ConvertedTexts(convertedTexts), View(view) {}
 
 void TConversionRun::Begin() {

@@ -24,10 +24,10 @@ struct RunOutcome {
 };
 
 class TConversionRun {
-public:
+  public:
     // All four must outlive the run. The converter appends to convertedTexts.
-    TConversionRun(TGrep& grep, TRecordConverter& converter, std::vector<std::string>& convertedTexts,
-                   IConversionView& view);
+    TConversionRun(TGrep& grep, TRecordConverter& converter,
+                   std::vector<std::string>& convertedTexts, IConversionView& view);
 
     // Empties the list of converted records and the status list (before the file dialog).
     void Begin();
@@ -42,7 +42,7 @@ public:
 
     bool Running() const { return InProgress; }
 
-private:
+  private:
     TGrep& Grep;
     TRecordConverter& Converter;
     std::vector<std::string>& ConvertedTexts;

@@ -6,7 +6,7 @@
 #include <string>
 
 class IConversionView {
-public:
+  public:
     virtual ~IConversionView() = default;
     // Replaces the status list's content by one item, or by none when text is empty.
     virtual void SetStatusText(const std::string& text) = 0;

@@ -14,9 +14,9 @@
 
 std::vector<HelpTopic> ParseHelpTopics(const QString& html) {
     std::vector<HelpTopic> topics;
-    static const QRegularExpression heading("<h2[^>]*>(.*?)</h2>",
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression heading(
+        "<h2[^>]*>(.*?)</h2>",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     auto matches = heading.globalMatch(html);
     std::vector<QRegularExpressionMatch> all;
     while (matches.hasNext()) all.push_back(matches.next());
@@ -40,12 +40,17 @@ std::string LocateHelpFile(const std::string& name) {
 }
 
 QString MissingHelpFileMessage(const std::string& name) {
-    return QString::fromUtf8("ヘルプファイル「%1」が見つかりません。\nプログラムと同じフォルダーにあるか確かめてください。")
+    return QString::fromUtf8(
+               "ヘルプファイル「%"
+               "1」が見つかりません。\nプログラムと同じフォルダーにあるか確かめてください。")
         .arg(QFile::decodeName(name.c_str()));
 }
 
 THelpViewer::THelpViewer(const QString& fileName, std::vector<HelpTopic> topics, QWidget* parent)
-    : QDialog(parent), Contents(std::move(topics)), Topics(new QListWidget(this)), Browser(new QTextBrowser(this)) {
+    : QDialog(parent),
+      Contents(std::move(topics)),
+      Topics(new QListWidget(this)),
+      Browser(new QTextBrowser(this)) {
     setWindowTitle(QString::fromUtf8("ヘルプ - %1").arg(fileName));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Topics, 1);
@@ -57,7 +62,8 @@ THelpViewer::THelpViewer(const QString& fileName, std::vector<HelpTopic> topics,
 }
 
 void THelpViewer::ShowTopic(int index) {
-    if (index >= 0 && static_cast<size_t>(index) < Contents.size()) Browser->setHtml(Contents[static_cast<size_t>(index)].Html);
+    if (index >= 0 && static_cast<size_t>(index) < Contents.size())
+        Browser->setHtml(Contents[static_cast<size_t>(index)].Html);
 }
 
 bool ShowHelp(const std::string& helpFile, int command, long) {
@@ -65,10 +71,12 @@ bool ShowHelp(const std::string& helpFile, int command, long) {
     std::string path = LocateHelpFile(helpFile);
     QFile file(QFile::decodeName(path.c_str()));
     if (path.empty() || !file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8("ヘルプ"), MissingHelpFileMessage(helpFile));
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8("ヘルプ"),
+                             MissingHelpFileMessage(helpFile));
         return false;
     }
-    auto* viewer = new THelpViewer(QFile::decodeName(path.c_str()), ParseHelpTopics(QString::fromUtf8(file.readAll())),
+    auto* viewer = new THelpViewer(QFile::decodeName(path.c_str()),
+                                   ParseHelpTopics(QString::fromUtf8(file.readAll())),
                                    QApplication::activeWindow());
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->show();

@@ -30,12 +30,12 @@ QString MissingHelpFileMessage(const std::string& name);
 
 class THelpViewer : public QDialog {
     Q_OBJECT
-public:
+  public:
     THelpViewer(const QString& fileName, std::vector<HelpTopic> topics, QWidget* parent = nullptr);
     QListWidget* TopicList() const { return Topics; }
     QTextBrowser* Page() const { return Browser; }
 
-private:
+  private:
     void ShowTopic(int index);
     std::vector<HelpTopic> Contents;
     QListWidget* Topics;

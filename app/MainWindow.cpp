@@ -20,14 +20,18 @@
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The window asks for the fonts it was designed with; on Linux they resolve to the installed
 // Japanese fonts (the scripts install the IPA fonts).
 void SubstituteDesignFonts() {
     static const bool done = [] {
-        QFont::insertSubstitutions(Text("ＭＳ Ｐゴシック"), {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"});
-        QFont::insertSubstitutions(Text("ＭＳ 明朝"), {"IPAMincho", "IPAPMincho", "Noto Serif CJK JP"});
+        QFont::insertSubstitutions(Text("ＭＳ Ｐゴシック"),
+                                   {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"});
+        QFont::insertSubstitutions(Text("ＭＳ 明朝"),
+                                   {"IPAMincho", "IPAPMincho", "Noto Serif CJK JP"});
         return true;
     }();
     (void)done;
@@ -43,17 +47,21 @@ QFont DesignFont(const char* family, int designHeight) {
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(name);
-    widget->setGeometry(TForm1::Scaled(left), TForm1::Scaled(top), TForm1::Scaled(width), TForm1::Scaled(height));
+    widget->setGeometry(TForm1::Scaled(left), TForm1::Scaled(top), TForm1::Scaled(width),
+                        TForm1::Scaled(height));
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                  int height) {
     return Place(new QLabel(Text(text), parent), name, left, top, width, height);
 }
 
 }  // namespace
 
-int TForm1::Scaled(int designPixels) { return (designPixels * 96 + 60) / 120; }
+int TForm1::Scaled(int designPixels) {
+    return (designPixels * 96 + 60) / 120;
+}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
@@ -133,14 +141,17 @@ void TForm1::FormCreate() {
     HelpFile() = helpFile;
 }
 
-std::string TForm1::YearText() const { return Utf8ToCp932(CSpinEdit1->text().toStdString()); }
+std::string TForm1::YearText() const {
+    return Utf8ToCp932(CSpinEdit1->text().toStdString());
+}
 
 std::optional<std::string> TForm1::ShowOpenDialog() {
     OpenDialog1->setNameFilter(Text("scdファイル (*.scd)"));
     OpenDialog1->setWindowTitle(Text("ソルベナ0.75のscdファイル"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return std::nullopt;
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return std::nullopt;
     return QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString();
 }
 
@@ -171,9 +182,13 @@ void TForm1::Button1Click() {
     }
 }
 
-void TForm1::Button2Click() { HelpCommand(HELP_FINDER, 0); }
+void TForm1::Button2Click() {
+    HelpCommand(HELP_FINDER, 0);
+}
 
-void TForm1::Button3Click() { close(); }
+void TForm1::Button3Click() {
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (InRun) {
@@ -191,8 +206,14 @@ void TForm1::SetStatusText(const std::string& text) {
     ListBox1->addItem(QString::fromStdString(Cp932ToUtf8(text)));
 }
 
-void TForm1::ClearStatus() { ListBox1->clear(); }
+void TForm1::ClearStatus() {
+    ListBox1->clear();
+}
 
-void TForm1::SetProgressRange(int max) { ProgressBar1->SetMax(max); }
+void TForm1::SetProgressRange(int max) {
+    ProgressBar1->SetMax(max);
+}
 
-void TForm1::SetProgressPosition(int position) { ProgressBar1->setValue(position); }
+void TForm1::SetProgressPosition(int position) {
+    ProgressBar1->setValue(position);
+}

@@ -27,7 +27,7 @@ class TSpinEdit;
 
 class TForm1 : public QWidget, public IConversionView {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -61,15 +61,15 @@ public:
     void SetProgressRange(int max) override;
     void SetProgressPosition(int position) override;
 
-public slots:
+  public slots:
     void Button1Click();
     void Button2Click();
     void Button3Click();
 
-protected:
+  protected:
     void closeEvent(class QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     std::optional<std::string> ShowOpenDialog();
     std::string YearText() const;

@@ -6,7 +6,7 @@
 #include <QProgressBar>
 
 class TProgressBar : public QProgressBar {
-public:
+  public:
     explicit TProgressBar(QWidget* parent = nullptr) : QProgressBar(parent) { SetMax(0); }
     void SetMax(int max) {
         FMax = max;
@@ -14,6 +14,6 @@ public:
     }
     int Max() const { return FMax; }
 
-private:
+  private:
     int FMax = 0;
 };

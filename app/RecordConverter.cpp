@@ -33,26 +33,30 @@ RecordFields SplitRecordLine(const std::string& line) {
 namespace {
 
 // A leading "0" goes in front of the piece's text, not of its number: "3" -> "03", "03" -> "003".
-std::string WithLeadingZero(const std::string& piece) { return StrToInt(piece) < 10 ? "0" + piece : piece; }
+std::string WithLeadingZero(const std::string& piece) {
+    return StrToInt(piece) < 10 ? "0" + piece : piece;
+}
 
 // Restores the current directory when the conversion leaves, however it leaves.
 class CurrentDirGuard {
-public:
+  public:
     CurrentDirGuard() : Saved(GetCurrentDir()) {}
     ~CurrentDirGuard() { SetCurrentDir(Saved); }
     const std::string& SavedDir() const { return Saved; }
 
-private:
+  private:
     std::string Saved;
 };
 
 }  // namespace
 
-TRecordConverter::TRecordConverter(std::function<std::string()> yearText, std::vector<std::string>& convertedTexts,
-                                   IConversionView& view)
+TRecordConverter::TRecordConverter(std::function<std::string()> yearText,
+                                   std::vector<std::string>& convertedTexts, IConversionView& view)
     : YearText(std::move(yearText)), ConvertedTexts(convertedTexts), View(view) {}
 
-void TRecordConverter::BeginRun() { WrittenThisRun.clear(); }
+void TRecordConverter::BeginRun() {
+    WrittenThisRun.clear();
+}
 
 void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
     RecordFields fields = SplitRecordLine(lineInfo.Line);

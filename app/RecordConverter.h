@@ -12,11 +12,11 @@
 #include "grep/LineInfo.h"
 
 class TRecordConverter {
-public:
+  public:
     // yearText is read afresh for every file name and directory (the year field's text);
     // convertedTexts receives every converted record text; both must outlive the converter.
-    TRecordConverter(std::function<std::string()> yearText, std::vector<std::string>& convertedTexts,
-                     IConversionView& view);
+    TRecordConverter(std::function<std::string()> yearText,
+                     std::vector<std::string>& convertedTexts, IConversionView& view);
 
     // Starts a new run: files written from now on are replaced by their first record again.
     void BeginRun();
@@ -26,7 +26,7 @@ public:
     // already counted and shown). The current directory is the same afterwards in every case.
     void Grep1Match(const RE_LineInfo_t& lineInfo);
 
-private:
+  private:
     std::function<std::string()> YearText;
     std::vector<std::string>& ConvertedTexts;
     IConversionView& View;

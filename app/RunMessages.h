@@ -6,14 +6,15 @@
 
 namespace runmsg {
 
-std::string Finished();                      // 変換が終わりました
+std::string Finished();                       // 変換が終わりました
 std::string NoData(const std::string& year);  // <year>年のデータはありません！
-std::string DialogCancelled();               // 変換作業を中止します
+std::string DialogCancelled();                // 変換作業を中止します
 
 std::string FileNotOpened(const std::string& fileName, const std::string& reason);
 std::string FileNotRead(const std::string& fileName, const std::string& reason, int converted);
 std::string BadRecordDate(int lineNo, const std::string& line, int converted);
-std::string OutputNotWritten(int lineNo, const std::string& line, const std::string& reason, int converted);
+std::string OutputNotWritten(int lineNo, const std::string& line, const std::string& reason,
+                             int converted);
 std::string Cancelled(int converted);
 std::string UnexpectedError(const std::string& reason, int converted);
 

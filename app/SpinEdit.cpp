@@ -7,15 +7,20 @@
 
 namespace {
 
-bool ToInt(const QString& text, int32_t& value) { return TryStrToInt(text.toStdString(), value); }
+bool ToInt(const QString& text, int32_t& value) {
+    return TryStrToInt(text.toStdString(), value);
+}
 
 }  // namespace
 
-TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
+TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
 
 QValidator::State TSpinEdit::validate(QString& input, int&) const {
     int32_t value = 0;
-    if (ToInt(input, value) && value >= minimum() && value <= maximum()) return QValidator::Acceptable;
+    if (ToInt(input, value) && value >= minimum() && value <= maximum())
+        return QValidator::Acceptable;
     return QValidator::Intermediate;  // anything may be typed; losing the focus corrects it
 }
 

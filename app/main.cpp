@@ -10,7 +10,9 @@
 
 namespace {
 
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+QString FromCp932(const std::string& text) {
+    return QString::fromStdString(Cp932ToUtf8(text));
+}
 
 void InstallPlatformHooks() {
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });

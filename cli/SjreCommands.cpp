@@ -2,14 +2,15 @@
 #include "cli/SjreCommands.h"
 
 #include "regex/Dfa.h"
-#include "regex/FuzzyCharDic.h"
-#include "regex/PreProcessor.h"
 #include "regex/Dump.h"
+#include "regex/FuzzyCharDic.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
+#include "regex/PreProcessor.h"
 
 bool IsSjreCommand(const std::string& command) {
-    return command == "tokens" || command == "tree" || command == "nfa" || command == "dfa" || command == "expand";
+    return command == "tokens" || command == "tree" || command == "nfa" || command == "dfa" ||
+           command == "expand";
 }
 
 // The pattern as the component compiles it: through the switched-on dictionary passes.

@@ -3,17 +3,17 @@
 //   scdconv [--year YEAR] [-C DIR] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
-// -C is given; it is made when missing). YEAR is the year field's text, 1996 unless given: accepted when it is an integer
-// from 1900 to 2100, and then used exactly as typed. Progress goes to stderr when it is a
-// terminal; the end message to stdout. Exit 0 when records were converted, 1 when none, 2 on
-// an error (usage, pattern, a failed run).
+// -C is given; it is made when missing). YEAR is the year field's text, 1996 unless given: accepted
+// when it is an integer from 1900 to 2100, and then used exactly as typed. Progress goes to stderr
+// when it is a terminal; the end message to stdout. Exit 0 when records were converted, 1 when
+// none, 2 on an error (usage, pattern, a failed run).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -42,7 +42,7 @@ int UsageError(const std::string& message) {
 
 // Progress on a terminal: records converted and the share of the file read, on one line.
 class TerminalView : public IConversionView {
-public:
+  public:
     TerminalView(bool enabled, const TGrep& grep, uint64_t fileSize)
         : Enabled(enabled), Grep(grep), FileSize(fileSize) {}
     ~TerminalView() override {
@@ -63,14 +63,15 @@ public:
         if (!force && Shown && now - LastShown < std::chrono::milliseconds(100)) return;
         const TTxtFile* reader = Grep.Reader();
         int percent = 100;
-        if (reader != nullptr && FileSize > 0) percent = static_cast<int>(reader->BytesRead() * 100 / FileSize);
+        if (reader != nullptr && FileSize > 0)
+            percent = static_cast<int>(reader->BytesRead() * 100 / FileSize);
         std::fprintf(stderr, "\r%d records converted, %d%% of the file read", Records, percent);
         std::fflush(stderr);
         Shown = true;
         LastShown = now;
     }
 
-private:
+  private:
     bool Enabled;
     const TGrep& Grep;
     uint64_t FileSize;
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
             (arg == "-C" ? dir : yearArg) = argv[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg + "\" (use -- before a FILE that begins with -)");
+            return UsageError("unknown option \"" + arg +
+                              "\" (use -- before a FILE that begins with -)");
         } else if (!file.empty()) {
             return UsageError("more than one FILE given");
         } else {
@@ -119,8 +121,8 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::create_directories(dir, error);  // a DIR named on purpose may be new
         if (!SetCurrentDir(dir)) {
-            std::cerr << "scdconv: cannot enter the directory \"" << dir << "\": "
-                      << (error ? error.message() : SystemErrorText(errno)) << "\n";
+            std::cerr << "scdconv: cannot enter the directory \"" << dir
+                      << "\": " << (error ? error.message() : SystemErrorText(errno)) << "\n";
             return ExitError;
         }
     }
@@ -139,8 +141,8 @@ int main(int argc, char** argv) {
     try {
         outcome = run.Run(file, year);
     } catch (const ERegExpParser& e) {
-        std::cerr << "scdconv: the year \"" << yearArg << "\" is not a valid pattern: " << Cp932ToUtf8(e.what())
-                  << "\n";
+        std::cerr << "scdconv: the year \"" << yearArg
+                  << "\" is not a valid pattern: " << Cp932ToUtf8(e.what()) << "\n";
         return ExitError;
     }
     view.Show(true);

@@ -33,7 +33,7 @@ int UsageError(const std::string& message) {
 
 // Collects output and writes it in large pieces.
 class Output {
-public:
+  public:
     ~Output() { Flush(); }
     std::string& Buffer() { return Text; }
     void MaybeFlush() {
@@ -45,7 +45,7 @@ public:
         std::fflush(stdout);
     }
 
-private:
+  private:
     std::string Text;
 };
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--bytes") {
             bytes = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg + "\" (use -- before a pattern that begins with -)");
+            return UsageError("unknown option \"" + arg +
+                              "\" (use -- before a pattern that begins with -)");
         } else {
             operands.push_back(arg);
         }
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
         grep.SetUseFuzzyCharDic(fuzzy);
         grep.SetRegExp(pattern);
     } catch (const ERegExpParser& e) {
-        std::cerr << "sjgrep: " << forTerminal(e.what()) << " (byte " << e.ErrorPos << " of the pattern)\n";
+        std::cerr << "sjgrep: " << forTerminal(e.what()) << " (byte " << e.ErrorPos
+                  << " of the pattern)\n";
         return ExitError;
     } catch (const Exception& e) {
         std::cerr << "sjgrep: PATTERN: " << forTerminal(e.what()) << "\n";

@@ -21,7 +21,8 @@ constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
 const char* const Usage =
-    "usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] PATTERN\n";
+    "usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
+    "PATTERN\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "sjre: " << message << "\n" << Usage;
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return UsageError("no command given");
     SjreOptions options;
     options.Command = argv[1];
-    if (!IsSjreCommand(options.Command)) return UsageError("unknown command \"" + options.Command + "\"");
+    if (!IsSjreCommand(options.Command))
+        return UsageError("unknown command \"" + options.Command + "\"");
 
     const char* pattern = nullptr;
     bool optionsEnded = false;
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--bytes") {
             options.Bytes = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg + "\" (use -- before a pattern that begins with -)");
+            return UsageError("unknown option \"" + arg +
+                              "\" (use -- before a pattern that begins with -)");
         } else if (pattern != nullptr) {
             return UsageError("more than one PATTERN given");
         } else {

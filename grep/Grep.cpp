@@ -7,7 +7,9 @@
 #include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
 
-TGrep::TGrep(TComponent* owner) : TRegularExpression(owner) { FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic); }
+TGrep::TGrep(TComponent* owner) : TRegularExpression(owner) {
+    FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic);
+}
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);

@@ -25,7 +25,7 @@ class TTxtFile;
 using TGrepOnMatch = std::function<void(TGrep& sender, const RE_LineInfo_t& lineInfo)>;
 
 class TGrep : public TRegularExpression {
-public:
+  public:
     // Compiles the empty pattern and adds the built-in fuzzy character dictionary (referenced,
     // never owned) to FuzzyCharDicList.
     explicit TGrep(TComponent* owner);
@@ -57,7 +57,7 @@ public:
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
 
-private:
+  private:
     template <typename Attempt>
     void Search(const std::string& fileName, Attempt attempt);
 

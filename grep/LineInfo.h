@@ -5,6 +5,6 @@
 #include <string>
 
 struct RE_LineInfo_t {
-    std::string Line;  // the line's text without its line end; holds no CR, LF or NUL byte
+    std::string Line;    // the line's text without its line end; holds no CR, LF or NUL byte
     int32_t LineNo = 0;  // 1 for the file's first line
 };

@@ -21,7 +21,8 @@ bool Within(const T* p, const T* begin, const T* end) {
 
 }  // namespace
 
-TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag) : Name(fileName), CancelFlag(cancelFlag) {
+TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
+    : Name(fileName), CancelFlag(cancelFlag) {
     try {
         File = std::make_unique<TByteFile>(fileName);
     } catch (const EInOutError& e) {
@@ -77,9 +78,13 @@ bool TTxtFile::InCarry(const Byte* p) const {
     return !Carry.empty() && Within(p, CarryData(), CarryData() + Carry.size());
 }
 
-bool TTxtFile::AtCarryEnd(const Byte* p) const { return !Carry.empty() && p == CarryData() + Carry.size(); }
+bool TTxtFile::AtCarryEnd(const Byte* p) const {
+    return !Carry.empty() && p == CarryData() + Carry.size();
+}
 
-bool TTxtFile::InValidData(const Byte* p) const { return Within<Byte>(p, Buffer.get(), Buffer.get() + DataLength); }
+bool TTxtFile::InValidData(const Byte* p) const {
+    return Within<Byte>(p, Buffer.get(), Buffer.get() + DataLength);
+}
 
 // Keeps the main cursor's line (from LineStart) in Carry, then reads the next block to the
 // buffer's start. LineStart, and with moveCursor the main cursor too, move to their bytes in
@@ -88,14 +93,16 @@ void TTxtFile::SecureLineAndRefill(bool moveCursor) {
     const Byte* validEnd = Buffer.get() + DataLength;
     if (InCarry(LineStart)) {
         size_t lineOffset = static_cast<size_t>(LineStart - CarryData());
-        size_t cursorOffset = InCarry(Cursor) ? static_cast<size_t>(Cursor - CarryData())
-                                              : Carry.size() + static_cast<size_t>(Cursor - Buffer.get());
+        size_t cursorOffset = InCarry(Cursor)
+                                  ? static_cast<size_t>(Cursor - CarryData())
+                                  : Carry.size() + static_cast<size_t>(Cursor - Buffer.get());
         Carry.append(reinterpret_cast<const char*>(Buffer.get()), DataLength);
         LineStart = CarryData() + lineOffset;
         if (moveCursor) Cursor = CarryData() + cursorOffset;
     } else {
         size_t cursorOffset = static_cast<size_t>(Cursor - LineStart);
-        Carry.assign(reinterpret_cast<const char*>(LineStart), static_cast<size_t>(validEnd - LineStart));
+        Carry.assign(reinterpret_cast<const char*>(LineStart),
+                     static_cast<size_t>(validEnd - LineStart));
         LineStart = CarryData();
         if (moveCursor) Cursor = CarryData() + cursorOffset;
     }

@@ -25,24 +25,24 @@ class TByteFile;
 
 // End of the data: a block read got no bytes, or the main cursor reached the end.
 class EEndOfFile : public EInOutError {
-public:
+  public:
     EEndOfFile() : EInOutError("End Of File") {}
 };
 
 // The file could not be opened; the message is the system's.
 class EFileNotFound : public EInOutError {
-public:
+  public:
     EFileNotFound(const std::string& message, int errorCode) : EInOutError(message, errorCode) {}
 };
 
 // The caller's cancel flag was found set.
 class EGrepCancel : public Exception {
-public:
+  public:
     EGrepCancel() : Exception("CancelRequest") {}
 };
 
 class TTxtFile {
-public:
+  public:
     static constexpr size_t BufferSize = 102400;
     static constexpr size_t BufferSpare = 100;
 
@@ -87,7 +87,7 @@ public:
     // Bytes of the file read so far, for progress displays.
     uint64_t BytesRead() const { return TotalRead; }
 
-private:
+  private:
     using Byte = unsigned char;
 
     uint16_t ReadCharSlow();

@@ -39,7 +39,8 @@ void MessageBox(const std::string& text) {
     }
 }
 
-std::function<void(const std::string&)> SetMessageBoxHook(std::function<void(const std::string&)> hook) {
+std::function<void(const std::string&)> SetMessageBoxHook(
+    std::function<void(const std::string&)> hook) {
     return std::exchange(MessageBoxFunction(), std::move(hook));
 }
 
@@ -51,7 +52,8 @@ void ShowException(const std::exception& e) {
     }
 }
 
-std::function<void(const std::string&)> SetExceptionDisplayHook(std::function<void(const std::string&)> hook) {
+std::function<void(const std::string&)> SetExceptionDisplayHook(
+    std::function<void(const std::string&)> hook) {
     return std::exchange(ExceptionDisplayFunction(), std::move(hook));
 }
 
@@ -60,9 +62,12 @@ std::string& HelpFile() {
     return file;
 }
 
-bool HelpCommand(int command, long data) { return HelpFunction() && HelpFunction()(HelpFile(), command, data); }
+bool HelpCommand(int command, long data) {
+    return HelpFunction() && HelpFunction()(HelpFile(), command, data);
+}
 
-std::function<bool(const std::string&, int, long)> SetHelpHook(std::function<bool(const std::string&, int, long)> hook) {
+std::function<bool(const std::string&, int, long)> SetHelpHook(
+    std::function<bool(const std::string&, int, long)> hook) {
     return std::exchange(HelpFunction(), std::move(hook));
 }
 
@@ -70,7 +75,9 @@ void ProcessMessages() {
     if (Hook()) Hook()();
 }
 
-std::function<void()> SetProcessMessagesHook(std::function<void()> hook) { return std::exchange(Hook(), std::move(hook)); }
+std::function<void()> SetProcessMessagesHook(std::function<void()> hook) {
+    return std::exchange(Hook(), std::move(hook));
+}
 
 std::string ExeName() {
     std::vector<char> buffer(4096);

@@ -14,11 +14,13 @@ std::function<void()> SetProcessMessagesHook(std::function<void()> hook);
 // The simple message box with an OK button (text in CP932). The default writes the text to
 // stderr; the window installs a real message box.
 void MessageBox(const std::string& text);
-std::function<void(const std::string&)> SetMessageBoxHook(std::function<void(const std::string&)> hook);
+std::function<void(const std::string&)> SetMessageBoxHook(
+    std::function<void(const std::string&)> hook);
 
 // The application's exception display: shows an exception's message (CP932) to the user.
 void ShowException(const std::exception& e);
-std::function<void(const std::string&)> SetExceptionDisplayHook(std::function<void(const std::string&)> hook);
+std::function<void(const std::string&)> SetExceptionDisplayHook(
+    std::function<void(const std::string&)> hook);
 
 // The application's help file, and the help command that asks the help viewer for something
 // (command 11 with data 0: the help file's topics). The default viewer does nothing and

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsBlank(unsigned char c) { return c >= 1 && c <= ' '; }
+bool IsBlank(unsigned char c) {
+    return c >= 1 && c <= ' ';
+}
 
 // p stands on the opening quote; returns the unquoted item and leaves p past the closing quote.
 std::string ExtractQuoted(const std::string& text, size_t& p) {

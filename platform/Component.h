@@ -7,7 +7,7 @@
 #include <vector>
 
 class TComponent {
-public:
+  public:
     explicit TComponent(TComponent* owner) : Owner(owner) {}
     virtual ~TComponent() { DestroyComponents(); }
     TComponent(const TComponent&) = delete;
@@ -26,13 +26,13 @@ public:
         return result;
     }
 
-protected:
+  protected:
     // Owned components go first, newest first, while this object is still whole.
     void DestroyComponents() {
         while (!Components.empty()) Components.pop_back();
     }
 
-private:
+  private:
     TComponent* Owner;
     std::vector<std::unique_ptr<TComponent>> Components;
 };

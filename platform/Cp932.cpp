@@ -77,8 +77,9 @@ std::string Cp932ToUtf8(const std::string& cp932) {
 }
 
 std::string Utf8ToCp932(const std::string& utf8) {
-    return Convert(Converter("CP932", "UTF-8"), utf8, [&](size_t offset) -> std::pair<std::string, size_t> {
-        throw EConvertError("the text has a character at byte " + std::to_string(offset + 1) +
-                            " that the Japanese code page (CP932) cannot hold");
-    });
+    return Convert(
+        Converter("CP932", "UTF-8"), utf8, [&](size_t offset) -> std::pair<std::string, size_t> {
+            throw EConvertError("the text has a character at byte " + std::to_string(offset + 1) +
+                                " that the Japanese code page (CP932) cannot hold");
+        });
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 // True for the first byte of a two-byte CP932 character: 0x81..0x9F and 0xE0..0xFC.
-inline bool IsDBCSLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsDBCSLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // CP932 bytes to UTF-8. Bytes that do not decode become U+FFFD, one per undecodable byte.
 std::string Cp932ToUtf8(const std::string& cp932);

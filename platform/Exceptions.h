@@ -6,14 +6,14 @@
 #include <string>
 
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     const std::string Message() const { return what(); }
 };
 
 // Reading or closing a file failed; ErrorCode is the errno value behind it (0 when none).
 class EInOutError : public Exception {
-public:
+  public:
     explicit EInOutError(const std::string& message, int errorCode = 0)
         : Exception(message), ErrorCode(errorCode) {}
     int ErrorCode;
@@ -21,12 +21,12 @@ public:
 
 // A text is not an integer (see StrToInt).
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file could not be created or written.
 class EFCreateError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };

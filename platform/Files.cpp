@@ -14,28 +14,37 @@
 std::string GetCurrentDir() {
     std::vector<char> buffer(4096);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) throw EInOutError("Cannot read the current directory: " + SystemErrorText(errno), errno);
+        if (errno != ERANGE)
+            throw EInOutError("Cannot read the current directory: " + SystemErrorText(errno),
+                              errno);
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
 }
 
-bool SetCurrentDir(const std::string& dir) { return !dir.empty() && chdir(dir.c_str()) == 0; }
+bool SetCurrentDir(const std::string& dir) {
+    return !dir.empty() && chdir(dir.c_str()) == 0;
+}
 
-bool CreateDir(const std::string& dir) { return !dir.empty() && mkdir(dir.c_str(), 0777) == 0; }
+bool CreateDir(const std::string& dir) {
+    return !dir.empty() && mkdir(dir.c_str(), 0777) == 0;
+}
 
 bool FileExists(const std::string& fileName) {
     struct stat st;
     return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string SystemErrorText(int errorCode) { return std::strerror(errorCode); }
+std::string SystemErrorText(int errorCode) {
+    return std::strerror(errorCode);
+}
 
 namespace {
 
 void WriteWhole(const std::string& fileName, const std::string& bytes, int flags) {
     int fd = open(fileName.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
+    if (fd < 0)
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -47,14 +56,19 @@ void WriteWhole(const std::string& fileName, const std::string& bytes, int flags
         }
         done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0) throw EFCreateError("Cannot write file \"" + fileName + "\". " + SystemErrorText(errno));
+    if (close(fd) != 0)
+        throw EFCreateError("Cannot write file \"" + fileName + "\". " + SystemErrorText(errno));
 }
 
 }  // namespace
 
-void WriteNewFile(const std::string& fileName, const std::string& bytes) { WriteWhole(fileName, bytes, O_TRUNC); }
+void WriteNewFile(const std::string& fileName, const std::string& bytes) {
+    WriteWhole(fileName, bytes, O_TRUNC);
+}
 
-void AppendToFile(const std::string& fileName, const std::string& bytes) { WriteWhole(fileName, bytes, O_APPEND); }
+void AppendToFile(const std::string& fileName, const std::string& bytes) {
+    WriteWhole(fileName, bytes, O_APPEND);
+}
 
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
     Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

@@ -23,7 +23,7 @@ void AppendToFile(const std::string& fileName, const std::string& bytes);
 // A file opened read-only as untyped bytes. Opening or reading failures raise EInOutError
 // carrying the system's message; the destructor closes the file.
 class TByteFile {
-public:
+  public:
     explicit TByteFile(const std::string& fileName);
     ~TByteFile();
     TByteFile(const TByteFile&) = delete;
@@ -36,7 +36,7 @@ public:
     // Closes the file now; raises EInOutError when the close fails.
     void Close();
 
-private:
+  private:
     int Fd = -1;
     std::string FileName;
 };

@@ -38,7 +38,7 @@ struct RE_DFAState_t {
 };
 
 class TRE_DFA {
-public:
+  public:
     // Keeps the NFA (which must have run) until Run has finished; it is not followed after.
     explicit TRE_DFA(const TRE_NFA& nfa);
 
@@ -63,7 +63,7 @@ public:
     // The same string as the exact codes of the walk that found it, for the literal search.
     std::vector<uint16_t> LiteralCodes;
 
-private:
+  private:
     struct TransitionGroup {
         uint16_t Low, High;
         TRE_NFAStateSet StateSet;

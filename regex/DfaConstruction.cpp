@@ -56,7 +56,8 @@ RE_DFAState_t* TRE_DFA::NextUnvisitedState() {
     return NextUnvisited < StateList.size() ? StateList[NextUnvisited].get() : nullptr;
 }
 
-std::vector<TRE_DFA::TransitionGroup> TRE_DFA::MakeTransitionGroups(const RE_DFAState_t& state) const {
+std::vector<TRE_DFA::TransitionGroup> TRE_DFA::MakeTransitionGroups(
+    const RE_DFAState_t& state) const {
     // Groups in the order of their making: by ascending NFA state, then in each state's list order.
     std::vector<TransitionGroup> groups;
     std::map<uint32_t, size_t> byRange;
@@ -89,14 +90,16 @@ void TRE_DFA::SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups) {
     }
     auto firstInside = [&](const TransitionGroup& group) {
         auto inside = singles.lower_bound(group.Low);
-        bool any = group.Low != group.High && inside != singles.end() && inside->first <= group.High;
+        bool any =
+            group.Low != group.High && inside != singles.end() && inside->first <= group.High;
         return any ? inside : singles.end();
     };
 
     // First the single codes take the targets of the ranges around them...
     bool overlap = false;
     for (const TransitionGroup& group : groups) {
-        for (auto inside = firstInside(group); inside != singles.end() && inside->first <= group.High; ++inside) {
+        for (auto inside = firstInside(group);
+             inside != singles.end() && inside->first <= group.High; ++inside) {
             groups[inside->second].StateSet.IncludeAll(group.StateSet);
             overlap = true;
         }
@@ -115,12 +118,14 @@ void TRE_DFA::SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups) {
         for (; inside != singles.end() && inside->first <= group.High; ++inside) {
             if (pieceLow < inside->first) {
                 result.push_back(TransitionGroup{static_cast<uint16_t>(pieceLow),
-                                                 static_cast<uint16_t>(inside->first - 1), group.StateSet});
+                                                 static_cast<uint16_t>(inside->first - 1),
+                                                 group.StateSet});
             }
             pieceLow = inside->first + 1;
         }
         if (pieceLow <= group.High) {
-            result.push_back(TransitionGroup{static_cast<uint16_t>(pieceLow), group.High, group.StateSet});
+            result.push_back(
+                TransitionGroup{static_cast<uint16_t>(pieceLow), group.High, group.StateSet});
         }
     }
     groups = std::move(result);
@@ -151,8 +156,9 @@ void TRE_DFA::ComputeStates() {
 void TRE_DFA::SortTransitions() {
     // A stable sort by Low: the same order as a stable top-down merge sort of the list.
     for (auto& state : StateList) {
-        std::stable_sort(state->Transitions.begin(), state->Transitions.end(),
-                         [](const RE_DFATransition_t& a, const RE_DFATransition_t& b) { return a.Low < b.Low; });
+        std::stable_sort(
+            state->Transitions.begin(), state->Transitions.end(),
+            [](const RE_DFATransition_t& a, const RE_DFATransition_t& b) { return a.Low < b.Low; });
     }
 }
 
@@ -170,7 +176,8 @@ void TRE_DFA::DetectLiteral() {
             break;
         }
         const RE_DFATransition_t& only = state->Transitions.front();
-        if (state->Transitions.size() > 1 || only.Low != only.High || state->Accepting || !seen.insert(state).second) {
+        if (state->Transitions.size() > 1 || only.Low != only.High || state->Accepting ||
+            !seen.insert(state).second) {
             break;
         }
         LiteralText += WCharToStr(only.Low);

@@ -2,7 +2,6 @@
 #include "regex/Dump.h"
 
 #include <cstdio>
-
 #include <unordered_map>
 
 #include "regex/Dfa.h"
@@ -16,7 +15,9 @@ std::string FormatCode(uint16_t code) {
     return buffer;
 }
 
-std::string FormatRange(uint16_t low, uint16_t high) { return FormatCode(low) + "-" + FormatCode(high); }
+std::string FormatRange(uint16_t low, uint16_t high) {
+    return FormatCode(low) + "-" + FormatCode(high);
+}
 
 void DumpTokens(const std::string& pattern, std::string& out) {
     TREScanner scanner(pattern);
@@ -39,9 +40,15 @@ void AppendNode(const RE_Node_t* node, std::string& out) {
         return;
     }
     switch (node->Kind) {
-        case nkCharRange: out += FormatRange(node->Low, node->High); break;
-        case nkLineHead: out += '^' + FormatCode(node->Low); break;
-        case nkLineTail: out += '$' + FormatCode(node->Low); break;
+        case nkCharRange:
+            out += FormatRange(node->Low, node->High);
+            break;
+        case nkLineHead:
+            out += '^' + FormatCode(node->Low);
+            break;
+        case nkLineTail:
+            out += '$' + FormatCode(node->Low);
+            break;
         case nkConcat:
         case nkUnion:
             out += node->Kind == nkConcat ? "cat(" : "alt(";
@@ -55,9 +62,15 @@ void AppendNode(const RE_Node_t* node, std::string& out) {
             AppendNode(node->Left, out);
             out += ')';
             break;
-        case nkEmpty: out += "empty"; break;
-        case nkNone: out += "none"; break;
-        default: out += "kind" + std::to_string(node->Kind); break;
+        case nkEmpty:
+            out += "empty";
+            break;
+        case nkNone:
+            out += "none";
+            break;
+        default:
+            out += "kind" + std::to_string(node->Kind);
+            break;
     }
 }
 

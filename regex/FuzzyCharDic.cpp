@@ -14,7 +14,8 @@ namespace {
 
 // A static object: built during start-up, destroyed at program end. The texts it reads are
 // constant data, initialised before any code runs.
-const TDictionary TheBuiltInFuzzyCharDic = BuildFuzzyCharDic(BuiltInFuzzyCharTexts, BuiltInFuzzyCharGroupCount);
+const TDictionary TheBuiltInFuzzyCharDic =
+    BuildFuzzyCharDic(BuiltInFuzzyCharTexts, BuiltInFuzzyCharGroupCount);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // ("～" is 0x8160, "－" 0x817C, "￥" 0x818F).
 #include "regex/FuzzyCharDic.h"
 
+// clang-format off
 const char* const BuiltInFuzzyCharTexts[BuiltInFuzzyCharGroupCount] = {
     /*   1 */ "\x82`,\x82\x81,A,a",  // Ａ,ａ,A,a
     /*   2 */ "\x82""a,\x82\x82,B,b",  // Ｂ,ｂ,B,b
@@ -153,3 +154,4 @@ const char* const BuiltInFuzzyCharTexts[BuiltInFuzzyCharGroupCount] = {
     /* 144 */ "\xDE,\x81J",  // ﾞ,゛
     /* 145 */ "\xDF,\x81K",  // ﾟ,゜
 };
+// clang-format on

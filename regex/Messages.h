@@ -3,6 +3,7 @@
 
 namespace msg {
 
+// clang-format off
 inline constexpr const char* BadDoubleByteChar =
     "\x95s\x90\xB3\x82\xC8\x82Q\x83o\x83""C\x83g\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC5\x82\xB7\x81""B";  // 不正な２バイト文字コードです。
 inline constexpr const char* CharNeededAfterBackslash =
@@ -25,5 +26,6 @@ inline constexpr const char* CharOrLeftParenNeeded =
     "\x95\x81\x92\xCA\x82\xCC\x95\xB6\x8E\x9A\x81""A\x82\xDC\x82\xBD\x82\xCD\x8D\xB6\x8A\x87\x8C\xCA\"(\"\x82\xAA\x95K\x97v\x82\xC5\x82\xB7";  // 普通の文字、または左括弧"("が必要です
 inline constexpr const char* ParseTreeFatal = "TREParseTree : \x92v\x96\xBD\x93I\x83G\x83\x89\x81[";  // TREParseTree : 致命的エラー
 inline constexpr const char* NfaCannotHappen = "This cannot happen in TRE_NFA.GenerateStateList";
+// clang-format on
 
 }  // namespace msg

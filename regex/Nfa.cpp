@@ -29,7 +29,9 @@ void TRE_NFA::AddTransition(int32_t from, int32_t to, uint16_t low, uint16_t hig
     AddToFront(from, RE_NFATransition_t{low, high, false, to});
 }
 
-void TRE_NFA::AddEpsilon(int32_t from, int32_t to) { AddToFront(from, RE_NFATransition_t{0, 0, true, to}); }
+void TRE_NFA::AddEpsilon(int32_t from, int32_t to) {
+    AddToFront(from, RE_NFATransition_t{0, 0, true, to});
+}
 
 void TRE_NFA::GenerateStateList(const RE_Node_t* node, int32_t entry, int32_t exit) {
     if (node == nullptr) throw Exception(msg::NfaCannotHappen);

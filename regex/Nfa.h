@@ -26,7 +26,7 @@ struct RE_NFATransition_t {
 };
 
 class TRE_NFA {
-public:
+  public:
     // Keeps the parser (not owned; it must outlive Run) and the two codes.
     TRE_NFA(const TREParser& parser, uint16_t lineHeadCode, uint16_t lineTailCode);
 
@@ -49,7 +49,7 @@ public:
     const uint16_t LineHeadCode;
     const uint16_t LineTailCode;
 
-private:
+  private:
     void AddToFront(int32_t from, const RE_NFATransition_t& transition);
 
     const TREParser& Parser;

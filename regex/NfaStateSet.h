@@ -7,11 +7,14 @@
 #include <string>
 
 class TRE_NFAStateSet {
-public:
-    explicit TRE_NFAStateSet(int32_t stateCount) : Bytes(static_cast<size_t>(stateCount / 8 + 1), '\0') {}
+  public:
+    explicit TRE_NFAStateSet(int32_t stateCount)
+        : Bytes(static_cast<size_t>(stateCount / 8 + 1), '\0') {}
 
     bool Has(int32_t state) const { return (Byte(state) >> (state % 8)) & 1; }
-    void Include(int32_t state) { Bytes[static_cast<size_t>(state / 8)] |= static_cast<char>(1 << (state % 8)); }
+    void Include(int32_t state) {
+        Bytes[static_cast<size_t>(state / 8)] |= static_cast<char>(1 << (state % 8));
+    }
     bool Equals(const TRE_NFAStateSet& other) const { return Bytes == other.Bytes; }
     void IncludeAll(const TRE_NFAStateSet& other) {
         for (size_t i = 0; i < Bytes.size(); ++i) Bytes[i] |= other.Bytes[i];
@@ -19,7 +22,9 @@ public:
     // The bytes, for hashing equal sets together.
     const std::string& Key() const { return Bytes; }
 
-private:
-    unsigned char Byte(int32_t state) const { return static_cast<unsigned char>(Bytes[static_cast<size_t>(state / 8)]); }
+  private:
+    unsigned char Byte(int32_t state) const {
+        return static_cast<unsigned char>(Bytes[static_cast<size_t>(state / 8)]);
+    }
     std::string Bytes;
 };

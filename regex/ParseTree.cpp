@@ -6,8 +6,8 @@
 #include "platform/Exceptions.h"
 #include "regex/Messages.h"
 
-RE_Node_t* TREParseTree::AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right, uint16_t low,
-                                    uint16_t high) {
+RE_Node_t* TREParseTree::AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right,
+                                    uint16_t low, uint16_t high) {
     auto node = std::make_unique<RE_Node_t>();
     node->Kind = kind;
     node->Left = left;
@@ -39,9 +39,13 @@ RE_Node_t* TREParseTree::MakeLeafIfValid(int32_t low, int32_t high) {
     return MakeLeaf(static_cast<uint16_t>(low), static_cast<uint16_t>(high));
 }
 
-RE_Node_t* TREParseTree::MakeLineHeadNode(uint16_t code) { return AppendNode(nkLineHead, nullptr, nullptr, code, code); }
+RE_Node_t* TREParseTree::MakeLineHeadNode(uint16_t code) {
+    return AppendNode(nkLineHead, nullptr, nullptr, code, code);
+}
 
-RE_Node_t* TREParseTree::MakeLineTailNode(uint16_t code) { return AppendNode(nkLineTail, nullptr, nullptr, code, code); }
+RE_Node_t* TREParseTree::MakeLineTailNode(uint16_t code) {
+    return AppendNode(nkLineTail, nullptr, nullptr, code, code);
+}
 
 RE_Node_t* TREParseTree::MakeAnyCharNode() {
     RE_Node_t* vtToFf = MakeLeaf(11, 12);
@@ -56,7 +60,8 @@ void TREParseTree::ConvertLeafToUnion(RE_Node_t* leaf, RE_Node_t* left, RE_Node_
     leaf->Kind = nkUnion;
     leaf->Left = left;
     leaf->Right = right;
-    auto it = std::find_if(Leaves.begin(), Leaves.end(), [&](const auto& p) { return p.get() == leaf; });
+    auto it =
+        std::find_if(Leaves.begin(), Leaves.end(), [&](const auto& p) { return p.get() == leaf; });
     if (it == Leaves.end()) throw Exception(msg::ParseTreeFatal);
     Nodes.push_back(std::move(*it));
     Leaves.erase(it);
@@ -116,4 +121,6 @@ void TREParseTree::Clear() {
     TopNode = nullptr;
 }
 
-void TREParseTree::RemoveLeaf(size_t index) { Leaves.erase(Leaves.begin() + static_cast<std::ptrdiff_t>(index)); }
+void TREParseTree::RemoveLeaf(size_t index) {
+    Leaves.erase(Leaves.begin() + static_cast<std::ptrdiff_t>(index));
+}

@@ -34,7 +34,7 @@ struct RE_Node_t {
 };
 
 class TREParseTree {
-public:
+  public:
     using NodeList_t = std::vector<std::unique_ptr<RE_Node_t>>;
 
     TREParseTree() = default;
@@ -70,8 +70,9 @@ public:
 
     RE_Node_t* TopNode = nullptr;
 
-private:
-    RE_Node_t* AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right, uint16_t low, uint16_t high);
+  private:
+    RE_Node_t* AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right, uint16_t low,
+                          uint16_t high);
 
     NodeList_t Nodes;
     NodeList_t Leaves;

@@ -6,7 +6,9 @@
 
 TREParser::TREParser(const std::string& text) : Scan(text) {}
 
-void TREParser::Error(const char* message) { throw ERegExpParser(message, Scan.Position()); }
+void TREParser::Error(const char* message) {
+    throw ERegExpParser(message, Scan.Position());
+}
 
 void TREParser::Run() {
     Tree.Clear();
@@ -28,7 +30,9 @@ RE_Node_t* TREParser::ParseAlternation() {
 
 namespace {
 
-bool EndsSequence(RE_Token_t token) { return token == tkUnion || token == tkRPar || token == tkEnd; }
+bool EndsSequence(RE_Token_t token) {
+    return token == tkUnion || token == tkRPar || token == tkEnd;
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 #include "regex/Scanner.h"
 
 class TREParser {
-public:
+  public:
     explicit TREParser(const std::string& text);
 
     // Parses the whole pattern; afterwards ParseTree().TopNode is the root and its leaves are
@@ -28,7 +28,7 @@ public:
     const TREParseTree& ParseTree() const { return Tree; }
     TREScanner& Scanner() { return Scan; }
 
-private:
+  private:
     RE_Node_t* ParseAlternation();
     RE_Node_t* ParseSequence();
     RE_Node_t* ParsePostfix();

@@ -5,7 +5,9 @@
 
 TREPreProcessor::TREPreProcessor(const std::string& text) : Scanner(text) {}
 
-void TREPreProcessor::SetText(const std::string& text) { Scanner.SetText(text); }
+void TREPreProcessor::SetText(const std::string& text) {
+    Scanner.SetText(text);
+}
 
 void TREPreProcessor::Process() {
     Processed = Scanner.Text();
@@ -20,8 +22,8 @@ void TREPreProcessor::MakeTokenList() {
     int32_t previousEnd = Scanner.Position();
     Tokens.clear();
     while (Scanner.GetToken() != tkEnd) {
-        Tokens.push_back(RE_TokenInfo_t{Scanner.Token(), Scanner.CharCode(), Scanner.CharCodeHigh(), previousEnd,
-                                        Scanner.Position()});
+        Tokens.push_back(RE_TokenInfo_t{Scanner.Token(), Scanner.CharCode(), Scanner.CharCodeHigh(),
+                                        previousEnd, Scanner.Position()});
         previousEnd = Scanner.Position();
     }
     Tokens.push_back(RE_TokenInfo_t{});
@@ -29,7 +31,8 @@ void TREPreProcessor::MakeTokenList() {
 
 std::string TREPreProcessor::Slice(const RE_TokenInfo_t& token) const {
     if (token.Token == tkEnd) return std::string();
-    return Scanner.Text().substr(static_cast<size_t>(token.StartPos - 1), static_cast<size_t>(token.EndPos - token.StartPos));
+    return Scanner.Text().substr(static_cast<size_t>(token.StartPos - 1),
+                                 static_cast<size_t>(token.EndPos - token.StartPos));
 }
 
 void TREPreProcessor::ReplaceRuns(MatchRoutine match) {
@@ -63,9 +66,13 @@ void TREPreProcessor::ReplaceRuns(MatchRoutine match) {
     }
 }
 
-int TREPreProcessor::MatchSynonymDics(int i, int j) { return MatchDics(SynonymDicList, i, j); }
+int TREPreProcessor::MatchSynonymDics(int i, int j) {
+    return MatchDics(SynonymDicList, i, j);
+}
 
-int TREPreProcessor::MatchFuzzyCharDics(int i, int j) { return MatchDics(FuzzyCharDicList, i, j); }
+int TREPreProcessor::MatchFuzzyCharDics(int i, int j) {
+    return MatchDics(FuzzyCharDicList, i, j);
+}
 
 int TREPreProcessor::MatchDics(const std::vector<const TDictionary*>& dictionaries, int i, int j) {
     for (const TDictionary* dictionary : dictionaries) {

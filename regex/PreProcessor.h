@@ -24,7 +24,7 @@ struct RE_TokenInfo_t {
 };
 
 class TREPreProcessor {
-public:
+  public:
     explicit TREPreProcessor(const std::string& text = std::string());
 
     // The next pattern (the scanner's SetText). Every Process follows its own SetText.
@@ -40,7 +40,7 @@ public:
     bool UseFuzzyCharDic = false;
     bool UseSynonymDic = false;
 
-private:
+  private:
     using MatchRoutine = int (TREPreProcessor::*)(int i, int j);
 
     void MakeTokenList();

@@ -7,8 +7,9 @@
 #include "platform/Exceptions.h"
 
 class ERegExpParser : public Exception {
-public:
+  public:
     // The position is kept whole: a pattern longer than 65,535 bytes still reports the right place.
-    ERegExpParser(const std::string& message, int32_t errorPos) : Exception(message), ErrorPos(errorPos) {}
+    ERegExpParser(const std::string& message, int32_t errorPos)
+        : Exception(message), ErrorPos(errorPos) {}
     int32_t ErrorPos;
 };

@@ -27,7 +27,8 @@ void TRegularExpression::SetRegExp(const std::string& text) {
     try {
         CurrentIndex = FindInCache(key);
         if (CurrentIndex == -1) {
-            if (PatternCache.size() >= static_cast<size_t>(PatternCacheMax)) PatternCache.pop_back();
+            if (PatternCache.size() >= static_cast<size_t>(PatternCacheMax))
+                PatternCache.pop_back();
             PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr});
             CurrentIndex = 1;
             Compile(key);

@@ -20,7 +20,7 @@
 #include "regex/PreProcessor.h"
 
 class TRegularExpression : public TComponent {
-public:
+  public:
     static constexpr int PatternCacheMax = 30;
 
     explicit TRegularExpression(TComponent* owner);
@@ -37,9 +37,13 @@ public:
     virtual uint16_t LineHeadCode() const { return 0xFFFD; }
     virtual uint16_t LineTailCode() const { return 0xFFFE; }
 
-    const TRE_DFA& CurrentDFA() const { return *PatternCache[static_cast<size_t>(CurrentIndex)].Dfa; }
+    const TRE_DFA& CurrentDFA() const {
+        return *PatternCache[static_cast<size_t>(CurrentIndex)].Dfa;
+    }
     // The current compiled expression, shared with the cache.
-    std::shared_ptr<const TRE_DFA> CurrentDFAShared() const { return PatternCache[static_cast<size_t>(CurrentIndex)].Dfa; }
+    std::shared_ptr<const TRE_DFA> CurrentDFAShared() const {
+        return PatternCache[static_cast<size_t>(CurrentIndex)].Dfa;
+    }
     bool IsLiteral() const { return CurrentDFA().IsLiteral; }
     std::string LiteralText() const { return CurrentDFA().LiteralText; }
     static const RE_DFAState_t* NextState(const RE_DFAState_t* state, uint16_t code) {
@@ -54,10 +58,10 @@ public:
     int CurrentCacheIndex() const { return CurrentIndex; }
     const TRE_DFA* CacheEntry(size_t index) const { return PatternCache[index].Dfa.get(); }
 
-protected:
+  protected:
     TREPreProcessor PreProcessor;
 
-private:
+  private:
     struct CacheItem {
         std::string Key;
         std::shared_ptr<TRE_DFA> Dfa;

@@ -6,13 +6,16 @@
 #include "regex/WChar.h"
 
 const char* TokenName(RE_Token_t token) {
-    static const char* const names[] = {"tkChar",     "tkCharRange",   "tkUnion",    "tkLPar",    "tkRPar",
-                                        "tkStar",     "tkPlus",        "tkQMark",    "tkLBracket", "tkNegLBracket",
-                                        "tkRBracket", "tkDot",         "tkLineHead", "tkLineTail", "tkEnd"};
+    static const char* const names[] = {"tkChar",     "tkCharRange",   "tkUnion",    "tkLPar",
+                                        "tkRPar",     "tkStar",        "tkPlus",     "tkQMark",
+                                        "tkLBracket", "tkNegLBracket", "tkRBracket", "tkDot",
+                                        "tkLineHead", "tkLineTail",    "tkEnd"};
     return token <= tkEnd ? names[token] : "tk?";
 }
 
-TREScanner::TREScanner(const std::string& text) { SetText(text); }
+TREScanner::TREScanner(const std::string& text) {
+    SetText(text);
+}
 
 void TREScanner::SetText(const std::string& text) {
     FText = text;
@@ -36,17 +39,39 @@ RE_Token_t TREScanner::GetNormalToken() {
     uint16_t c = GetWChar(FText, FPosition);
     FCharCode = c;
     switch (c) {
-        case 0: FToken = tkEnd; break;
-        case '|': FToken = tkUnion; break;
-        case '(': FToken = tkLPar; break;
-        case ')': FToken = tkRPar; break;
-        case '*': FToken = tkStar; break;
-        case '+': FToken = tkPlus; break;
-        case '?': FToken = tkQMark; break;
-        case '.': FToken = tkDot; break;
-        case '^': FToken = tkLineHead; break;
-        case '$': FToken = tkLineTail; break;
-        case ']': FToken = tkRBracket; break;
+        case 0:
+            FToken = tkEnd;
+            break;
+        case '|':
+            FToken = tkUnion;
+            break;
+        case '(':
+            FToken = tkLPar;
+            break;
+        case ')':
+            FToken = tkRPar;
+            break;
+        case '*':
+            FToken = tkStar;
+            break;
+        case '+':
+            FToken = tkPlus;
+            break;
+        case '?':
+            FToken = tkQMark;
+            break;
+        case '.':
+            FToken = tkDot;
+            break;
+        case '^':
+            FToken = tkLineHead;
+            break;
+        case '$':
+            FToken = tkLineTail;
+            break;
+        case ']':
+            FToken = tkRBracket;
+            break;
         case '[': {
             uint16_t next = GetWChar(FText, FPosition);
             if (next == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
@@ -62,7 +87,9 @@ RE_Token_t TREScanner::GetNormalToken() {
             FCharCode = GetEscapedWChar(FText, FPosition);
             FToken = tkChar;
             break;
-        default: FToken = tkChar; break;
+        default:
+            FToken = tkChar;
+            break;
     }
     return FToken;
 }

@@ -30,7 +30,7 @@ enum RE_Token_t : uint8_t {
 const char* TokenName(RE_Token_t token);
 
 class TREScanner {
-public:
+  public:
     explicit TREScanner(const std::string& text = std::string());
     virtual ~TREScanner() = default;
 
@@ -47,11 +47,11 @@ public:
     uint16_t CharCodeHigh() const { return FCharCodeHigh; }
     bool InBracket() const { return FInBracket; }
 
-protected:
+  protected:
     virtual RE_Token_t GetNormalToken();
     virtual RE_Token_t GetBracketToken();
 
-private:
+  private:
     std::string FText;
     int32_t FPosition = 1;
     RE_Token_t FToken = tkChar;

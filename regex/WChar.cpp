@@ -11,9 +11,13 @@ const uint16_t MetaChars[12] = {'^', '(', '|', ')', '+', '*', '?', '.', '[', ']'
 
 namespace {
 
-unsigned char ByteAt(const std::string& text, int32_t index) { return static_cast<unsigned char>(text[index - 1]); }
+unsigned char ByteAt(const std::string& text, int32_t index) {
+    return static_cast<unsigned char>(text[index - 1]);
+}
 
-int32_t Length(const std::string& text) { return static_cast<int32_t>(text.size()); }
+int32_t Length(const std::string& text) {
+    return static_cast<int32_t>(text.size());
+}
 
 }  // namespace
 
@@ -62,7 +66,9 @@ int HexDigitValue(uint16_t code) {
     return -1;
 }
 
-int OctDigitValue(uint16_t code) { return code >= '0' && code <= '7' ? code - '0' : -1; }
+int OctDigitValue(uint16_t code) {
+    return code >= '0' && code <= '7' ? code - '0' : -1;
+}
 
 uint16_t GetHexWChar(const std::string& text, int32_t& index) {
     uint16_t value = 0;
@@ -124,7 +130,8 @@ std::string QuoteMetaChars(const std::string& text) {
     std::string result;
     int32_t index = 1;
     while (uint16_t c = GetWChar(text, index)) {
-        if (std::find(std::begin(MetaChars), std::end(MetaChars), c) != std::end(MetaChars)) result += '\\';
+        if (std::find(std::begin(MetaChars), std::end(MetaChars), c) != std::end(MetaChars))
+            result += '\\';
         result += WCharToStr(c);
     }
     return result;

@@ -26,7 +26,8 @@ inline std::string ShellQuote(const std::string& arg) {
 }
 
 // tool is a path below the build folder ("cli/sjre"); stderr goes to Out too when mergeErr.
-inline CliResult RunTool(const std::string& tool, const std::vector<std::string>& args, bool mergeErr = false) {
+inline CliResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                         bool mergeErr = false) {
     std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/" + tool);
     for (const auto& arg : args) command += " " + ShellQuote(arg);
     command += mergeErr ? " 2>&1" : " 2>/dev/null";

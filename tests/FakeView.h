@@ -7,7 +7,7 @@
 #include "app/ConversionView.h"
 
 class FakeView : public IConversionView {
-public:
+  public:
     void SetStatusText(const std::string& text) override { Items = {text}; }
     void ClearStatus() override { Items.clear(); }
     void SetProgressRange(int max) override { Max = max; }

@@ -12,7 +12,9 @@
 #include "platform/Cp932.h"
 
 // Readable Japanese in tests: UTF-8 source text to the CP932 bytes the program works with.
-inline std::string Sj(const std::string& utf8) { return Utf8ToCp932(utf8); }
+inline std::string Sj(const std::string& utf8) {
+    return Utf8ToCp932(utf8);
+}
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -26,7 +28,7 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 // Each test runs in its own temporary directory, which is current while it runs.
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Previous = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "sjtest-XXXXXX").string();

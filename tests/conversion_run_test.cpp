@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ConversionRunTest : public TempDirTest {
-protected:
+  protected:
     RunOutcome Convert(const std::string& file, const std::string& year = "1996") {
         Year = year;
         return Run.Run(file, year);
@@ -25,7 +25,8 @@ protected:
     std::string Day(const std::string& name) { return ReadBytes(fs::path(Year) / name); }
     size_t FileCount(const std::string& dir) {
         if (!fs::exists(dir)) return 0;
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
     std::string Year = "1996";
@@ -39,14 +40,19 @@ protected:
 }  // namespace
 
 TEST_F(ConversionRunTest, FixedMessagesAreTheProgramsBytes) {
-    EXPECT_EQ(runmsg::Finished(), "\x95\xCF\x8A\xB7\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD");
+    EXPECT_EQ(runmsg::Finished(),
+              "\x95\xCF\x8A\xB7\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD");
     EXPECT_EQ(runmsg::NoData("1996"),
-              "1996\x94N\x82\xCC\x83""f\x81[\x83^\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I");
-    EXPECT_EQ(runmsg::DialogCancelled(), "\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7");
+              "1996\x94N\x82\xCC\x83"
+              "f\x81[\x83^\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I");
+    EXPECT_EQ(runmsg::DialogCancelled(),
+              "\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7");
 }
 
 TEST_F(ConversionRunTest, ConvertsEveryLineEndingAndOnlyTheYear) {
-    std::string records = Sj("1/2/1996\t初詣\r\n3/15/1996\t会議\n3/15/1996\t歯医者\r4/1/1997\t入社式\r\n12/31/1996\t大晦日");
+    std::string records =
+        Sj("1/2/1996\t初詣\r\n3/15/1996\t会議\n3/15/1996\t歯医者\r4/1/1997\t入社式\r\n12/31/"
+           "1996\t大晦日");
     WriteBytes("old.scd", records);
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Converted);
@@ -73,7 +79,8 @@ TEST_F(ConversionRunTest, ShowsEachRecordWhileItRuns) {
     WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n1/3/1996\tc\n");
     std::vector<std::vector<std::string>> shown;
     Grep.OnMatch = nullptr;
-    auto previous = SetProcessMessagesHook([&] { shown.push_back(View.Items); });  // the window repaints
+    auto previous =
+        SetProcessMessagesHook([&] { shown.push_back(View.Items); });  // the window repaints
     Convert("old.scd");
     SetProcessMessagesHook(previous);
     EXPECT_NE(std::find(shown.begin(), shown.end(), std::vector<std::string>{"b"}), shown.end());
@@ -85,8 +92,8 @@ TEST_F(ConversionRunTest, RecordsAcrossTheBlockBoundary) {
     int n = 0;
     while (bytes.size() < TTxtFile::BufferSize * 2 + 500) {
         ++n;
-        bytes += std::to_string(n % 12 + 1) + "/" + std::to_string(n % 28 + 1) + "/1996\t" + Sj("予定") +
-                 std::to_string(n) + "\r\n";
+        bytes += std::to_string(n % 12 + 1) + "/" + std::to_string(n % 28 + 1) + "/1996\t" +
+                 Sj("予定") + std::to_string(n) + "\r\n";
     }
     WriteBytes("big.scd", bytes);
     RunOutcome outcome = Convert("big.scd");
@@ -118,7 +125,8 @@ TEST_F(ConversionRunTest, NoDataEmptyAndMissingFiles) {
 }
 
 TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
-    WriteBytes("bad.scd", "1/1/1996\tgood\n1/2/1996\tgood too\nmemo 1996 without a date\n1/3/1996\tnever\n");
+    WriteBytes("bad.scd",
+               "1/1/1996\tgood\n1/2/1996\tgood too\nmemo 1996 without a date\n1/3/1996\tnever\n");
     RunOutcome outcome = Convert("bad.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 2);
@@ -168,15 +176,18 @@ TEST_F(ConversionRunTest, CancelIsReportedAsCancelled) {
 TEST_F(ConversionRunTest, PatternErrorsReachTheCaller) {
     WriteBytes("old.scd", "1/1\ta 1996\n");
     Run.Begin();
-    EXPECT_THROW(Run.Search("old.scd", "+1996"), ERegExpParser);  // a sign before the year is no pattern
+    EXPECT_THROW(Run.Search("old.scd", "+1996"),
+                 ERegExpParser);  // a sign before the year is no pattern
     EXPECT_FALSE(Run.Running());
-    EXPECT_EQ(Convert("old.scd", " 1996").Result, RunResult::Converted);  // the text as typed is the pattern
+    EXPECT_EQ(Convert("old.scd", " 1996").Result,
+              RunResult::Converted);  // the text as typed is the pattern
     EXPECT_EQ(ReadBytes(" 1996/SCD 19960101.dat"), "a 1996\r\n");
 }
 
 TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     WriteBytes("old.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
-    CliResult r = RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
+    CliResult r =
+        RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
     EXPECT_EQ(r.Out, "変換が終わりました\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
@@ -192,7 +203,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     for (const char* bad : {"1899", "2101", "abc", ""}) {
         CliResult usage = RunTool("cli/scdconv", {"--year", bad, "old.scd"}, true);
         EXPECT_EQ(usage.Exit, 2) << bad;
-        EXPECT_NE(usage.Out.find("scdconv: YEAR must be a year from 1900 to 2100"), std::string::npos) << usage.Out;
+        EXPECT_NE(usage.Out.find("scdconv: YEAR must be a year from 1900 to 2100"),
+                  std::string::npos)
+            << usage.Out;
     }
     CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
@@ -222,8 +235,10 @@ TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
 
     CliResult missing = RunTool("cli/sjgrep", {"1996", "missing.scd", "b.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
-    EXPECT_NE(missing.Out.find("sjgrep: missing.scd: No such file or directory\n"), std::string::npos);
-    EXPECT_NE(missing.Out.find("b.scd:1:1996\n"), std::string::npos);  // the other files are still searched
+    EXPECT_NE(missing.Out.find("sjgrep: missing.scd: No such file or directory\n"),
+              std::string::npos);
+    EXPECT_NE(missing.Out.find("b.scd:1:1996\n"),
+              std::string::npos);  // the other files are still searched
 
     CliResult bad = RunTool("cli/sjgrep", {"19(6", "a.scd"}, true);
     EXPECT_EQ(bad.Exit, 2);

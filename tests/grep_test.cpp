@@ -1,8 +1,9 @@
 // The regular-expression component (cache, fall-back) and the grep component (both search
 // routines, their agreement, cancel, handlers, odd files).
+#include "grep/Grep.h"
+
 #include <gtest/gtest.h>
 
-#include "grep/Grep.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"
@@ -13,7 +14,7 @@ namespace {
 using Reports = std::vector<std::pair<int32_t, std::string>>;
 
 class GrepTest : public TempDirTest {
-protected:
+  protected:
     Reports Search(const std::string& pattern, const std::string& file = "f.txt") {
         grep.SetRegExp(pattern);
         return Run([&] { grep.Grep(file); });
@@ -21,7 +22,9 @@ protected:
     template <typename F>
     Reports Run(F search) {
         Reports reports;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) { reports.emplace_back(info.LineNo, info.Line); };
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) {
+            reports.emplace_back(info.LineNo, info.Line);
+        };
         search();
         return reports;
     }
@@ -29,7 +32,7 @@ protected:
 };
 
 class CountingGrep : public TGrep {
-public:
+  public:
     using TGrep::TGrep;
     void Compile(const std::string& processed) override {
         ++Compiles;
@@ -49,7 +52,9 @@ TEST(RegularExpression, StartsWithTheEmptyPatternAndHeadTailCodes) {
     EXPECT_EQ(re.LineHeadCode(), 0xFFFD);
     EXPECT_EQ(re.LineTailCode(), 0xFFFE);
     re.SetRegExp("^a$");
-    EXPECT_EQ(re.LiteralText(), "\xFD" "a\xFE");  // 0xFF is no lead byte: dropped
+    EXPECT_EQ(re.LiteralText(),
+              "\xFD"
+              "a\xFE");  // 0xFF is no lead byte: dropped
     EXPECT_EQ(re.CurrentDFA().LiteralCodes, (std::vector<uint16_t>{0xFFFD, 'a', 0xFFFE}));
 }
 
@@ -122,14 +127,16 @@ TEST(RegularExpression, TextsWithOneExpansionShareAnEntry) {
 
 TEST_F(GrepTest, ReportsEachMatchingLineOnceInOrder) {
     WriteBytes("f.txt", "1/1/1996\tA\r\nnothing\r\n1996 and 1996\r\naaa\r\n2/2/1996\tB");
-    EXPECT_EQ(Search("1996"), (Reports{{1, "1/1/1996\tA"}, {3, "1996 and 1996"}, {5, "2/2/1996\tB"}}));
+    EXPECT_EQ(Search("1996"),
+              (Reports{{1, "1/1/1996\tA"}, {3, "1996 and 1996"}, {5, "2/2/1996\tB"}}));
     EXPECT_TRUE(grep.UsesLiteralSearch());
     EXPECT_EQ(Search("aa"), (Reports{{4, "aaa"}}));
     EXPECT_EQ(Search("^1996"), (Reports{{3, "1996 and 1996"}}));
     EXPECT_EQ(Search("\tB$"), (Reports{{5, "2/2/1996\tB"}}));  // the last line has no line end
-    EXPECT_EQ(Search("^1/"), (Reports{{1, "1/1/1996\tA"}}));   // the first line follows the sentinel
+    EXPECT_EQ(Search("^1/"), (Reports{{1, "1/1/1996\tA"}}));  // the first line follows the sentinel
     EXPECT_EQ(Search(""), Reports{});
-    EXPECT_EQ(Search("a*"), (Reports{{3, "1996 and 1996"}, {4, "aaa"}}));  // at least one character read
+    EXPECT_EQ(Search("a*"),
+              (Reports{{3, "1996 and 1996"}, {4, "aaa"}}));  // at least one character read
     EXPECT_FALSE(grep.UsesLiteralSearch());
     EXPECT_EQ(Search("[AB]$"), (Reports{{1, "1/1/1996\tA"}, {5, "2/2/1996\tB"}}));
 }
@@ -197,11 +204,13 @@ TEST_F(GrepTest, FuzzySwitchRoundTripKeepsPatternAndRoutine) {
 
 // Every literal pattern, odd ones included, finds the same lines through both routines.
 TEST_F(GrepTest, LiteralAndAutomatonSearchesAgree) {
-    WriteBytes("f.txt", "B\nAB\n\x41\x42 x\n" + std::string("a\0b", 3) +
-                            "\nab\n\x82\xA0\x82\xA2\n\x81\x40 1996\n^1996$\n1996\n\xFF\xFD\n\nend a");
-    const char* patterns[] = {"1996",  "^1996",   "1996$",    "^1996$", "\\x4142", "a\\0b",  "a\\0",    "\\x81",
-                              "\x82\xA0", "\x82\xA2$", "\\n",      "",       "ab|ab",  "\\xFFFF", "\\^1996\\$",
-                              "a",     "\\x8140", "\\x20",    "b\\n",   "a$",     "\\xFFFD"};
+    WriteBytes("f.txt",
+               "B\nAB\n\x41\x42 x\n" + std::string("a\0b", 3) +
+                   "\nab\n\x82\xA0\x82\xA2\n\x81\x40 1996\n^1996$\n1996\n\xFF\xFD\n\nend a");
+    const char* patterns[] = {"1996",  "^1996",   "1996$",      "^1996$",    "\\x4142", "a\\0b",
+                              "a\\0",  "\\x81",   "\x82\xA0",   "\x82\xA2$", "\\n",     "",
+                              "ab|ab", "\\xFFFF", "\\^1996\\$", "a",         "\\x8140", "\\x20",
+                              "b\\n",  "a$",      "\\xFFFD"};
     for (const char* pattern : patterns) {
         grep.SetRegExp(pattern);
         ASSERT_TRUE(grep.IsLiteral()) << pattern;
@@ -264,7 +273,8 @@ TEST_F(GrepTest, AHandlerMayEvictTheExpressionBeingWalked) {
     Reports reports;
     grep.OnMatch = [&](TGrep& sender, const RE_LineInfo_t& info) {
         reports.emplace_back(info.LineNo, info.Line);
-        for (int i = 0; i < 40; ++i) sender.SetRegExp("x" + std::to_string(i) + "|y");  // fills the cache anew
+        for (int i = 0; i < 40; ++i)
+            sender.SetRegExp("x" + std::to_string(i) + "|y");  // fills the cache anew
     };
     grep.Grep("f.txt");
     EXPECT_EQ(reports.size(), 3u);
@@ -272,7 +282,10 @@ TEST_F(GrepTest, AHandlerMayEvictTheExpressionBeingWalked) {
 
 TEST(Grep, StrToWCharArray) {
     std::vector<uint16_t> codes;
-    EXPECT_EQ(StrToWCharArray("a\x82\xA0" "b", codes), 3);
+    EXPECT_EQ(StrToWCharArray("a\x82\xA0"
+                              "b",
+                              codes),
+              3);
     EXPECT_EQ(codes, (std::vector<uint16_t>{'a', 0x82A0, 'b', 0}));
     EXPECT_EQ(StrToWCharArray("", codes), 0);
     EXPECT_EQ(codes, std::vector<uint16_t>{0});

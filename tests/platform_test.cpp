@@ -15,23 +15,35 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"3", 3},           {"03", 3},         {"  15", 15},     {"+7", 7},          {"-1", -1},
-        {"$1F", 31},        {"x1f", 31},       {"0x10", 16},     {"0X10", 16},       {"-$10", -16},
-        {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},           {"$FFFFFFFF", -1},
+        {"3", 3},
+        {"03", 3},
+        {"  15", 15},
+        {"+7", 7},
+        {"-1", -1},
+        {"$1F", 31},
+        {"x1f", 31},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
         {"0", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
 TEST(StrToInt, RejectsEverythingElseNamingTheText) {
-    const char* bad[] = {"", " ", "\t3", "3 ", "15 1996", "1a", "+-1", "--1", "$", "0x", "x",
-                         "2147483648", "-2147483649", "$100000000", "3/15", "1.5", "\xEF\xBC\x93"};
+    const char* bad[] = {
+        "",   " ", "\t3",        "3 ",          "15 1996",    "1a",   "+-1", "--1",         "$",
+        "0x", "x", "2147483648", "-2147483649", "$100000000", "3/15", "1.5", "\xEF\xBC\x93"};
     for (const char* text : bad) {
         try {
             StrToInt(text);
             ADD_FAILURE() << "accepted \"" << text << "\"";
         } catch (const EConvertError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("'") + text + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + text + "'"), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -52,10 +64,15 @@ TEST(Cp932, ConvertsBothWaysWithTheWindowsMapping) {
 
 TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
     EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(Cp932ToUtf8("\xFF" "b"), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Cp932ToUtf8("\xFF"
+                          "b"),
+              "\xEF\xBF\xBD"
+              "b");
 }
 
-TEST(Cp932, UnencodableTextIsRefused) { EXPECT_THROW(Utf8ToCp932("a\xF0\x9F\x98\x80"), EConvertError); }
+TEST(Cp932, UnencodableTextIsRefused) {
+    EXPECT_THROW(Utf8ToCp932("a\xF0\x9F\x98\x80"), EConvertError);
+}
 
 TEST(CommaText, SplitsLikeStringLists) {
     using V = std::vector<std::string>;

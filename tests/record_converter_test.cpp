@@ -1,9 +1,9 @@
 // One record line to its per-day file: names, leading zeros, directories, failures, and two
 // records of one day in one run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "app/RecordConverter.h"
 #include "platform/Exceptions.h"
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class RecordConverterTest : public TempDirTest {
-protected:
+  protected:
     void Convert(const std::string& line) {
         RE_LineInfo_t info;
         info.Line = line;

@@ -54,7 +54,9 @@ struct Compiled {
     TRE_DFA Dfa;
 };
 
-std::vector<uint16_t> Codes(const std::string& s) { return std::vector<uint16_t>(s.begin(), s.end()); }
+std::vector<uint16_t> Codes(const std::string& s) {
+    return std::vector<uint16_t>(s.begin(), s.end());
+}
 
 }  // namespace
 
@@ -92,13 +94,14 @@ TEST(Nfa, HeadAndTailAnchorOnlyAtThePatternsEnds) {
         const char* pattern;
         bool anchored;
     } cases[] = {
-        {"^a", true}, {"a|^b", true}, {"(^a)b", true}, {"(a|^b)c", true}, {"a^b", false},
-        {"x*^a", false}, {"(^a)*", false}, {"()^a", false}, {"a$", true}, {"a$|b", true},
-        {"(a$)", true}, {"a$b", false}, {"(a$)*", false},
+        {"^a", true},    {"a|^b", true},   {"(^a)b", true},  {"(a|^b)c", true}, {"a^b", false},
+        {"x*^a", false}, {"(^a)*", false}, {"()^a", false},  {"a$", true},      {"a$|b", true},
+        {"(a$)", true},  {"a$b", false},   {"(a$)*", false},
     };
     for (const auto& c : cases) {
         std::string nfa = Dump("nfa", c.pattern, true);
-        EXPECT_EQ(nfa.find("000A-000A") != std::string::npos, c.anchored) << c.pattern << "\n" << nfa;
+        EXPECT_EQ(nfa.find("000A-000A") != std::string::npos, c.anchored) << c.pattern << "\n"
+                                                                          << nfa;
     }
 }
 
@@ -124,7 +127,8 @@ TEST(Dfa, WorkedExamplesAndFurtherResults) {
     } cases[] = {
         {"", false, "0 A:\nliteral: yes \"\"\n"},
         {"ab|ac", false, "0: 0061-0061>1\n1: 0062-0062>2 0063-0063>2\n2 A:\nliteral: no\n"},
-        {"abc", false, "0: 0061-0061>1\n1: 0062-0062>2\n2: 0063-0063>3\n3 A:\nliteral: yes \"abc\"\n"},
+        {"abc", false,
+         "0: 0061-0061>1\n1: 0062-0062>2\n2: 0063-0063>3\n3 A:\nliteral: yes \"abc\"\n"},
         {"a*", false, "0 A: 0061-0061>1\n1 A: 0061-0061>1\nliteral: no\n"},
         {"a?", false, "0 A: 0061-0061>1\n1 A:\nliteral: no\n"},
         {"()*", false, "0 A:\nliteral: yes \"\"\n"},
@@ -132,11 +136,14 @@ TEST(Dfa, WorkedExamplesAndFurtherResults) {
         {"a|a", false, "0: 0061-0061>1\n1 A:\nliteral: yes \"a\"\n"},
         {".", false, "0: 0001-0009>1 000B-000C>1 000E-FCFC>1\n1 A:\nliteral: no\n"},
         {"^abc", true,
-         "0: 000A-000A>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0063-0063>4\n4 A:\nliteral: yes \"\\x0Aabc\"\n"},
+         "0: 000A-000A>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0063-0063>4\n4 A:\nliteral: yes "
+         "\"\\x0Aabc\"\n"},
         {"abc$", true,
-         "0: 0061-0061>1\n1: 0062-0062>2\n2: 0063-0063>3\n3: 000A-000A>4\n4 A:\nliteral: yes \"abc\\x0A\"\n"},
+         "0: 0061-0061>1\n1: 0062-0062>2\n2: 0063-0063>3\n3: 000A-000A>4\n4 A:\nliteral: yes "
+         "\"abc\\x0A\"\n"},
         {"\x82\xA0\"\\\\", false,
-         "0: 82A0-82A0>1\n1: 0022-0022>2\n2: 005C-005C>3\n3 A:\nliteral: yes \"\\x82\\xA0\\x22\\x5C\"\n"},
+         "0: 82A0-82A0>1\n1: 0022-0022>2\n2: 005C-005C>3\n3 A:\nliteral: yes "
+         "\"\\x82\\xA0\\x22\\x5C\"\n"},
         // Epsilon is no code: \xFFFF and \177777 match the code 0xFFFF only.
         {"\\xFFFF", false, "0: FFFF-FFFF>1\n1 A:\nliteral: yes \"\\xFF\"\n"},
         {"\\177777", false, "0: FFFF-FFFF>1\n1 A:\nliteral: yes \"\\xFF\"\n"},
@@ -146,10 +153,12 @@ TEST(Dfa, WorkedExamplesAndFurtherResults) {
          "0: 0078-0078>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0061-0061>2\nliteral: no\n"},
         // A "^" code inside a class range of the same state leads to both targets.
         {"x^y|x[\\x50-\\x60]z", false,
-         "0: 0078-0078>1\n1: 0050-005D>2 005E-005E>3 005F-0060>2\n2: 007A-007A>4\n3: 0079-0079>4 007A-007A>4\n"
+         "0: 0078-0078>1\n1: 0050-005D>2 005E-005E>3 005F-0060>2\n2: 007A-007A>4\n3: 0079-0079>4 "
+         "007A-007A>4\n"
          "4 A:\nliteral: no\n"},
         {"(^b|[\\x01-\\x7f]c)", true,
-         "0: 0001-0009>2 000A-000A>1 000B-0061>2 0062-0062>2 0063-0063>2 0064-007F>2\n1: 0062-0062>3 0063-0063>3\n"
+         "0: 0001-0009>2 000A-000A>1 000B-0061>2 0062-0062>2 0063-0063>2 0064-007F>2\n1: "
+         "0062-0062>3 0063-0063>3\n"
          "2: 0063-0063>3\n3 A:\nliteral: no\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Dump("dfa", c.pattern, c.grep), c.dump) << c.pattern;
@@ -161,8 +170,10 @@ TEST(Dfa, StatesAreUniqueAndAcceptingFollowsTheExitState) {
         const RE_DFAState_t& s = *c.Dfa.StateList[i];
         EXPECT_EQ(s.Visited, -1);
         EXPECT_EQ(s.Accepting, s.StateSet.Has(c.Nfa.ExitState) ? -1 : 0);
-        for (size_t j = i + 1; j < c.Dfa.StateList.size(); ++j) EXPECT_FALSE(s.StateSet.Equals(c.Dfa.StateList[j]->StateSet));
-        for (size_t k = 1; k < s.Transitions.size(); ++k) EXPECT_LT(s.Transitions[k - 1].High, s.Transitions[k].Low);
+        for (size_t j = i + 1; j < c.Dfa.StateList.size(); ++j)
+            EXPECT_FALSE(s.StateSet.Equals(c.Dfa.StateList[j]->StateSet));
+        for (size_t k = 1; k < s.Transitions.size(); ++k)
+            EXPECT_LT(s.Transitions[k - 1].High, s.Transitions[k].Low);
     }
 }
 
@@ -200,27 +211,36 @@ TEST(Dfa, AgreesWithAReferenceMatcherOnRandomPatterns) {
     auto atom = [&](auto& self, int depth) -> std::string {
         int k = random() % (depth > 2 ? 4 : 7);
         switch (k) {
-            case 0: return "a";
-            case 1: return "b";
-            case 2: return "c";
-            case 3: return random() % 2 ? "[ab]" : "[^a]";
-            case 4: return "(" + self(self, depth + 1) + ")";
-            case 5: return "(" + self(self, depth + 1) + "|" + self(self, depth + 1) + ")";
-            default: return self(self, depth + 1) + self(self, depth + 1);
+            case 0:
+                return "a";
+            case 1:
+                return "b";
+            case 2:
+                return "c";
+            case 3:
+                return random() % 2 ? "[ab]" : "[^a]";
+            case 4:
+                return "(" + self(self, depth + 1) + ")";
+            case 5:
+                return "(" + self(self, depth + 1) + "|" + self(self, depth + 1) + ")";
+            default:
+                return self(self, depth + 1) + self(self, depth + 1);
         }
     };
     const char* postfix[] = {"", "", "*", "+", "?"};
     for (int round = 0; round < 300; ++round) {
         std::string pattern;
         int parts = 1 + random() % 4;
-        for (int p = 0; p < parts; ++p) pattern += "(" + atom(atom, 0) + ")" + postfix[random() % 5];
+        for (int p = 0; p < parts; ++p)
+            pattern += "(" + atom(atom, 0) + ")" + postfix[random() % 5];
         Compiled ours(pattern);
         std::regex reference(pattern, std::regex::ECMAScript);
         for (int t = 0; t < 40; ++t) {
             std::string text;
             int length = random() % 7;
             for (int i = 0; i < length; ++i) text += "abc"[random() % 3];
-            ASSERT_EQ(ours.FullMatch(text), std::regex_match(text, reference)) << pattern << " on \"" << text << "\"";
+            ASSERT_EQ(ours.FullMatch(text), std::regex_match(text, reference))
+                << pattern << " on \"" << text << "\"";
         }
     }
 }
@@ -230,8 +250,9 @@ TEST(Sjre, NfaAndDfaThroughTheTool) {
     EXPECT_EQ(nfa.Exit, 0);
     EXPECT_EQ(nfa.Out, "0: eps>2\n1:\n2: eps>1 0061-0061>3\n3: eps>2\n");
     CliResult dfa = RunTool("cli/sjre", {"dfa", "--grep", "^abc"});
-    EXPECT_EQ(dfa.Out, "0: 000A-000A>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0063-0063>4\n4 A:\n"
-                       "literal: yes \"\\x0Aabc\"\n");
+    EXPECT_EQ(dfa.Out,
+              "0: 000A-000A>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0063-0063>4\n4 A:\n"
+              "literal: yes \"\\x0Aabc\"\n");
     CliResult bad = RunTool("cli/sjre", {"dfa", "(a"});
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_EQ(bad.Out, "error 3: 右(閉じ)括弧が必要です\n");

@@ -90,10 +90,14 @@ TEST(WChar, EscapesDecodeAsTheTableSays) {
         uint16_t code;
         int32_t indexAfter;
     } cases[] = {
-        {"\\x41", 0x41, 5},     {"\\x12345", 0x1234, 7}, {"\\101", 0x41, 5},    {"\\0", 0, 3},
-        {"\\177777", 0xFFFF, 8}, {"\\1234567", 0xA72E, 8}, {"\\8", '8', 3},       {"\\q", 'q', 3},
-        {"\\.", '.', 3},        {"\\\\", '\\', 3},       {"\\b", 8, 3},         {"\\n", 10, 3},
-        {"\\r", 13, 3},         {"\\t", 9, 3},           {"\\xfF", 0xFF, 5},    {"\\\x83\x5C", 0x835C, 4},
+        {"\\x41", 0x41, 5},      {"\\x12345", 0x1234, 7},
+        {"\\101", 0x41, 5},      {"\\0", 0, 3},
+        {"\\177777", 0xFFFF, 8}, {"\\1234567", 0xA72E, 8},
+        {"\\8", '8', 3},         {"\\q", 'q', 3},
+        {"\\.", '.', 3},         {"\\\\", '\\', 3},
+        {"\\b", 8, 3},           {"\\n", 10, 3},
+        {"\\r", 13, 3},          {"\\t", 9, 3},
+        {"\\xfF", 0xFF, 5},      {"\\\x83\x5C", 0x835C, 4},
     };
     for (const Case& c : cases) {
         int32_t i = 2;
@@ -158,23 +162,33 @@ TEST(Scanner, TokenDumps) {
         const char* pattern;
         const char* dump;
     } cases[] = {
-        {"ab|c*", "tkChar 0061 2\ntkChar 0062 3\ntkUnion 007C 4\ntkChar 0063 5\ntkStar 002A 6\ntkEnd 0000 6\n"},
+        {"ab|c*",
+         "tkChar 0061 2\ntkChar 0062 3\ntkUnion 007C 4\ntkChar 0063 5\ntkStar 002A 6\ntkEnd 0000 "
+         "6\n"},
         {"[^a-z\\]]x",
-         "tkNegLBracket 005B 3\ntkCharRange 0061-007A 6\ntkChar 005D 8\ntkRBracket 005D 9\ntkChar 0078 10\n"
+         "tkNegLBracket 005B 3\ntkCharRange 0061-007A 6\ntkChar 005D 8\ntkRBracket 005D 9\ntkChar "
+         "0078 10\n"
          "tkEnd 0000 10\n"},
-        {"[a-]", "tkLBracket 005B 2\ntkChar 0061 3\ntkChar 002D 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
-        {"[]a]", "tkLBracket 005B 2\ntkRBracket 005D 3\ntkChar 0061 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
-        {"[-a]", "tkLBracket 005B 2\ntkChar 002D 3\ntkChar 0061 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
-        {"[a^]", "tkLBracket 005B 2\ntkChar 0061 3\ntkChar 005E 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
+        {"[a-]",
+         "tkLBracket 005B 2\ntkChar 0061 3\ntkChar 002D 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
+        {"[]a]",
+         "tkLBracket 005B 2\ntkRBracket 005D 3\ntkChar 0061 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
+        {"[-a]",
+         "tkLBracket 005B 2\ntkChar 002D 3\ntkChar 0061 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
+        {"[a^]",
+         "tkLBracket 005B 2\ntkChar 0061 3\ntkChar 005E 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},
         {"[a-a]", "tkLBracket 005B 2\ntkCharRange 0061-0061 5\ntkRBracket 005D 6\ntkEnd 0000 6\n"},
         {"[[]", "tkLBracket 005B 2\ntkChar 005B 3\ntkRBracket 005D 4\ntkEnd 0000 4\n"},
-        {"[\\x30-\\x39]", "tkLBracket 005B 2\ntkCharRange 0030-0039 11\ntkRBracket 005D 12\ntkEnd 0000 12\n"},
+        {"[\\x30-\\x39]",
+         "tkLBracket 005B 2\ntkCharRange 0030-0039 11\ntkRBracket 005D 12\ntkEnd 0000 12\n"},
         {"\\(", "tkChar 0028 3\ntkEnd 0000 3\n"},
         {"\\x28", "tkChar 0028 5\ntkEnd 0000 5\n"},
         {"\\0", "tkChar 0000 3\ntkEnd 0000 3\n"},
-        {"\x5B\x8A\xBF\x5D", "tkLBracket 005B 2\ntkChar 8ABF 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},  // [漢]
-        {"().+?^$", "tkLPar 0028 2\ntkRPar 0029 3\ntkDot 002E 4\ntkPlus 002B 5\ntkQMark 003F 6\n"
-                    "tkLineHead 005E 7\ntkLineTail 0024 8\ntkEnd 0000 8\n"},
+        {"\x5B\x8A\xBF\x5D",
+         "tkLBracket 005B 2\ntkChar 8ABF 4\ntkRBracket 005D 5\ntkEnd 0000 5\n"},  // [漢]
+        {"().+?^$",
+         "tkLPar 0028 2\ntkRPar 0029 3\ntkDot 002E 4\ntkPlus 002B 5\ntkQMark 003F 6\n"
+         "tkLineHead 005E 7\ntkLineTail 0024 8\ntkEnd 0000 8\n"},
         {"", "tkEnd 0000 1\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Dump("tokens", c.pattern), c.dump) << c.pattern;
@@ -182,8 +196,9 @@ TEST(Scanner, TokenDumps) {
 
 TEST(Scanner, Errors) {
     ErrorCase cases[] = {
-        {"[z-a]", msg::BadCharRange, 5},   {"[abc", msg::RightBracketNeeded, 5}, {"[", msg::RightBracketNeeded, 2},
-        {"[^", msg::RightBracketNeeded, 3}, {"[a-", msg::RightBracketNeeded, 4}, {"[a", msg::RightBracketNeeded, 3},
+        {"[z-a]", msg::BadCharRange, 5},      {"[abc", msg::RightBracketNeeded, 5},
+        {"[", msg::RightBracketNeeded, 2},    {"[^", msg::RightBracketNeeded, 3},
+        {"[a-", msg::RightBracketNeeded, 4},  {"[a", msg::RightBracketNeeded, 3},
         {"a\x88", msg::BadDoubleByteChar, 2},
     };
     for (const auto& c : cases) ExpectError("tokens", c);
@@ -191,8 +206,7 @@ TEST(Scanner, Errors) {
 
 TEST(Scanner, SetTextAfterAnErrorInsideBracketsStartsAfresh) {
     TREScanner scanner("[abc");
-    EXPECT_THROW(
-        while (scanner.GetToken() != tkEnd) {}, ERegExpParser);
+    EXPECT_THROW(while (scanner.GetToken() != tkEnd){}, ERegExpParser);
     EXPECT_TRUE(scanner.InBracket());
     scanner.SetText("abc");
     EXPECT_EQ(scanner.GetToken(), tkChar);
@@ -221,7 +235,9 @@ TEST(ParseTree, InterningAndSpecialNodes) {
     EXPECT_EQ(tree.TopNode, nullptr);
 
     tree.TopNode = tree.MakeAnyCharNode();
-    EXPECT_EQ(DumpTree(tree), "top: alt(alt(0001-0009,000B-000C),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n");
+    EXPECT_EQ(
+        DumpTree(tree),
+        "top: alt(alt(0001-0009,000B-000C),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n");
     EXPECT_EQ(tree.NodeList().size(), 2u);
 }
 
@@ -236,14 +252,17 @@ TEST(ParseTree, SplitsOverlapsByCase) {
         {'a', 'e', 'c', 'c', "alt(alt(0061-0062,0063-0063),0064-0065)", "0063-0063",
          "leaves: 0063-0063 0061-0062 0064-0065\n"},
         // same start
-        {'a', 'c', 'a', 'e', "0061-0063", "alt(0061-0063,0064-0065)", "leaves: 0061-0063 0064-0065\n"},
+        {'a', 'c', 'a', 'e', "0061-0063", "alt(0061-0063,0064-0065)",
+         "leaves: 0061-0063 0064-0065\n"},
         // same end
-        {'a', 'e', 'c', 'e', "alt(0061-0062,0063-0065)", "0063-0065", "leaves: 0063-0065 0061-0062\n"},
+        {'a', 'e', 'c', 'e', "alt(0061-0062,0063-0065)", "0063-0065",
+         "leaves: 0063-0065 0061-0062\n"},
         // crossing
         {'a', 'c', 'b', 'd', "alt(0061-0061,0062-0063)", "alt(0062-0063,0064-0064)",
          "leaves: 0061-0061 0062-0063 0064-0064\n"},
         {0, 5, 0, 9, "0000-0005", "alt(0000-0005,0006-0009)", "leaves: 0000-0005 0006-0009\n"},
-        {0xFFF0, 0xFFFF, 0xFFF8, 0xFFFF, "alt(FFF0-FFF7,FFF8-FFFF)", "FFF8-FFFF", "leaves: FFF8-FFFF FFF0-FFF7\n"},
+        {0xFFF0, 0xFFFF, 0xFFF8, 0xFFFF, "alt(FFF0-FFF7,FFF8-FFFF)", "FFF8-FFFF",
+         "leaves: FFF8-FFFF FFF0-FFF7\n"},
         // disjoint and adjacent ranges stay
         {'a', 'b', 'c', 'd', "0061-0062", "0063-0064", "leaves: 0061-0062 0063-0064\n"},
     };
@@ -283,29 +302,39 @@ TEST(Parser, TreeShapes) {
         {"a|", "top: alt(0061-0061,empty)\nleaves: 0061-0061\n"},
         {"(a|)", "top: alt(0061-0061,empty)\nleaves: 0061-0061\n"},
         {"|a", "top: alt(empty,0061-0061)\nleaves: 0061-0061\n"},
-        {"a|b|c", "top: alt(alt(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
-        {"abc", "top: cat(cat(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
+        {"a|b|c",
+         "top: alt(alt(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
+        {"abc",
+         "top: cat(cat(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
         {"aa", "top: cat(0061-0061,0061-0061)\nleaves: 0061-0061\n"},
         {"a+", "top: cat(0061-0061,star(0061-0061))\nleaves: 0061-0061\n"},
         {"a?", "top: alt(0061-0061,empty)\nleaves: 0061-0061\n"},
         {"ab*", "top: cat(0061-0061,star(0062-0062))\nleaves: 0061-0061 0062-0062\n"},
         {"^a$", "top: cat(cat(^005E,0061-0061),$0024)\nleaves: 0061-0061\n"},
-        {"[abc]", "top: alt(alt(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
+        {"[abc]",
+         "top: alt(alt(0061-0061,0062-0062),0063-0063)\nleaves: 0061-0061 0062-0062 0063-0063\n"},
         {"[aa]", "top: alt(0061-0061,0061-0061)\nleaves: 0061-0061\n"},
-        {"[a-cb-d]", "top: alt(alt(0061-0061,0062-0063),alt(0062-0063,0064-0064))\n"
-                     "leaves: 0061-0061 0062-0063 0064-0064\n"},
-        {"[^a]", "top: alt(alt(alt(000B-000C,0001-0009),000E-0060),0062-FCFC)\n"
-                 "leaves: 000B-000C 0001-0009 000E-0060 0062-FCFC\n"},
-        {"[^acb]", "top: alt(alt(alt(000B-000C,0001-0009),000E-0060),0064-FCFC)\n"
-                   "leaves: 000B-000C 0001-0009 000E-0060 0064-FCFC\n"},
+        {"[a-cb-d]",
+         "top: alt(alt(0061-0061,0062-0063),alt(0062-0063,0064-0064))\n"
+         "leaves: 0061-0061 0062-0063 0064-0064\n"},
+        {"[^a]",
+         "top: alt(alt(alt(000B-000C,0001-0009),000E-0060),0062-FCFC)\n"
+         "leaves: 000B-000C 0001-0009 000E-0060 0062-FCFC\n"},
+        {"[^acb]",
+         "top: alt(alt(alt(000B-000C,0001-0009),000E-0060),0064-FCFC)\n"
+         "leaves: 000B-000C 0001-0009 000E-0060 0064-FCFC\n"},
         {"[^\\x01-\\x09]", "top: alt(000B-000C,000E-FCFC)\nleaves: 000B-000C 000E-FCFC\n"},
-        {"[^\\n]", "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
-        {"[^\\0]", "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
-        {"[^\\xFFFF]", "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
+        {"[^\\n]",
+         "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
+        {"[^\\0]",
+         "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
+        {"[^\\xFFFF]",
+         "top: alt(alt(000B-000C,0001-0009),000E-FCFC)\nleaves: 000B-000C 0001-0009 000E-FCFC\n"},
         // The negated class's [11..12] and [1..9] are the very leaves "." made.
-        {".[^a]", "top: cat(alt(alt(0001-0009,000B-000C),alt(000E-0060,alt(0061-0061,0062-FCFC))),"
-                  "alt(alt(alt(000B-000C,0001-0009),000E-0060),0062-FCFC))\n"
-                  "leaves: 000B-000C 0001-0009 000E-0060 0062-FCFC 0061-0061\n"},
+        {".[^a]",
+         "top: cat(alt(alt(0001-0009,000B-000C),alt(000E-0060,alt(0061-0061,0062-FCFC))),"
+         "alt(alt(alt(000B-000C,0001-0009),000E-0060),0062-FCFC))\n"
+         "leaves: 000B-000C 0001-0009 000E-0060 0062-FCFC 0061-0061\n"},
         // A negated class that leaves no character matches nothing.
         {"[^\\x01-\\xFFFF]", "top: none\nleaves:\n"},
         {"a|[^\\x01-\\xFCFC\\n\\r]", "top: alt(0061-0061,none)\nleaves: 0061-0061\n"},
@@ -316,16 +345,11 @@ TEST(Parser, TreeShapes) {
 
 TEST(Parser, Errors) {
     ErrorCase cases[] = {
-        {"*a", msg::CharOrLeftParenNeeded, 2},
-        {"a**", msg::CharOrLeftParenNeeded, 4},
-        {"a+?", msg::CharOrLeftParenNeeded, 4},
-        {"a]", msg::CharOrLeftParenNeeded, 3},
-        {"(ab", msg::RightParenNeeded, 4},
-        {"[]", msg::BadCharClass, 3},
-        {"[^]", msg::BadCharClass, 4},
-        {"ab)c", msg::ExtraCharacters, 4},
-        {")", msg::ExtraCharacters, 2},
-        {"[^a", msg::RightBracketNeeded, 4},
+        {"*a", msg::CharOrLeftParenNeeded, 2},  {"a**", msg::CharOrLeftParenNeeded, 4},
+        {"a+?", msg::CharOrLeftParenNeeded, 4}, {"a]", msg::CharOrLeftParenNeeded, 3},
+        {"(ab", msg::RightParenNeeded, 4},      {"[]", msg::BadCharClass, 3},
+        {"[^]", msg::BadCharClass, 4},          {"ab)c", msg::ExtraCharacters, 4},
+        {")", msg::ExtraCharacters, 2},         {"[^a", msg::RightBracketNeeded, 4},
         {"a(b|[z-a])", msg::BadCharRange, 9},
     };
     for (const auto& c : cases) ExpectError("tree", c);
@@ -336,15 +360,18 @@ TEST(Parser, Errors) {
 TEST(Sjre, PrintsDumpsAndErrorsAsUtf8WithExitCodes) {
     CliResult ok = RunTool("cli/sjre", {"tree", "[a-cb-d]"});
     EXPECT_EQ(ok.Exit, 0);
-    EXPECT_EQ(ok.Out, "top: alt(alt(0061-0061,0062-0063),alt(0062-0063,0064-0064))\n"
-                      "leaves: 0061-0061 0062-0063 0064-0064\n");
+    EXPECT_EQ(ok.Out,
+              "top: alt(alt(0061-0061,0062-0063),alt(0062-0063,0064-0064))\n"
+              "leaves: 0061-0061 0062-0063 0064-0064\n");
 
     CliResult japanese = RunTool("cli/sjre", {"tokens", "漢"});
     EXPECT_EQ(japanese.Out, "tkChar 8ABF 3\ntkEnd 0000 3\n");
 
     CliResult bad = RunTool("cli/sjre", {"tokens", "ab[z-a]"});
     EXPECT_EQ(bad.Exit, 2);
-    EXPECT_EQ(bad.Out, "tkChar 0061 2\ntkChar 0062 3\ntkLBracket 005B 4\nerror 7: 不正なキャラクタ範囲です\n");
+    EXPECT_EQ(
+        bad.Out,
+        "tkChar 0061 2\ntkChar 0062 3\ntkLBracket 005B 4\nerror 7: 不正なキャラクタ範囲です\n");
 
     CliResult parse = RunTool("cli/sjre", {"tree", "a**"});
     EXPECT_EQ(parse.Exit, 2);

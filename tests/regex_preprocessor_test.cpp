@@ -35,8 +35,10 @@ TEST(FuzzyCharDic, HasAllGroupsAndEntries) {
 
 TEST(FuzzyCharDic, LettersAreFullWidthCapitalSmallThenAscii) {
     for (int k = 0; k < 26; ++k) {
-        TDicGroup expected = {WCharToStr(static_cast<uint16_t>(0x8260 + k)), WCharToStr(static_cast<uint16_t>(0x8281 + k)),
-                              std::string(1, static_cast<char>('A' + k)), std::string(1, static_cast<char>('a' + k))};
+        TDicGroup expected = {WCharToStr(static_cast<uint16_t>(0x8260 + k)),
+                              WCharToStr(static_cast<uint16_t>(0x8281 + k)),
+                              std::string(1, static_cast<char>('A' + k)),
+                              std::string(1, static_cast<char>('a' + k))};
         EXPECT_EQ(BuiltInFuzzyCharDic[static_cast<size_t>(k)], expected) << "group " << k + 1;
     }
 }
@@ -98,10 +100,12 @@ TEST(FuzzyCharDic, DigitsAndSymbolsHaveTheirExactCodes) {
 }
 
 TEST(FuzzyCharDic, KanaGroupsSpellSoundMarksAndSmallVowels) {
-    EXPECT_EQ(BuiltInFuzzyCharDic[73], (TDicGroup{Sj("が"), Sj("ガ"), "\xB6\xDE", "\x82\xA9\x81J", "\x83J\x81J"}));
+    EXPECT_EQ(BuiltInFuzzyCharDic[73],
+              (TDicGroup{Sj("が"), Sj("ガ"), "\xB6\xDE", "\x82\xA9\x81J", "\x83J\x81J"}));
     EXPECT_EQ(BuiltInFuzzyCharDic[86].size(), 9u);
     EXPECT_EQ(BuiltInFuzzyCharDic[86][5], "\x83\x94\x83@");  // ヴァ
-    EXPECT_EQ(BuiltInFuzzyCharDic[139], (TDicGroup{Sj("わ"), Sj("ワ"), Sj("ﾜ"), Sj("うぁ"), Sj("ウァ"), Sj("ｳｧ")}));
+    EXPECT_EQ(BuiltInFuzzyCharDic[139],
+              (TDicGroup{Sj("わ"), Sj("ワ"), Sj("ﾜ"), Sj("うぁ"), Sj("ウァ"), Sj("ｳｧ")}));
     EXPECT_EQ(BuiltInFuzzyCharDic[143], (TDicGroup{"\xDE", "\x81J"}));
     EXPECT_EQ(BuiltInFuzzyCharDic[144], (TDicGroup{"\xDF", "\x81K"}));
 }
@@ -150,12 +154,12 @@ TEST(PreProcessor, FirstDictionaryGroupAndEntryWinWithinOneRun) {
         const char* pattern;
         const char* expanded;
     } cases[] = {
-        {"xy", "(xy|z)"},            // the first group matches before the shorter entry of the second
-        {"x", "(x|w)"},              // the first dictionary with a match answers
-        {"xxy", "(x|w)(xy|z)"},      // tried at every token from left to right
-        {"x(y)", "(x|w)(y)"},        // an entry cannot span an operator
-        {"[xy]", "[xy]"},            // nor match inside brackets
-        {"\\x78y", "(xy|z)"},        // an escape takes part by its code
+        {"xy", "(xy|z)"},        // the first group matches before the shorter entry of the second
+        {"x", "(x|w)"},          // the first dictionary with a match answers
+        {"xxy", "(x|w)(xy|z)"},  // tried at every token from left to right
+        {"x(y)", "(x|w)(y)"},    // an entry cannot span an operator
+        {"[xy]", "[xy]"},        // nor match inside brackets
+        {"\\x78y", "(xy|z)"},    // an escape takes part by its code
         {"x*y", "(x|w)*y"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,11 @@
 // The two-cursor line reader: codes, line ends, block boundaries, lines, ends and errors.
+#include "grep/TxtFile.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "tests/TestSupport.h"
 
@@ -41,7 +42,8 @@ std::vector<Code> Codes(const std::string& n) {
     for (size_t i = 0; i < n.size();) {
         auto b = static_cast<unsigned char>(n[i]);
         if (IsDBCSLeadByte(b) && i + 1 < n.size()) {
-            codes.push_back({static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(n[i + 1])), i, i + 2});
+            codes.push_back(
+                {static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(n[i + 1])), i, i + 2});
             i += 2;
         } else {
             codes.push_back({b, i, i + 1});
@@ -61,7 +63,7 @@ std::vector<uint16_t> ReadAllMain(TTxtFile& file) {
 }
 
 class TxtFileTest : public TempDirTest {
-protected:
+  protected:
     bool Cancel = false;
 };
 
@@ -98,15 +100,18 @@ TEST_F(TxtFileTest, LineEndsFoldThroughBothCursors) {
     EXPECT_EQ(file.ReadChar(), '\n');
     std::vector<uint16_t> ahead;
     for (int i = 0; i < 12; ++i) ahead.push_back(file.ReadAheadChar());
-    EXPECT_EQ(ahead, (std::vector<uint16_t>{'a', '\n', 'b', '\n', 'c', '\n', 'd', '\n', '\n', 'e', '\n', 0}));
-    EXPECT_EQ(ReadAllMain(file), (std::vector<uint16_t>{'a', '\n', 'b', '\n', 'c', '\n', 'd', '\n', '\n', 'e'}));
+    EXPECT_EQ(ahead, (std::vector<uint16_t>{'a', '\n', 'b', '\n', 'c', '\n', 'd', '\n', '\n', 'e',
+                                            '\n', 0}));
+    EXPECT_EQ(ReadAllMain(file),
+              (std::vector<uint16_t>{'a', '\n', 'b', '\n', 'c', '\n', 'd', '\n', '\n', 'e'}));
     EXPECT_EQ(file.LineNo(), 6);
 }
 
 TEST_F(TxtFileTest, NulReadsAsBlankAndLeadByteTakesTheLineEnd) {
     WriteBytes("a.txt", std::string("a\0b\n\x82\nxy", 8));
     TTxtFile file("a.txt", Cancel);
-    EXPECT_EQ(ReadAllMain(file), (std::vector<uint16_t>{'\n', 'a', ' ', 'b', '\n', 0x820A, 'x', 'y'}));
+    EXPECT_EQ(ReadAllMain(file),
+              (std::vector<uint16_t>{'\n', 'a', ' ', 'b', '\n', 0x820A, 'x', 'y'}));
     EXPECT_EQ(file.LineNo(), 3);  // the LF inside the two-byte code still counts
 }
 
@@ -227,7 +232,8 @@ TEST_F(TxtFileTest, LinesLongerThanABlockComeBackWhole) {
     // Look-ahead cursor across both boundaries from the line's first character.
     TTxtFile ahead("a.txt", Cancel);
     for (int i = 0; i < 7; ++i) ahead.ReadChar();  // LF "head" LF and the line's first L
-    for (size_t i = 1; i < longLine.size(); ++i) ASSERT_EQ(ahead.ReadAheadChar(), static_cast<uint16_t>(longLine[i]));
+    for (size_t i = 1; i < longLine.size(); ++i)
+        ASSERT_EQ(ahead.ReadAheadChar(), static_cast<uint16_t>(longLine[i]));
     EXPECT_EQ(ahead.ReadAheadChar(), '\n');
     ahead.ReadLine(line);
     EXPECT_EQ(line.Line, longLine);
@@ -251,7 +257,8 @@ TEST_F(TxtFileTest, NulAtTheStartOfABlockIsABlank) {
 // simple model of what the file reads as.
 TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
     std::mt19937 random(1996);
-    const char* pieces[] = {"a", "b", "\r", "\n", "\r\n", "" /* NUL, below */, "\x82\xA0", "\x88\x9F"};
+    const char* pieces[] = {"a",        "b",       "\r", "\n", "\r\n", "" /* NUL, below */,
+                            "\x82\xA0", "\x88\x9F"};
     for (int round = 0; round < 12; ++round) {
         size_t target = Block - 300 + random() % 600 + (round % 3) * Block / 2;
         std::string bytes;
@@ -274,7 +281,8 @@ TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
             size_t lookahead = random() % 3 == 0 ? random() % 400 : random() % 4;
             for (size_t k = 1; k <= lookahead; ++k) {
                 uint16_t expected = i + k < codes.size() ? codes[i + k].value : 0;
-                ASSERT_EQ(file.ReadAheadChar(), expected) << "round " << round << " ahead " << i << "+" << k;
+                ASSERT_EQ(file.ReadAheadChar(), expected)
+                    << "round " << round << " ahead " << i << "+" << k;
             }
             if (random() % 7 == 0) {
                 size_t lineStart = n.rfind('\n', codes[i].end - 1) + 1;
@@ -282,7 +290,8 @@ TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
                 if (codes[i].value == '\n') lineEnd = n.find('\n', lineStart);
                 RE_LineInfo_t line;
                 file.ReadLine(line);
-                ASSERT_EQ(line.Line, n.substr(lineStart, lineEnd - lineStart)) << "round " << round << " code " << i;
+                ASSERT_EQ(line.Line, n.substr(lineStart, lineEnd - lineStart))
+                    << "round " << round << " code " << i;
                 while (codes[i].start != lineEnd) ++i;  // the next main read is that line's end
                 continue;
             }

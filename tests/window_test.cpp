@@ -38,7 +38,9 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 }  // namespace
 
@@ -51,7 +53,7 @@ class WindowTest : public QObject {
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
-private slots:
+  private slots:
     void init() {
         Dir = new QTemporaryDir();
         Previous = fs::current_path().string();
@@ -84,9 +86,12 @@ private slots:
         QTest::newRow("Label4") << "Label4" << U("From Version 0.75 To Version0.8") << "";
         QTest::newRow("Button1") << "Button1" << U("ﾌｧｲﾙ変換") << U("変換したいファイル選択・実行");
         QTest::newRow("Button3") << "Button3" << U("終了") << U("プログラム終了");
-        QTest::newRow("ListBox1") << "ListBox1" << "" << U("変換しているデータ");
-        QTest::newRow("CSpinEdit1") << "CSpinEdit1" << "1996" << U("変換したいデータの西暦年");
-        QTest::newRow("ProgressBar1") << "ProgressBar1" << "" << U("変換進行状況");
+        QTest::newRow("ListBox1") << "ListBox1"
+                                  << "" << U("変換しているデータ");
+        QTest::newRow("CSpinEdit1") << "CSpinEdit1"
+                                    << "1996" << U("変換したいデータの西暦年");
+        QTest::newRow("ProgressBar1") << "ProgressBar1"
+                                      << "" << U("変換進行状況");
         QTest::newRow("Button2") << "Button2" << U("ﾍﾙﾌﾟ") << "";
     }
 
@@ -120,8 +125,9 @@ private slots:
         for (QObject* child : form.children()) {
             if (!child->objectName().isEmpty()) created << child->objectName();
         }
-        QCOMPARE(created, QStringList({"Label1", "Label2", "Label3", "Label4", "Image1", "Button1", "Button3",
-                                       "ListBox1", "CSpinEdit1", "ProgressBar1", "Button2", "OpenDialog1"}));
+        QCOMPARE(created, QStringList({"Label1", "Label2", "Label3", "Label4", "Image1", "Button1",
+                                       "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1",
+                                       "Button2", "OpenDialog1"}));
 
         QStringList tabs;
         QWidget* w = form.Button1;
@@ -130,7 +136,8 @@ private slots:
             do w = w->nextInFocusChain();
             while (w->objectName().isEmpty() || w->parentWidget() != &form);
         }
-        QCOMPARE(tabs, QStringList({"Button1", "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1", "Button2"}));
+        QCOMPARE(tabs, QStringList({"Button1", "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1",
+                                    "Button2"}));
 
         QCOMPARE(form.CSpinEdit1->minimum(), 1900);
         QCOMPARE(form.CSpinEdit1->maximum(), 2100);
@@ -140,17 +147,23 @@ private slots:
         QVERIFY(!form.Grep1.UseSynonymDic());
         QVERIFY(!form.Grep1.Cancel);
 
-        if (const char* shot = std::getenv("SJ_SCREENSHOT")) form.grab().save(QString::fromLocal8Bit(shot));
+        if (const char* shot = std::getenv("SJ_SCREENSHOT"))
+            form.grab().save(QString::fromLocal8Bit(shot));
     }
 
     void yearFieldCorrectsOnLosingFocus_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("not a number") << "abc" << "1900";
-        QTest::newRow("empty") << "" << "1900";
-        QTest::newRow("above") << "2500" << "2100";
-        QTest::newRow("below") << "1850" << "1900";
-        QTest::newRow("in range") << "1997" << "1997";
+        QTest::newRow("not a number") << "abc"
+                                      << "1900";
+        QTest::newRow("empty") << ""
+                               << "1900";
+        QTest::newRow("above") << "2500"
+                               << "2100";
+        QTest::newRow("below") << "1850"
+                               << "1900";
+        QTest::newRow("in range") << "1997"
+                                  << "1997";
     }
 
     void yearFieldCorrectsOnLosingFocus() {
@@ -166,7 +179,10 @@ private slots:
     }
 
     void wholeRunConvertsAndReports() {
-        WriteFile("old.scd", Utf8ToCp932("1/1/1996\t元旦\r\n3/15/1996\t会議\r\n3/15/1996\t歯医者\r\n1/1/1997\t元旦\r\n"));
+        WriteFile(
+            "old.scd",
+            Utf8ToCp932(
+                "1/1/1996\t元旦\r\n3/15/1996\t会議\r\n3/15/1996\t歯医者\r\n1/1/1997\t元旦\r\n"));
         TForm1 form;
         form.show();
         int chooserCalls = 0;
@@ -202,11 +218,15 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no data") << QByteArray("1/1/1997\tx\n") << true << QByteArray::fromStdString(runmsg::NoData("1996"));
-        QTest::newRow("empty file") << QByteArray() << true << QByteArray::fromStdString(runmsg::NoData("1996"));
-        QTest::newRow("missing file") << QByteArray() << false << QByteArray();  // names the path, below
+        QTest::newRow("no data") << QByteArray("1/1/1997\tx\n") << true
+                                 << QByteArray::fromStdString(runmsg::NoData("1996"));
+        QTest::newRow("empty file")
+            << QByteArray() << true << QByteArray::fromStdString(runmsg::NoData("1996"));
+        QTest::newRow("missing file")
+            << QByteArray() << false << QByteArray();  // names the path, below
         QTest::newRow("bad date") << QByteArray("1/1/1996\tok\nx 1996\n") << true
-                                  << QByteArray::fromStdString(runmsg::BadRecordDate(2, "x 1996", 1));
+                                  << QByteArray::fromStdString(
+                                         runmsg::BadRecordDate(2, "x 1996", 1));
     }
 
     void messagesForEachEnding() {
@@ -215,11 +235,13 @@ private slots:
         QFETCH(QByteArray, message);
         if (exists) WriteFile("old.scd", content.toStdString());
         if (!exists) {
-            message = QByteArray::fromStdString(
-                runmsg::FileNotOpened(Dir->filePath("old.scd").toStdString(), "No such file or directory"));
+            message = QByteArray::fromStdString(runmsg::FileNotOpened(
+                Dir->filePath("old.scd").toStdString(), "No such file or directory"));
         }
         TForm1 form;
-        form.ChooseFile = [&]() -> std::optional<std::string> { return Dir->filePath("old.scd").toStdString(); };
+        form.ChooseFile = [&]() -> std::optional<std::string> {
+            return Dir->filePath("old.scd").toStdString();
+        };
         form.Button1Click();
         QCOMPARE(Messages, std::vector<std::string>{message.toStdString()});
         QVERIFY(Exceptions.empty());
@@ -232,7 +254,10 @@ private slots:
         form.ChooseFile = [] { return std::optional<std::string>(); };
         form.Button1Click();
         QCOMPARE(Messages, std::vector<std::string>{runmsg::DialogCancelled()});
-        QCOMPARE(Messages.front(), std::string("\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7"));
+        QCOMPARE(
+            Messages.front(),
+            std::string(
+                "\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7"));
         QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("kept\r\n"));
         QCOMPARE(form.ProgressBar1->value(), 0);
     }
@@ -240,8 +265,11 @@ private slots:
     void patternErrorReachesTheExceptionDisplay() {
         WriteFile("old.scd", "1/1/1996\tx\n");
         TForm1 form;
-        form.CSpinEdit1->findChild<QLineEdit*>()->setText("+1996");  // the text as typed is the pattern
-        form.ChooseFile = [&]() -> std::optional<std::string> { return Dir->filePath("old.scd").toStdString(); };
+        form.CSpinEdit1->findChild<QLineEdit*>()->setText(
+            "+1996");  // the text as typed is the pattern
+        form.ChooseFile = [&]() -> std::optional<std::string> {
+            return Dir->filePath("old.scd").toStdString();
+        };
         form.Button1Click();
         QCOMPARE(Exceptions, std::vector<std::string>{msg::CharOrLeftParenNeeded});
         QVERIFY(Messages.empty());
@@ -251,13 +279,16 @@ private slots:
 
     void closingDuringARunStopsItFirst() {
         std::string bytes;
-        for (int i = 0; i < 20000; ++i) bytes += "1/" + std::to_string(i % 28 + 1) + "/1996\tline\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "1/" + std::to_string(i % 28 + 1) + "/1996\tline\n";
         WriteFile("long.scd", bytes);
         auto* form = new TForm1;
         form->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TForm1> alive(form);
         form->show();
-        form->ChooseFile = [&]() -> std::optional<std::string> { return Dir->filePath("long.scd").toStdString(); };
+        form->ChooseFile = [&]() -> std::optional<std::string> {
+            return Dir->filePath("long.scd").toStdString();
+        };
         int closes = 0;
         SetProcessMessagesHook([&] {
             QCoreApplication::processEvents();
@@ -268,7 +299,8 @@ private slots:
         QCOMPARE(closes, 1);
         QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
         size_t written = 0;
-        for (const auto& entry : fs::directory_iterator("1996")) written += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator("1996"))
+            written += entry.is_regular_file() ? 1 : 0;
         QVERIFY(written >= 3 && written < 28);
     }
 
