@@ -45,8 +45,12 @@ class TerminalView : public IConversionView {
   public:
     TerminalView(bool enabled, const TGrep& grep, uint64_t fileSize)
         : Enabled(enabled), Grep(grep), FileSize(fileSize) {}
-    ~TerminalView() override {
-        if (Shown) std::cerr << "\n";
+    // Ends the progress line, so that what follows starts on a line of its own.
+    void Finish() {
+        if (!Shown) return;
+        Show(true);
+        std::cerr << "\n";
+        Shown = false;
     }
     void SetStatusText(const std::string&) override {}
     void ClearStatus() override {}
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
                   << "\" is not a valid pattern: " << Cp932ToUtf8(e.what()) << "\n";
         return ExitError;
     }
-    view.Show(true);
+    view.Finish();
     SetProcessMessagesHook(nullptr);
 
     switch (outcome.Result) {
