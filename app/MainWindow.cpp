@@ -110,8 +110,7 @@ TForm1::TForm1(QWidget* parent)
     Button2 = Place(new QPushButton(Text("ﾍﾙﾌﾟ"), this), "Button2", 543, 148, 75, 25);
 
     OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, false);
+    OpenDialog1->setObjectName("OpenDialog1");  // Qt's dialog never changes the current directory
 
     // Tab order as designed: Button1, Button3, ListBox1, CSpinEdit1, ProgressBar1, Button2.
     setTabOrder(Button1, Button3);
