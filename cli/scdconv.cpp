@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/ConversionRun.h"
+#include "cli/ToolSupport.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
@@ -86,7 +87,7 @@ class TerminalView : public IConversionView {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::string yearArg = "1996";
     std::string dir;
     std::string file;
@@ -163,4 +164,8 @@ int main(int argc, char** argv) {
             std::cerr << "scdconv: " << Cp932ToUtf8(outcome.Message) << "\n";
             return ExitError;
     }
+}
+
+int main(int argc, char** argv) {
+    return RunTool("scdconv", [&] { return Main(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include "grep/Grep.h"
 #include "grep/TxtFile.h"
 #include "platform/Cp932.h"
+#include "cli/ToolSupport.h"
 #include "platform/Exceptions.h"
 #include "regex/RegExpError.h"
 
@@ -31,18 +32,18 @@ int UsageError(const std::string& message) {
     return ExitError;
 }
 
-// Collects output and writes it in large pieces.
+// Collects output and writes it in large pieces. A failed write raises EOutputError, which
+// stops the search: nobody is reading any more.
 class Output {
   public:
-    ~Output() { Flush(); }
     std::string& Buffer() { return Text; }
     void MaybeFlush() {
         if (Text.size() >= 1 << 16) Flush();
     }
     void Flush() {
-        std::fwrite(Text.data(), 1, Text.size(), stdout);
+        WriteOut(Text);
         Text.clear();
-        std::fflush(stdout);
+        FlushOut();
     }
 
   private:
@@ -51,7 +52,7 @@ class Output {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     bool fuzzy = false, bytes = false, optionsEnded = false;
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
@@ -115,4 +116,8 @@ int main(int argc, char** argv) {
     out.Flush();
     if (failed) return ExitError;
     return reported ? ExitMatched : ExitNoMatch;
+}
+
+int main(int argc, char** argv) {
+    return RunTool("sjgrep", [&] { return Main(argc, argv); });
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/SjreCommands.h"
+#include "cli/ToolSupport.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "regex/RegExpError.h"
@@ -31,7 +32,7 @@ int UsageError(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (argc < 2) return UsageError("no command given");
     SjreOptions options;
     options.Command = argv[1];
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
     auto emit = [&](const std::string& cp932) {
         std::string out = options.Bytes ? cp932 : Cp932ToUtf8(cp932);
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        WriteOut(out);
     };
     std::string out;
     try {
@@ -88,4 +89,8 @@ int main(int argc, char** argv) {
         std::cerr << "sjre: " << message << "\n";
         return ExitError;
     }
+}
+
+int main(int argc, char** argv) {
+    return RunTool("sjre", [&] { return Main(argc, argv); });
 }
