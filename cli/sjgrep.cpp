@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/ToolSupport.h"
 #include "grep/Grep.h"
 #include "grep/TxtFile.h"
 #include "platform/Cp932.h"
-#include "cli/ToolSupport.h"
 #include "platform/Exceptions.h"
 #include "regex/RegExpError.h"
 
