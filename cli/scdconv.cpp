@@ -66,10 +66,8 @@ class TerminalView : public IConversionView {
         if (!Enabled) return;
         auto now = std::chrono::steady_clock::now();
         if (!force && Shown && now - LastShown < std::chrono::milliseconds(100)) return;
-        const TTxtFile* reader = Grep.Reader();
         int percent = 100;
-        if (reader != nullptr && FileSize > 0)
-            percent = static_cast<int>(reader->BytesRead() * 100 / FileSize);
+        if (FileSize > 0) percent = static_cast<int>(Grep.BytesRead() * 100 / FileSize);
         std::fprintf(stderr, "\r%d records converted, %d%% of the file read", Records, percent);
         std::fflush(stderr);
         Shown = true;

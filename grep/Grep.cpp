@@ -93,6 +93,10 @@ void TGrep::GrepLiteral(const std::string& fileName) {
     });
 }
 
+uint64_t TGrep::BytesRead() const {
+    return ActiveReader != nullptr ? ActiveReader->BytesRead() : 0;
+}
+
 int StrToWCharArray(const std::string& text, std::vector<uint16_t>& array) {
     array.clear();
     int32_t index = 1;

@@ -49,8 +49,10 @@ class TGrep : public TRegularExpression {
     void GrepAutomaton(const std::string& fileName);
     bool UsesLiteralSearch() const { return Routine == &TGrep::GrepLiteral; }
 
-    // The reader of the running search, or null between searches (for progress displays).
+    // The reader of the running search, or null between searches.
     const TTxtFile* Reader() const { return ActiveReader; }
+    // Bytes of the running search's file read so far, 0 between searches: for progress displays.
+    uint64_t BytesRead() const;
 
     TGrepOnMatch OnMatch;
     // Cleared when a search starts; set it during a search (from a handler that runs while the
