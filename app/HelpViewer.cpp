@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 
+#include "app/HelpFileLocation.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 
@@ -31,12 +32,7 @@ std::vector<HelpTopic> ParseHelpTopics(const QString& html) {
 }
 
 std::string LocateHelpFile(const std::string& name) {
-    if (name.empty()) return {};
-    if (FileExists(name)) return name;
-    if (name.find('/') != std::string::npos) return {};
-    std::string exe = ExeName();
-    std::string besideProgram = exe.substr(0, exe.find_last_of('/') + 1) + name;
-    return FileExists(besideProgram) ? besideProgram : std::string();
+    return LocateHelpFileFrom(name, ExeName());
 }
 
 QString MissingHelpFileMessage(const std::string& name) {

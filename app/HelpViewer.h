@@ -22,7 +22,8 @@ struct HelpTopic {
 std::vector<HelpTopic> ParseHelpTopics(const QString& html);
 
 // Where the viewer finds a help file: the name itself when it exists; for a bare name the
-// current directory, then the program's own directory. Empty when nowhere.
+// current directory, the program's own directory, then an installed program's data folder
+// (LocateHelpFileFrom). Empty when nowhere.
 std::string LocateHelpFile(const std::string& name);
 
 // What the viewer says when the file is missing (UTF-8).

@@ -55,6 +55,10 @@ class TForm1 : public QWidget, public IConversionView {
 
     bool RunInProgress() const { return InRun; }
 
+    // A file named on the command line (the desktop's "open with"), as given: the convert
+    // dialog is to start at it, selected. Empty when none was named.
+    void SetStartFile(const std::string& fileName) { StartFile = fileName; }
+
     // IConversionView: the status list and the progress bar.
     void SetStatusText(const std::string& text) override;
     void ClearStatus() override;
@@ -78,4 +82,5 @@ class TForm1 : public QWidget, public IConversionView {
     TConversionRun Run;
     bool InRun = false;
     bool CloseRequested = false;
+    std::string StartFile;
 };

@@ -71,7 +71,9 @@ void AppendToFile(const std::string& fileName, const std::string& bytes) {
 }
 
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
-    Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // "-" is standard input (its own descriptor, so closing it leaves standard input alone).
+    Fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                         : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) throw EInOutError(SystemErrorText(errno), errno);
 }
 
@@ -88,7 +90,10 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
             if (errno == EINTR) continue;
             throw EInOutError(SystemErrorText(errno), errno);
         }
-        if (n == 0) break;
+        if (n == 0) {
+            ReachedEnd = true;
+            break;
+        }
         done += static_cast<size_t>(n);
     }
     return done;
@@ -97,6 +102,7 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
 bool TByteFile::Eof() {
     struct stat st;
     if (fstat(Fd, &st) != 0) throw EInOutError(SystemErrorText(errno), errno);
+    if (!S_ISREG(st.st_mode)) return ReachedEnd;  // a pipe or terminal has no size to compare
     off_t pos = lseek(Fd, 0, SEEK_CUR);
     if (pos < 0) throw EInOutError(SystemErrorText(errno), errno);
     return pos >= st.st_size;

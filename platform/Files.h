@@ -20,8 +20,8 @@ void WriteNewFile(const std::string& fileName, const std::string& bytes);
 // Appends the bytes to an existing file (creating it if missing); raises EFCreateError.
 void AppendToFile(const std::string& fileName, const std::string& bytes);
 
-// A file opened read-only as untyped bytes. Opening or reading failures raise EInOutError
-// carrying the system's message; the destructor closes the file.
+// A file opened read-only as untyped bytes; the name "-" stands for standard input. Opening or
+// reading failures raise EInOutError carrying the system's message; the destructor closes the file.
 class TByteFile {
   public:
     explicit TByteFile(const std::string& fileName);
@@ -39,4 +39,5 @@ class TByteFile {
   private:
     int Fd = -1;
     std::string FileName;
+    bool ReachedEnd = false;  // a read found no more data
 };

@@ -3,8 +3,10 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Everything a build, the tests and the window need from Debian.
-BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho)
+# Everything a build, the tests and the window need from Debian; the second line for the manual
+# pages and the Debian package (dpkg-shlibdeps, file) and their checks.
+BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
+    groff-base dpkg-dev file desktop-file-utils shared-mime-info)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

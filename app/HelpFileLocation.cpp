@@ -1,0 +1,21 @@
+// Looking up the help file.
+#include "app/HelpFileLocation.h"
+
+#include <filesystem>
+
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+std::string LocateHelpFileFrom(const std::string& name, const std::string& programPath) {
+    if (name.empty()) return {};
+    if (FileExists(name)) return name;
+    if (name.find('/') != std::string::npos) return {};
+    const std::string programDir = programPath.substr(0, programPath.find_last_of('/') + 1);
+    const std::string installedData =
+        programDir + "../share/" + ChangeFileExt(ExtractFileName(programPath), "") + "/";
+    for (const std::string& dir : {programDir, installedData}) {
+        if (FileExists(dir + name))
+            return std::filesystem::path(dir + name).lexically_normal().string();
+    }
+    return {};
+}
