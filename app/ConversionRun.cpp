@@ -205,7 +205,8 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     if (input.Stream && streamText.IsUtf8()) report.FileProblem = runmsg::NotShiftJis(fileName);
     if (report.FileProblem.empty() && report.Records > 0) {
         if (int error = TDayFolder::Probe(Converter.Year()))
-            report.FileProblem = runmsg::FolderNotUsable(Converter.Year(), error);
+            report.FileProblem =
+                runmsg::FolderNotUsable(TDayFolder::PathOf(Converter.Year()), error);
     }
     return report;
 }

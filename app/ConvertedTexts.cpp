@@ -23,7 +23,7 @@ void TConvertedTexts::Add(int month, int day, std::string_view text) {
     const size_t need = text.size() + 2;
     if (days.Chunks.empty() || days.Chunks.back().Capacity - days.Chunks.back().Used < need) {
         size_t capacity = std::max(need, std::clamp(days.Bytes / 8, MinChunk, MaxChunk));
-        days.Chunks.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+        days.Chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
     }
     Chunk& chunk = days.Chunks.back();
     std::memcpy(chunk.Bytes.get() + chunk.Used, text.data(), text.size());

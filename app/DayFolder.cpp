@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/Files.h"
+
 namespace {
 
 // Removes the temporary file unless it was renamed into place.
@@ -85,14 +87,14 @@ int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
 }  // namespace
 
 TDayFolder::TDayFolder(const std::string& name) : FolderName(name) {
-    if (mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) throw EFolderError(name, errno);
+    if (mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) throw EFolderError(PathOf(name), errno);
     // O_PATH: entering needs search permission only, like changing into the folder would.
     Fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) throw EFolderError(name, errno);
+    if (Fd < 0) throw EFolderError(PathOf(name), errno);
     if (faccessat(Fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         int error = errno;
         close(Fd);
-        throw EFolderError(name, error);
+        throw EFolderError(PathOf(name), error);
     }
 }
 
@@ -102,7 +104,7 @@ TDayFolder::~TDayFolder() {
 
 void TDayFolder::ReplaceFile(const std::string& fileName,
                              const std::vector<std::string_view>& pieces) {
-    auto fail = [&](int error) { throw EDayFileError(FolderName + "/" + fileName, error); };
+    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
     int fd = -1;
     std::string temporary;
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -125,6 +127,15 @@ std::string TDayFolder::CurrentPath() const {
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     if (n <= 0) return FolderName;
     return std::string(target, static_cast<size_t>(n));
+}
+
+std::string TDayFolder::PathOf(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    try {
+        return GetCurrentDir() + "/" + name;
+    } catch (const EInOutError&) {
+        return name;
+    }
 }
 
 int TDayFolder::Probe(const std::string& name) {

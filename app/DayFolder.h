@@ -20,7 +20,7 @@
 
 #include "platform/Exceptions.h"
 
-// The year folder cannot be made or entered; Folder names it, ErrorCode is the errno value.
+// The year folder cannot be made or entered; Folder is its full path, ErrorCode the errno value.
 class EFolderError : public Exception {
   public:
     EFolderError(const std::string& folder, int errorCode)
@@ -31,7 +31,7 @@ class EFolderError : public Exception {
     int ErrorCode;
 };
 
-// A day file could not be written; FileName is the path below the base directory.
+// A day file could not be written; FileName is its full path.
 class EDayFileError : public EFCreateError {
   public:
     EDayFileError(const std::string& fileName, int errorCode)
@@ -64,6 +64,8 @@ class TDayFolder {
     // missing and can be made; otherwise the errno value that opening it would fail with.
     // Changes nothing.
     static int Probe(const std::string& name);
+    // The full path of `name` below the current directory, for messages.
+    static std::string PathOf(const std::string& name);
 
   private:
     std::string FolderName;

@@ -178,8 +178,9 @@ TEST_F(ConversionRunTest, UnwritableOutputIsReported) {
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 1);
-    EXPECT_EQ(outcome.Message, runmsg::DayFileNotWritten("1996/SCD19960102.dat", EISDIR) + "\n" +
-                                   runmsg::NotFinished(1, 1));
+    EXPECT_EQ(outcome.Message,
+              runmsg::DayFileNotWritten((Dir / "1996/SCD19960102.dat").string(), EISDIR) + "\n" +
+                  runmsg::NotFinished(1, 1));
     EXPECT_EQ(Day("SCD19960101.dat"), "a\r\n");
     EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
     EXPECT_EQ(FileCount("1996"), 2u);  // no temporary file left
@@ -190,8 +191,8 @@ TEST_F(ConversionRunTest, TheYearFolderOrNothing) {
     WriteBytes("old.scd", "1/1/1996\ta\n");
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
-    EXPECT_EQ(outcome.Message,
-              runmsg::FolderNotUsable("1996", ENOTDIR) + "\n" + runmsg::NotFinished(0, 0));
+    EXPECT_EQ(outcome.Message, runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR) + "\n" +
+                                   runmsg::NotFinished(0, 0));
     EXPECT_NE(outcome.Message.find("1996"), std::string::npos);
     EXPECT_EQ(FileCount("."), 2u);  // nothing written beside it
     EXPECT_EQ(ReadBytes("1996"), "a file named like the folder");
@@ -296,7 +297,8 @@ TEST_F(ConversionRunTest, ACheckReportsWithoutWriting) {
     EXPECT_FALSE(fs::exists("1996"));
 
     WriteBytes("1996", "");
-    EXPECT_EQ(Run.Check("old.scd", "1996").FileProblem, runmsg::FolderNotUsable("1996", ENOTDIR));
+    EXPECT_EQ(Run.Check("old.scd", "1996").FileProblem,
+              runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR));
     EXPECT_EQ(Run.Check("missing.scd", "1996").FileProblem,
               runmsg::FileNotOpened("missing.scd", ENOENT));
 }

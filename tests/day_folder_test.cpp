@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,8 @@ TEST_F(DayFolderTest, WhatIsAtTheNameIsReplacedNeverOpened) {
         {"symbolic link", [](const std::string& at) { fs::create_symlink("../outside.txt", at); }},
         {"dangling link", [](const std::string& at) { fs::create_symlink("../nowhere", at); }},
         {"FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        // A device needs root; elsewhere the name stays free and the row checks a plain write.
+        {"device", [](const std::string& at) { mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)); }},
     };
     int day = 1;
     for (const Planted& p : planted) {
@@ -97,7 +100,7 @@ TEST_F(DayFolderTest, AFailedReplaceLeavesTheNameAndNoTemporaryFile) {
         folder.ReplaceFile("SCD19960101.dat", {"x\r\n"});
         ADD_FAILURE() << "no error";
     } catch (const EDayFileError& e) {
-        EXPECT_EQ(e.FileName, "1996/SCD19960101.dat");
+        EXPECT_EQ(e.FileName, (Dir / "1996/SCD19960101.dat").string());
         EXPECT_EQ(e.ErrorCode, EISDIR);
     }
     EXPECT_TRUE(fs::is_directory("1996/SCD19960101.dat"));

@@ -192,7 +192,7 @@ TEST_F(RecordConverterTest, AFileNamedLikeTheYearFolderStopsTheFirstRecord) {
         Convert("3/15\tx");
         ADD_FAILURE() << "no error";
     } catch (const EFolderError& e) {
-        EXPECT_EQ(e.Folder, "1996");
+        EXPECT_EQ(e.Folder, (Dir / "1996").string());
         EXPECT_EQ(e.ErrorCode, ENOTDIR);
     }
     EXPECT_TRUE(Converted.empty());
