@@ -130,6 +130,12 @@ TEST_F(ConversionRunTest, NoDataEmptyAndMissingFiles) {
     EXPECT_EQ(folder.Result, RunResult::Failed);
     EXPECT_EQ(folder.Message, runmsg::FileNotOpened("folder.scd", EISDIR));
     EXPECT_FALSE(fs::exists("1996"));
+
+    std::string longName(300, 'x');  // advice that fits: the name, not the disk
+    RunOutcome tooLong = Convert(longName);
+    EXPECT_EQ(tooLong.Message, runmsg::FileNotOpened(longName, ENAMETOOLONG));
+    EXPECT_NE(tooLong.Message.find(runmsg::ReadAdvice(ENAMETOOLONG)), std::string::npos);
+    EXPECT_EQ(tooLong.Message.find(runmsg::WriteAdvice(ENOSPC)), std::string::npos);
 }
 
 TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
