@@ -196,6 +196,7 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
         }
         Converter.Grep1Match(lineInfo);
     });
+    report.Searched = true;
     report.Records = Converter.CheckedRecords();
     report.DayFiles = Converter.CheckedDayFiles();
     report.OtherYearLines = Converter.OtherYearLines();

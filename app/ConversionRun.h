@@ -40,6 +40,7 @@ struct CheckReport {
     int OtherYearLines = 0;
     std::vector<LineProblem> Problems;  // every line that would stop the run, in file order
     std::string FileProblem;  // CP932: why the run would fail as a whole (file, folder); or empty
+    bool Searched = false;    // the file was searched (it was not refused beforehand)
     bool Cancelled = false;   // the check was stopped: the figures cover the part read
 };
 

@@ -155,6 +155,10 @@ struct Options {
 };
 
 int PrintCheck(const CheckReport& report, const std::string& year) {
+    if (!report.Searched) {
+        WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
+        return ExitError;
+    }
     for (const LineProblem& problem : report.Problems) {
         WriteOut(std::to_string(problem.LineNo) + "行目: " + Cp932ToUtf8(problem.Reason) +
                  ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n");

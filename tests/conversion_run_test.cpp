@@ -305,8 +305,9 @@ TEST_F(ConversionRunTest, ACheckReportsWithoutWriting) {
     WriteBytes("1996", "");
     EXPECT_EQ(Run.Check("old.scd", "1996").FileProblem,
               runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR));
-    EXPECT_EQ(Run.Check("missing.scd", "1996").FileProblem,
-              runmsg::FileNotOpened("missing.scd", ENOENT));
+    CheckReport missing = Run.Check("missing.scd", "1996");
+    EXPECT_EQ(missing.FileProblem, runmsg::FileNotOpened("missing.scd", ENOENT));
+    EXPECT_FALSE(missing.Searched);
 }
 
 TEST(RunMessagesTest, QuotedLinesAreShortAndVisible) {
@@ -367,6 +368,10 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
               "3行目: 日付が「月/日」の形の数字ではありません: 「x 1996」\n"
               "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 0行\n");
     EXPECT_EQ(RunTool("cli/scdconv", {"--check", "--year", "2001", "old.scd"}).Exit, 1);
+    WriteBytes("utf8.scd", "3/15/1996\t\xE4\xBC\x9A\n");
+    CliResult utf8 = RunTool("cli/scdconv", {"--check", "utf8.scd"});
+    EXPECT_EQ(utf8.Exit, 2);
+    EXPECT_EQ(utf8.Out, "");  // the refusal goes to stderr, with no figures
     EXPECT_FALSE(fs::exists("2001"));
 
     CliResult help = RunTool("cli/scdconv", {"--help"});
