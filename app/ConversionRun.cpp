@@ -1,12 +1,99 @@
 // The conversion run.
 #include "app/ConversionRun.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <new>
+#include <optional>
+
 #include "app/RunMessages.h"
+#include "app/Utf8Detector.h"
 #include "grep/TxtFile.h"
+#include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 
+namespace {
+
+// What examining the input found: a reason to refuse it (CP932 message), or whether it is a
+// stream that cannot be read twice (a pipe, a device), whose lines are then examined as they come.
+struct InputCheck {
+    std::string Refusal;
+    bool Stream = false;
+};
+
+InputCheck ExamineInput(const std::string& fileName) {
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0) return {runmsg::FileNotOpened(fileName, errno)};
+    if (S_ISDIR(st.st_mode)) return {runmsg::FileNotOpened(fileName, EISDIR)};
+    if (!S_ISREG(st.st_mode)) return {std::string(), true};
+    try {
+        if (FileLooksUtf8(fileName)) return {runmsg::NotShiftJis(fileName)};
+    } catch (const EFileNotFound& e) {
+        return {runmsg::FileNotOpened(fileName, e.ErrorCode)};
+    } catch (const EInOutError& e) {
+        return {runmsg::FileNotRead(fileName, e.ErrorCode)};
+    }
+    return {};
+}
+
+// Runs the search with handler as the grep's OnMatch, and turns every way it can end into
+// nothing (the end of the file), "cancelled", or the failure's message.
+struct SearchEnd {
+    bool Cancelled = false;
+    std::string Failure;  // CP932, empty when none
+};
+
+SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
+                    const std::function<void(const RE_LineInfo_t&)>& handler) {
+    // The line being converted when a failure leaves the handler, for the message.
+    std::optional<RE_LineInfo_t> failed;
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& lineInfo) {
+        try {
+            handler(lineInfo);
+        } catch (...) {
+            failed = lineInfo;  // copied only on the way out
+            throw;
+        }
+    };
+    // The handler refers to this call's locals: it goes when the search is over.
+    struct HandlerScope {
+        TGrep& Grep;
+        ~HandlerScope() { Grep.OnMatch = nullptr; }
+    } scope{grep};
+
+    SearchEnd end;
+    try {
+        grep.Grep(fileName);
+    } catch (const EGrepCancel&) {
+        end.Cancelled = true;
+    } catch (const EBadRecordDate& e) {
+        end.Failure = e.NoSuchDate
+                          ? runmsg::NoSuchDate(failed->LineNo, failed->Line, e.Month, e.Day, year)
+                          : runmsg::BadRecordDate(failed->LineNo, failed->Line);
+    } catch (const EFolderError& e) {
+        end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
+    } catch (const EFileNotFound& e) {
+        end.Failure = runmsg::FileNotOpened(fileName, e.ErrorCode);
+    } catch (const EInOutError& e) {
+        end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
+    } catch (const std::bad_alloc&) {
+        end.Failure = runmsg::UnexpectedError("out of memory");
+    } catch (const std::exception& e) {
+        end.Failure = runmsg::UnexpectedError(e.what());
+    }
+    return end;
+}
+
+std::string Joined(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty()) return first + second;
+    return first + "\n" + second;
+}
+
+}  // namespace
+
 TConversionRun::TConversionRun(TGrep& grep, TRecordConverter& converter,
-                               std::vector<std::string>& convertedTexts, IConversionView& view)
+                               TConvertedTexts& convertedTexts, IConversionView& view)
     : Grep(grep), Converter(converter), ConvertedTexts(convertedTexts), View(view) {}
 
 void TConversionRun::Begin() {
@@ -21,59 +108,61 @@ void TConversionRun::End() {
 
 RunOutcome TConversionRun::Search(const std::string& fileName, const std::string& yearText) {
     Grep.SetRegExp(yearText);
-
-    // The record being converted, for a failure message.
-    RE_LineInfo_t current;
-    Grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& lineInfo) {
-        current = lineInfo;
-        Converter.Grep1Match(lineInfo);
-    };
-    Converter.BeginRun();
-
-    // The handler refers to this call's locals: it goes when the search is over.
-    struct SearchScope {
+    struct RunningScope {
         bool& Flag;
-        TGrep& Grep;
-        ~SearchScope() {
-            Flag = false;
-            Grep.OnMatch = nullptr;
-        }
-    } scope{InProgress, Grep};
+        ~RunningScope() { Flag = false; }
+    } running{InProgress};
     InProgress = true;
 
     RunOutcome outcome;
-    int unwritten = 0;
-    auto count = [&] { return static_cast<int>(ConvertedTexts.size()); };
-    auto fail = [&](std::string message) {
-        outcome.Result = RunResult::Failed;
-        outcome.Message = std::move(message);
-    };
-    try {
-        Grep.Grep(fileName);
-        if (ConvertedTexts.empty()) {
-            outcome.Result = RunResult::NoData;
-            outcome.Message = runmsg::NoData(yearText);
-        } else {
-            outcome.Result = RunResult::Converted;
-            outcome.Message = runmsg::Finished();
-        }
-    } catch (const EFileNotFound& e) {
-        fail(runmsg::FileNotOpened(fileName, e.what()));
-    } catch (const EGrepCancel&) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::Cancelled(count());
-    } catch (const EConvertError&) {
-        fail(runmsg::BadRecordDate(current.LineNo, current.Line, count()));
-    } catch (const EFCreateError& e) {
-        // The record was counted before its file failed: it is not converted.
-        unwritten = 1;
-        fail(runmsg::OutputNotWritten(current.LineNo, current.Line, e.what(), count() - unwritten));
-    } catch (const EInOutError& e) {
-        fail(runmsg::FileNotRead(fileName, e.what(), count()));
-    } catch (const std::exception& e) {
-        fail(runmsg::UnexpectedError(e.what(), count()));
+    outcome.Result = RunResult::Failed;
+    InputCheck input = ExamineInput(fileName);
+    if (!input.Refusal.empty()) {
+        outcome.Message = input.Refusal;
+        return outcome;
     }
-    outcome.Count = count() - unwritten;
+
+    Converter.BeginRun(RunMode::Convert);
+    TUtf8Detector streamText;  // a stream cannot be examined beforehand: its lines are
+    SearchEnd end = RunSearch(Grep, fileName, yearText, [&](const RE_LineInfo_t& lineInfo) {
+        if (input.Stream) {
+            streamText.Feed(lineInfo.Line);
+            streamText.Feed("\n");
+        }
+        Converter.Grep1Match(lineInfo);
+    });
+    outcome.OtherYearLines = Converter.OtherYearLines();
+    if (input.Stream && streamText.IsUtf8()) {
+        outcome.Message = runmsg::NotShiftJis(fileName);
+        return outcome;
+    }
+
+    // Whatever ended the search, the records converted so far keep their files.
+    std::string writeFailure;
+    try {
+        Converter.WriteDayFiles();
+    } catch (const EDayFileError& e) {
+        writeFailure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const std::exception& e) {
+        writeFailure = runmsg::UnexpectedError(e.what());
+    }
+    outcome.Count = Converter.RecordsWritten();
+    outcome.DayFiles = Converter.DayFilesWritten();
+    outcome.Folder = Converter.FolderPath();
+
+    std::string failure = Joined(end.Failure, writeFailure);
+    if (!failure.empty()) {
+        outcome.Message = failure + "\n" + runmsg::NotFinished(outcome.Count, outcome.DayFiles);
+    } else if (end.Cancelled) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled(outcome.Count, outcome.DayFiles);
+    } else if (ConvertedTexts.empty()) {
+        outcome.Result = RunResult::NoData;
+        outcome.Message = runmsg::NoData(yearText);
+    } else {
+        outcome.Result = RunResult::Converted;
+        outcome.Message = runmsg::Finished();
+    }
     return outcome;
 }
 
@@ -82,4 +171,43 @@ RunOutcome TConversionRun::Run(const std::string& fileName, const std::string& y
     RunOutcome outcome = Search(fileName, yearText);
     End();
     return outcome;
+}
+
+CheckReport TConversionRun::Check(const std::string& fileName, const std::string& yearText) {
+    Grep.SetRegExp(yearText);
+    struct RunningScope {
+        bool& Flag;
+        ~RunningScope() { Flag = false; }
+    } running{InProgress};
+    InProgress = true;
+
+    CheckReport report;
+    InputCheck input = ExamineInput(fileName);
+    if (!input.Refusal.empty()) {
+        report.FileProblem = input.Refusal;
+        return report;
+    }
+    Converter.BeginRun(RunMode::Check);
+    TUtf8Detector streamText;
+    SearchEnd end = RunSearch(Grep, fileName, yearText, [&](const RE_LineInfo_t& lineInfo) {
+        if (input.Stream) {
+            streamText.Feed(lineInfo.Line);
+            streamText.Feed("\n");
+        }
+        Converter.Grep1Match(lineInfo);
+    });
+    report.Searched = true;
+    report.Records = Converter.CheckedRecords();
+    report.DayFiles = Converter.CheckedDayFiles();
+    report.OtherYearLines = Converter.OtherYearLines();
+    report.Problems = Converter.Problems();
+    report.Cancelled = end.Cancelled;
+    report.FileProblem = end.Failure;
+    if (input.Stream && streamText.IsUtf8()) report.FileProblem = runmsg::NotShiftJis(fileName);
+    if (report.FileProblem.empty() && report.Records > 0) {
+        if (int error = TDayFolder::Probe(Converter.Year()))
+            report.FileProblem =
+                runmsg::FolderNotUsable(TDayFolder::PathOf(Converter.Year()), error);
+    }
+    return report;
 }

@@ -3,13 +3,13 @@
 // tests with a recorder.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 class IConversionView {
   public:
     virtual ~IConversionView() = default;
     // Replaces the status list's content by one item, or by none when text is empty.
-    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetStatusText(std::string_view text) = 0;
     virtual void ClearStatus() = 0;
     // The progress bar's range becomes 0..max.
     virtual void SetProgressRange(int max) = 0;

@@ -200,9 +200,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::SetStatusText(const std::string& text) {
+void TForm1::SetStatusText(std::string_view text) {
     ListBox1->clear();
-    ListBox1->addItem(QString::fromStdString(Cp932ToUtf8(text)));
+    ListBox1->addItem(QString::fromStdString(Cp932ToUtf8(std::string(text))));
 }
 
 void TForm1::ClearStatus() {

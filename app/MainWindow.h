@@ -15,6 +15,7 @@
 
 #include "app/ConversionRun.h"
 #include "app/ConversionView.h"
+#include "app/ConvertedTexts.h"
 #include "app/RecordConverter.h"
 #include "grep/Grep.h"
 
@@ -47,7 +48,7 @@ class TForm1 : public QWidget, public IConversionView {
     QPushButton* Button2;
     QFileDialog* OpenDialog1;
     TGrep Grep1{nullptr};
-    std::vector<std::string> ConvertedTexts;
+    TConvertedTexts ConvertedTexts;
 
     // Shows OpenDialog1 and gives the chosen file's name, or nothing when cancelled. Tests
     // answer it themselves.
@@ -60,7 +61,7 @@ class TForm1 : public QWidget, public IConversionView {
     void SetStartFile(const std::string& fileName) { StartFile = fileName; }
 
     // IConversionView: the status list and the progress bar.
-    void SetStatusText(const std::string& text) override;
+    void SetStatusText(std::string_view text) override;
     void ClearStatus() override;
     void SetProgressRange(int max) override;
     void SetProgressPosition(int position) override;

@@ -1,93 +1,79 @@
-// Conversion of one record line into its per-day file.
+// Record lines to day files: the per-record work stays in memory; the files are written at the end.
 #include "app/RecordConverter.h"
 
-#include "platform/Files.h"
+#include "app/RunMessages.h"
 #include "platform/StrToInt.h"
 
-RecordFields SplitRecordLine(const std::string& line) {
-    RecordFields fields;
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-        fields.RecordText = line.substr(tab + 1);  // later TABs stay in the text
-        fields.DateText = line.substr(0, tab);
-    } else {
-        fields.DateText = line;
-    }
-    // Split at "/": leading and repeated separators make no empty pieces.
-    std::vector<std::string> pieces;
-    size_t i = 0;
-    const std::string& date = fields.DateText;
-    while (i < date.size() && pieces.size() < 2) {
-        while (i < date.size() && date[i] == '/') ++i;
-        if (i >= date.size()) break;
-        size_t end = date.find('/', i);
-        if (end == std::string::npos) end = date.size();
-        pieces.push_back(date.substr(i, end - i));
-        i = end;
-    }
-    if (!pieces.empty()) fields.Month = pieces[0];
-    if (pieces.size() > 1) fields.Day = pieces[1];
-    return fields;
-}
-
-namespace {
-
-// A leading "0" goes in front of the piece's text, not of its number: "3" -> "03", "03" -> "003".
-std::string WithLeadingZero(const std::string& piece) {
-    return StrToInt(piece) < 10 ? "0" + piece : piece;
-}
-
-// Restores the current directory when the conversion leaves, however it leaves.
-class CurrentDirGuard {
-  public:
-    CurrentDirGuard() : Saved(GetCurrentDir()) {}
-    ~CurrentDirGuard() { SetCurrentDir(Saved); }
-    const std::string& SavedDir() const { return Saved; }
-
-  private:
-    std::string Saved;
-};
-
-}  // namespace
-
 TRecordConverter::TRecordConverter(std::function<std::string()> yearText,
-                                   std::vector<std::string>& convertedTexts, IConversionView& view)
+                                   TConvertedTexts& convertedTexts, IConversionView& view)
     : YearText(std::move(yearText)), ConvertedTexts(convertedTexts), View(view) {}
 
-void TRecordConverter::BeginRun() {
-    WrittenThisRun.clear();
+void TRecordConverter::BeginRun(RunMode mode) {
+    Mode = mode;
+    // One year for the whole run: the folder and every file name of the run agree.
+    YearOfRun = YearText();
+    int32_t value = 0;
+    YearValue = TryStrToInt(YearOfRun, value) ? std::optional<int32_t>(value) : std::nullopt;
+    Folder.reset();
+    OtherYears = WrittenRecords = WrittenDays = 0;
+    CheckRecords = 0;
+    CheckDays.reset();
+    CheckProblems.clear();
 }
 
 void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
     RecordFields fields = SplitRecordLine(lineInfo.Line);
-    std::string month = WithLeadingZero(fields.Month);
-    std::string day = WithLeadingZero(fields.Day);
-    std::string fileName = "SCD" + YearText() + month + day + ".dat";
-
-    CurrentDirGuard guard;
-    std::string yearDir = YearText();
-    if (!SetCurrentDir(yearDir)) {
-        CreateDir(yearDir);
-        SetCurrentDir(yearDir);  // when this fails too, the file goes into the saved directory
+    RecordDate date = CheckRecordDate(fields, YearValue);
+    if (date.Verdict == DateVerdict::OtherYear) {
+        ++OtherYears;
+        return;
     }
+    if (Mode == RunMode::Check) {
+        Count(lineInfo, date);
+        return;
+    }
+    if (date.Verdict != DateVerdict::Valid)
+        throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day);
+    Keep(fields, date);
+}
 
-    ConvertedTexts.push_back(fields.RecordText);
+void TRecordConverter::Keep(const RecordFields& fields, const RecordDate& date) {
+    if (!Folder) Folder = std::make_unique<TDayFolder>(YearOfRun);
+    ConvertedTexts.Add(date.Month, date.Day, fields.RecordText);
     if (fields.RecordText.empty()) {
         View.ClearStatus();
     } else {
         View.SetStatusText(fields.RecordText);
     }
-
-    std::string content = fields.RecordText.empty() ? std::string() : fields.RecordText + "\r\n";
-    std::string fullName = GetCurrentDir() + "/" + fileName;
-    if (WrittenThisRun.count(fullName)) {
-        AppendToFile(fileName, content);
-    } else {
-        WriteNewFile(fileName, content);
-        WrittenThisRun.insert(fullName);
-    }
-
     int count = static_cast<int>(ConvertedTexts.size());
     View.SetProgressRange(count);
     View.SetProgressPosition(count - 1);
+}
+
+void TRecordConverter::Count(const RE_LineInfo_t& lineInfo, const RecordDate& date) {
+    switch (date.Verdict) {
+        case DateVerdict::Valid:
+            ++CheckRecords;
+            CheckDays.set(static_cast<size_t>(date.Month * 32 + date.Day));
+            return;
+        case DateVerdict::NotANumber:
+            CheckProblems.push_back(
+                {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::BadRecordDateReason()});
+            return;
+        case DateVerdict::NoSuchDate:
+            CheckProblems.push_back({lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line),
+                                     runmsg::NoSuchDateReason(date.Month, date.Day, YearOfRun)});
+            return;
+        case DateVerdict::OtherYear:
+            return;
+    }
+}
+
+void TRecordConverter::WriteDayFiles() {
+    if (!Folder || Mode == RunMode::Check) return;
+    ConvertedTexts.ForEachDay([&](const TConvertedTexts::DayContent& day) {
+        Folder->ReplaceFile(DayFileName(YearOfRun, day.Month, day.Day), day.Pieces);
+        WrittenRecords += static_cast<int>(day.Records);
+        ++WrittenDays;
+    });
 }

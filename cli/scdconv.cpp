@@ -1,44 +1,89 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
-// -C is given; it is made when missing). YEAR is the year field's text, 1996 unless given: accepted
-// when it is an integer from 1900 to 2100, and then used exactly as typed. Progress goes to stderr
-// when it is a terminal; the end message to stdout. Exit 0 when records were converted, 1 when
-// none, 2 on an error (usage, pattern, a failed run).
+// -C is given; it is made when missing). YEAR is four digits from 1900 to 2100, 1996 unless
+// given. Progress goes to stderr when it is a terminal; the end message to stdout, a failure to
+// stderr. SIGINT and SIGTERM stop the run at the next record like the window's cancel: what was
+// converted is written, and the exit status is 128 + the signal's number. --check reads the file
+// and reports what a run would do without writing anything.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <csignal>
 #include <filesystem>
-#include <iostream>
 #include <string>
-#include <vector>
 
 #include "app/ConversionRun.h"
 #include "cli/ToolSupport.h"
-#include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
-#include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "platform/StrToInt.h"
-#include "regex/RegExpError.h"
 
 namespace {
 
 constexpr int ExitConverted = 0;
 constexpr int ExitNoData = 1;
 constexpr int ExitError = 2;
+constexpr int ExitSignalBase = 128;
 
-const char* const Usage = "usage: scdconv [--year YEAR] [-C DIR] [--] FILE.scd\n";
+const char* const Usage =
+    "usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
+    "       scdconv --help | --version\n";
+
+const char* const Help =
+    "\n"
+    "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
+    "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
+    "holding the day's record texts, each followed by CR LF.\n"
+    "\n"
+    "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
+    "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
+    "  --check      read FILE and report what a conversion would do: the records of the\n"
+    "               year, the day files, the lines of other years, and every line that\n"
+    "               would stop it; nothing is written\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
+    "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
+    "conversion at that line. A file saved as UTF-8 is refused. Day files are written\n"
+    "at the end, each replaced whole; records converted before a failure or a stop keep\n"
+    "their files.\n"
+    "\n"
+    "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
+    "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
+    "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n";
+
+volatile std::sig_atomic_t StopSignal = 0;
+
+void OnStopSignal(int signalNumber) {
+    StopSignal = signalNumber;
+}
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 int UsageError(const std::string& message) {
-    std::cerr << "scdconv: " << message << "\n" << Usage;
+    WriteErr("scdconv: " + message + "\n" + Usage);
     return ExitError;
+}
+
+// Four ASCII digits from 1900 to 2100, nothing else.
+bool IsYear(const std::string& text) {
+    if (text.size() != 4) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    int value = std::stoi(text);
+    return value >= 1900 && value <= 2100;
 }
 
 // Progress on a terminal: records converted and the share of the file read, on one line.
@@ -46,14 +91,18 @@ class TerminalView : public IConversionView {
   public:
     TerminalView(bool enabled, const TGrep& grep, uint64_t fileSize)
         : Enabled(enabled), Grep(grep), FileSize(fileSize) {}
-    // Ends the progress line, so that what follows starts on a line of its own.
-    void Finish() {
-        if (!Shown) return;
-        Show(true);
-        std::cerr << "\n";
-        Shown = false;
+
+    // Ends the progress line, so that what follows starts on a line of its own; wholeFile: the
+    // search read the file to its end. Raises EOutputError when stderr failed on the way.
+    void Finish(bool wholeFile) {
+        if (Shown && !Broken) {
+            if (wholeFile) LastBytes = FileSize;
+            Show(true);
+            Put("\n");
+        }
+        if (Broken) throw EOutputError("cannot write to standard error");
     }
-    void SetStatusText(const std::string&) override {}
+    void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
     void SetProgressRange(int max) override {
         Records = max;
@@ -63,105 +112,181 @@ class TerminalView : public IConversionView {
 
     // Called while the reader lets messages run: after every block and before every line.
     void Show(bool force) {
-        if (!Enabled) return;
+        if (!Enabled || Broken) return;
         auto now = std::chrono::steady_clock::now();
         if (!force && Shown && now - LastShown < std::chrono::milliseconds(100)) return;
-        int percent = 100;
-        if (FileSize > 0) percent = static_cast<int>(Grep.BytesRead() * 100 / FileSize);
-        std::fprintf(stderr, "\r%d records converted, %d%% of the file read", Records, percent);
-        std::fflush(stderr);
+        // BytesRead is 0 between searches: keep the last figure seen.
+        LastBytes = std::max(LastBytes, Grep.BytesRead());
+        int percent =
+            FileSize > 0 ? static_cast<int>(std::min(LastBytes, FileSize) * 100 / FileSize) : 100;
+        Put("\r" + std::to_string(Records) + " records converted, " + std::to_string(percent) +
+            "% of the file read");
         Shown = true;
         LastShown = now;
     }
 
   private:
+    // A failing stderr must not end the search from inside it: remember and report at the end.
+    void Put(const std::string& text) {
+        try {
+            WriteErr(text);
+            std::fflush(stderr);
+        } catch (const EOutputError&) {
+            Broken = true;
+        }
+    }
+
     bool Enabled;
     const TGrep& Grep;
     uint64_t FileSize;
+    uint64_t LastBytes = 0;
     int Records = 0;
     bool Shown = false;
+    bool Broken = false;
     std::chrono::steady_clock::time_point LastShown;
 };
+
+struct Options {
+    std::string Year = "1996";
+    std::string Dir;
+    bool DirGiven = false;
+    std::string File;
+    bool Check = false;
+};
+
+int PrintCheck(const CheckReport& report, const std::string& year) {
+    if (!report.Searched) {
+        WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
+        return ExitError;
+    }
+    for (const LineProblem& problem : report.Problems) {
+        WriteOut(std::to_string(problem.LineNo) + "行目: " + Cp932ToUtf8(problem.Reason) +
+                 ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n");
+    }
+    WriteOut(year + "年: 変換するデータ " + std::to_string(report.Records) + "件、日ファイル " +
+             std::to_string(report.DayFiles) + "個、ほかの年の行 " +
+             std::to_string(report.OtherYearLines) + "行" +
+             (report.Cancelled ? "（途中まで）" : "") + "\n");
+    if (report.Cancelled) {
+        WriteErr("scdconv: 確認を途中で中止しました\n");
+        return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
+    }
+    if (!report.FileProblem.empty()) {
+        WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
+        return ExitError;
+    }
+    if (!report.Problems.empty()) return ExitError;
+    return report.Records > 0 ? ExitConverted : ExitNoData;
+}
+
+int PrintOutcome(const RunOutcome& outcome) {
+    switch (outcome.Result) {
+        case RunResult::Converted:
+            WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            return ExitConverted;
+        case RunResult::NoData:
+            WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            return ExitNoData;
+        case RunResult::Cancelled:
+            WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+            return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
+        case RunResult::Failed:
+            break;
+    }
+    WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+    return ExitError;
+}
 
 }  // namespace
 
 int Main(int argc, char** argv) {
-    std::string yearArg = "1996";
-    std::string dir;
-    std::string file;
+    Options options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && arg == "--help") {
+            WriteOut(std::string(Usage) + Help);
+            return ExitConverted;
+        } else if (!optionsEnded && arg == "--version") {
+            WriteOut(VersionText("scdconv"));
+            return ExitConverted;
+        } else if (!optionsEnded && arg == "--check") {
+            options.Check = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
-            (arg == "-C" ? dir : yearArg) = argv[++i];
+            if (arg == "-C") {
+                options.Dir = argv[++i];
+                options.DirGiven = true;
+            } else {
+                options.Year = argv[++i];
+            }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option \"" + arg +
                               "\" (use -- before a FILE that begins with -)");
-        } else if (!file.empty()) {
+        } else if (!options.File.empty()) {
             return UsageError("more than one FILE given");
         } else {
-            file = arg;
+            options.File = arg;
         }
     }
-    if (file.empty()) return UsageError("no FILE given");
-
-    std::string year;
-    int32_t yearValue = 0;
-    try {
-        year = Utf8ToCp932(yearArg);
-    } catch (const EConvertError&) {
+    if (options.File.empty()) return UsageError("no FILE given");
+    if (!IsYear(options.Year)) {
+        std::string shown =
+            options.Year.size() > 20 ? options.Year.substr(0, 20) + "..." : options.Year;
+        return UsageError("YEAR must be four digits from 1900 to 2100, not \"" + shown + "\"");
     }
-    if (!TryStrToInt(year, yearValue) || yearValue < 1900 || yearValue > 2100) {
-        return UsageError("YEAR must be a year from 1900 to 2100, not \"" + yearArg + "\"");
-    }
+    if (options.DirGiven && options.Dir.empty())
+        return UsageError("-C needs a directory, not \"\"");
 
     // FILE is taken relative to where scdconv started, before -C moves elsewhere.
+    std::string file = options.File;
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
-    if (!dir.empty()) {
+    if (options.DirGiven && !options.Check) {
         std::error_code error;
-        std::filesystem::create_directories(dir, error);  // a DIR named on purpose may be new
-        if (!SetCurrentDir(dir)) {
-            std::cerr << "scdconv: cannot enter the directory \"" << dir
-                      << "\": " << (error ? error.message() : SystemErrorText(errno)) << "\n";
+        std::filesystem::create_directories(options.Dir,
+                                            error);  // a DIR named on purpose may be new
+        if (!SetCurrentDir(options.Dir)) {
+            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
+                     "\": " + (error ? error.message() : SystemErrorText(errno)) + "\n");
+            return ExitError;
+        }
+    } else if (options.DirGiven && !SetCurrentDir(options.Dir)) {
+        // A check makes nothing; a missing DIR would be made by the run, so check from here.
+        if (errno != ENOENT) {
+            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
+                     "\": " + SystemErrorText(errno) + "\n");
             return ExitError;
         }
     }
 
     struct stat st;
-    uint64_t fileSize = stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    uint64_t fileSize =
+        stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 
     TGrep grep(nullptr);
-    std::vector<std::string> convertedTexts;
+    TConvertedTexts convertedTexts;
     TerminalView view(isatty(STDERR_FILENO), grep, fileSize);
-    TRecordConverter converter([&] { return year; }, convertedTexts, view);
+    TRecordConverter converter([&] { return options.Year; }, convertedTexts, view);
     TConversionRun run(grep, converter, convertedTexts, view);
-    SetProcessMessagesHook([&] { view.Show(false); });
+    InstallStopHandlers();
+    SetProcessMessagesHook([&] {
+        if (StopSignal) grep.Cancel = true;
+        view.Show(false);
+    });
+    struct HookScope {
+        ~HookScope() { SetProcessMessagesHook(nullptr); }
+    } hookScope;
 
-    RunOutcome outcome;
-    try {
-        outcome = run.Run(file, year);
-    } catch (const ERegExpParser& e) {
-        std::cerr << "scdconv: the year \"" << yearArg
-                  << "\" is not a valid pattern: " << Cp932ToUtf8(e.what()) << "\n";
-        return ExitError;
+    if (options.Check) {
+        CheckReport report = run.Check(file, options.Year);
+        view.Finish(!report.Cancelled && report.FileProblem.empty());
+        return PrintCheck(report, options.Year);
     }
-    view.Finish();
-    SetProcessMessagesHook(nullptr);
-
-    switch (outcome.Result) {
-        case RunResult::Converted:
-            std::cout << Cp932ToUtf8(outcome.Message) << "\n";
-            return ExitConverted;
-        case RunResult::NoData:
-            std::cout << Cp932ToUtf8(outcome.Message) << "\n";
-            return ExitNoData;
-        default:
-            std::cerr << "scdconv: " << Cp932ToUtf8(outcome.Message) << "\n";
-            return ExitError;
-    }
+    RunOutcome outcome = run.Run(file, options.Year);
+    view.Finish(outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData);
+    return PrintOutcome(outcome);
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Accepts leading blanks, one sign, then decimal digits, or hexadecimal digits after "$", "x" or
 // "0x" (either case). Anything else - an empty text, a TAB, a trailing character, a decimal value
@@ -11,4 +12,4 @@
 int32_t StrToInt(const std::string& text);
 
 // The same rules without the exception.
-bool TryStrToInt(const std::string& text, int32_t& value);
+bool TryStrToInt(std::string_view text, int32_t& value);

@@ -8,7 +8,7 @@
 
 class FakeView : public IConversionView {
   public:
-    void SetStatusText(const std::string& text) override { Items = {text}; }
+    void SetStatusText(std::string_view text) override { Items = {std::string(text)}; }
     void ClearStatus() override { Items.clear(); }
     void SetProgressRange(int max) override { Max = max; }
     void SetProgressPosition(int position) override {

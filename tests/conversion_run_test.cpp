@@ -1,9 +1,16 @@
 // End to end: schedule files through the conversion run, and the tools sjgrep and scdconv.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "app/ConversionRun.h"
+#include "app/ErrorReasons.h"
 #include "app/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
@@ -31,7 +38,7 @@ class ConversionRunTest : public TempDirTest {
 
     std::string Year = "1996";
     TGrep Grep{nullptr};
-    std::vector<std::string> Converted;
+    TConvertedTexts Converted;
     FakeView View;
     TRecordConverter Converter{[this] { return Year; }, Converted, View};
     TConversionRun Run{Grep, Converter, Converted, View};
@@ -116,12 +123,19 @@ TEST_F(ConversionRunTest, NoDataEmptyAndMissingFiles) {
 
     RunOutcome missing = Convert("missing.scd");
     EXPECT_EQ(missing.Result, RunResult::Failed);
-    EXPECT_EQ(missing.Message, runmsg::FileNotOpened("missing.scd", "No such file or directory"));
+    EXPECT_EQ(missing.Message, runmsg::FileNotOpened("missing.scd", ENOENT));
 
-    fs::create_directory("folder.scd");
-    RunOutcome unreadable = Convert("folder.scd");
-    EXPECT_EQ(unreadable.Result, RunResult::Failed);
-    EXPECT_NE(unreadable.Message.find("Is a directory"), std::string::npos);
+    fs::create_directory("folder.scd");  // a folder chosen as the file cannot be opened
+    RunOutcome folder = Convert("folder.scd");
+    EXPECT_EQ(folder.Result, RunResult::Failed);
+    EXPECT_EQ(folder.Message, runmsg::FileNotOpened("folder.scd", EISDIR));
+    EXPECT_FALSE(fs::exists("1996"));
+
+    std::string longName(300, 'x');  // advice that fits: the name, not the disk
+    RunOutcome tooLong = Convert(longName);
+    EXPECT_EQ(tooLong.Message, runmsg::FileNotOpened(longName, ENAMETOOLONG));
+    EXPECT_NE(tooLong.Message.find(runmsg::ReadAdvice(ENAMETOOLONG)), std::string::npos);
+    EXPECT_EQ(tooLong.Message.find(runmsg::WriteAdvice(ENOSPC)), std::string::npos);
 }
 
 TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
@@ -130,7 +144,9 @@ TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
     RunOutcome outcome = Convert("bad.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 2);
-    EXPECT_EQ(outcome.Message, runmsg::BadRecordDate(3, "memo 1996 without a date", 2));
+    EXPECT_EQ(outcome.DayFiles, 2);
+    EXPECT_EQ(outcome.Message, runmsg::BadRecordDate(3, "memo 1996 without a date") + "\n" +
+                                   runmsg::NotFinished(2, 2));
     EXPECT_NE(outcome.Message.find(Sj("3行目")), std::string::npos);
     EXPECT_EQ(FileCount("1996"), 2u);  // the records before keep their files
     EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
@@ -139,24 +155,72 @@ TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
     RunOutcome first = Convert("first.scd");
     EXPECT_EQ(first.Result, RunResult::Failed);  // never the no-data message
     EXPECT_EQ(first.Count, 0);
+
+    WriteBytes("nosuch.scd", "1/1/1996\tgood\n2/30/1996\tnever\n");
+    RunOutcome nosuch = Convert("nosuch.scd");
+    EXPECT_EQ(nosuch.Message, runmsg::NoSuchDate(2, "2/30/1996\tnever", 2, 30, "1996") + "\n" +
+                                  runmsg::NotFinished(1, 1));
+    EXPECT_NE(nosuch.Message.find(Sj("1996年2月30日という日付はありません")), std::string::npos);
 }
 
-TEST_F(ConversionRunTest, OddDatesKeepTheirText) {
-    WriteBytes("odd.scd", "//3//15\tx 1996\n03/5\ty 1996\n 3/15\tz 1996\n3/15/1996 memo\n");
-    EXPECT_EQ(Convert("odd.scd").Count, 4);
-    EXPECT_EQ(Day("SCD19960315.dat"), "x 1996\r\n");  // the memo's empty text adds nothing
-    EXPECT_EQ(Day("SCD199600305.dat"), "y 1996\r\n");
-    EXPECT_EQ(Day("SCD19960 315.dat"), "z 1996\r\n");
+TEST_F(ConversionRunTest, RecordsGoWhereTheirDateSays) {
+    WriteBytes("odd.scd",
+               "//3//15\tx 1996\n03/5\ty 1996\n 3/15\tz 1996\n3/15/1996 memo\n" +
+                   Sj("12/24/1997\t1996年の反省会\n12/24/97\t1996年\n12/24/96\t1996年\n"));
+    RunOutcome outcome = Convert("odd.scd");
+    EXPECT_EQ(outcome.Count, 5);
+    EXPECT_EQ(outcome.DayFiles, 3);
+    EXPECT_EQ(outcome.OtherYearLines, 2);
+    EXPECT_EQ(Day("SCD19960315.dat"), "x 1996\r\nz 1996\r\n");  // the memo adds nothing
+    EXPECT_EQ(Day("SCD19960305.dat"), "y 1996\r\n");
+    EXPECT_EQ(Day("SCD19961224.dat"), Sj("1996年\r\n"));
+    EXPECT_EQ(FileCount("1996"), 3u);
+    EXPECT_EQ(fs::path(outcome.Folder).filename(), "1996");
 }
 
 TEST_F(ConversionRunTest, UnwritableOutputIsReported) {
     fs::create_directories("1996/SCD19960102.dat");  // a folder where the file must go
-    WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n");
+    WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n1/3/1996\tc\n");
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 1);
-    EXPECT_NE(outcome.Message.find(Sj("2行目")), std::string::npos);
+    EXPECT_EQ(outcome.Message,
+              runmsg::DayFileNotWritten((Dir / "1996/SCD19960102.dat").string(), EISDIR) + "\n" +
+                  runmsg::NotFinished(1, 1));
     EXPECT_EQ(Day("SCD19960101.dat"), "a\r\n");
+    EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
+    EXPECT_EQ(FileCount("1996"), 2u);  // no temporary file left
+}
+
+TEST_F(ConversionRunTest, TheYearFolderOrNothing) {
+    WriteBytes("1996", "a file named like the folder");
+    WriteBytes("old.scd", "1/1/1996\ta\n");
+    RunOutcome outcome = Convert("old.scd");
+    EXPECT_EQ(outcome.Result, RunResult::Failed);
+    EXPECT_EQ(outcome.Message, runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR) + "\n" +
+                                   runmsg::NotFinished(0, 0));
+    EXPECT_NE(outcome.Message.find("1996"), std::string::npos);
+    EXPECT_EQ(FileCount("."), 2u);  // nothing written beside it
+    EXPECT_EQ(ReadBytes("1996"), "a file named like the folder");
+}
+
+TEST_F(ConversionRunTest, ARenamedFolderStillReceivesEveryFile) {
+    WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n1/3/1996\tc\n");
+    bool renamed = false;
+    auto previous = SetProcessMessagesHook([&] {
+        if (Converted.size() == 1 && !renamed) {
+            fs::rename("1996", "moved");
+            renamed = true;
+        }
+    });
+    RunOutcome outcome = Convert("old.scd");
+    SetProcessMessagesHook(previous);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(outcome.Result, RunResult::Converted);
+    EXPECT_EQ(FileCount("moved"), 3u);
+    EXPECT_EQ(ReadBytes("moved/SCD19960103.dat"), "c\r\n");
+    EXPECT_FALSE(fs::exists("1996"));
+    EXPECT_EQ(fs::path(outcome.Folder).filename(), "moved");
 }
 
 TEST_F(ConversionRunTest, CancelIsReportedAsCancelled) {
@@ -170,7 +234,8 @@ TEST_F(ConversionRunTest, CancelIsReportedAsCancelled) {
     SetProcessMessagesHook(previous);
     EXPECT_EQ(outcome.Result, RunResult::Cancelled);
     EXPECT_EQ(outcome.Count, 3);
-    EXPECT_EQ(outcome.Message, runmsg::Cancelled(3));
+    EXPECT_EQ(outcome.Message, runmsg::Cancelled(3, 1));
+    EXPECT_EQ(Day("SCD19960101.dat"), "line\r\nline\r\nline\r\n");  // kept
 }
 
 TEST_F(ConversionRunTest, PatternErrorsReachTheCaller) {
@@ -182,6 +247,91 @@ TEST_F(ConversionRunTest, PatternErrorsReachTheCaller) {
     EXPECT_EQ(Convert("old.scd", " 1996").Result,
               RunResult::Converted);  // the text as typed is the pattern
     EXPECT_EQ(ReadBytes(" 1996/SCD 19960101.dat"), "a 1996\r\n");
+}
+
+TEST_F(ConversionRunTest, Utf8FilesAreRefusedShiftJisOnesConverted) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "3/15/1996\tx\r\n",
+         true},
+        {"UTF-8 kanji", "3/15/1996\t\xE4\xBC\x9A\xE8\xAD\xB0\r\n", true},  // 会議
+        {"UTF-8 without the year", "3/15/1997\t\xE4\xBC\x9A\r\n", true},
+        {"UTF-8 four bytes", "3/15/1996\t\xF0\x9F\x98\x80\r\n", true},
+        {"CP932 half-width katakana", Sj("3/15/1996\tﾐｰﾃｨﾝｸﾞ　10:00\r\n"), false},
+        {"CP932 kanji", Sj("3/15/1996\t会議\r\n"), false},
+        {"ASCII", "3/15/1996\tmeeting\r\n", false},
+        {"two-byte sequences only", "3/15/1996\tcaf\xC3\xA9\r\n", false},
+        {"overlong form", "3/15/1996\t\xE0\x80\xAF\r\n", false},
+        {"surrogate", "3/15/1996\t\xED\xA0\x80\r\n", false},
+        {"cut off at the end", "3/15/1996\t\xE4\xBC", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("1996");
+        WriteBytes("in.scd", c.bytes);
+        RunOutcome outcome = Convert("in.scd");
+        if (c.refused) {
+            EXPECT_EQ(outcome.Result, RunResult::Failed) << c.name;
+            EXPECT_EQ(outcome.Message, runmsg::NotShiftJis("in.scd")) << c.name;
+            EXPECT_FALSE(fs::exists("1996")) << c.name;
+        } else {
+            EXPECT_EQ(outcome.Result, RunResult::Converted) << c.name;
+            EXPECT_TRUE(fs::exists("1996/SCD19960315.dat")) << c.name;
+        }
+    }
+}
+
+TEST_F(ConversionRunTest, ACheckReportsWithoutWriting) {
+    WriteBytes("old.scd",
+               "1/1/1996\ta\n1/1/1996\tb\n2/30/1996\tc\n12/24/1997\t1996\nmemo 1996\n"
+               "1/2/1996\td\n");
+    Run.Begin();
+    CheckReport report = Run.Check("old.scd", "1996");
+    EXPECT_EQ(report.Records, 3);
+    EXPECT_EQ(report.DayFiles, 2);
+    EXPECT_EQ(report.OtherYearLines, 1);
+    ASSERT_EQ(report.Problems.size(), 2u);
+    EXPECT_EQ(report.Problems[0].LineNo, 3);
+    EXPECT_EQ(report.Problems[0].Reason, runmsg::NoSuchDateReason(2, 30, "1996"));
+    EXPECT_EQ(report.Problems[1].LineNo, 5);
+    EXPECT_EQ(report.Problems[1].Reason, runmsg::BadRecordDateReason());
+    EXPECT_TRUE(report.FileProblem.empty());
+    EXPECT_FALSE(fs::exists("1996"));
+
+    WriteBytes("1996", "");
+    EXPECT_EQ(Run.Check("old.scd", "1996").FileProblem,
+              runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR));
+    CheckReport missing = Run.Check("missing.scd", "1996");
+    EXPECT_EQ(missing.FileProblem, runmsg::FileNotOpened("missing.scd", ENOENT));
+    EXPECT_FALSE(missing.Searched);
+}
+
+TEST(RunMessagesTest, QuotedLinesAreShortAndVisible) {
+    std::string kanji70;
+    for (int i = 0; i < 70; ++i) kanji70 += Sj("会");
+    struct Case {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"3/15\tx", "3/15<TAB>x"},
+        {"a\x01"
+         "b\x1B\x7F",
+         "a^Ab^[^?"},
+        {std::string(60, 'x'), std::string(60, 'x')},
+        {std::string(61, 'x'), std::string(60, 'x') + Sj("…")},
+        {kanji70, kanji70.substr(0, 120) + Sj("…")},  // characters, not bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(runmsg::QuoteLine(c.line), c.shown) << c.line;
+
+    std::string binary;
+    for (int i = 0; i < 4000; ++i) binary += static_cast<char>(i % 251 + 1);
+    std::string shown = runmsg::QuoteLine(binary);
+    EXPECT_LE(shown.size(), 60u * 5 + 2);
+    for (char c : shown) EXPECT_FALSE(c > 0 && c < 0x20);
 }
 
 TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
@@ -200,22 +350,122 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     EXPECT_EQ(none.Exit, 1);
     EXPECT_EQ(none.Out, "2001年のデータはありません！\n");
 
-    for (const char* bad : {"1899", "2101", "abc", ""}) {
-        CliResult usage = RunTool("cli/scdconv", {"--year", bad, "old.scd"}, true);
-        EXPECT_EQ(usage.Exit, 2) << bad;
-        EXPECT_NE(usage.Out.find("scdconv: YEAR must be a year from 1900 to 2100"),
-                  std::string::npos)
-            << usage.Out;
-    }
     CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
     EXPECT_NE(missing.Out.find("missing.scd"), std::string::npos);
-    EXPECT_EQ(RunTool("cli/scdconv", {}).Exit, 2);
-    // The text as typed: "$7CC" passes the integer test (1996) and is the pattern.
-    EXPECT_EQ(RunTool("cli/scdconv", {"--year", "$7CC", "old.scd"}).Exit, 1);
-    CliResult sign = RunTool("cli/scdconv", {"--year", "+1996", "old.scd"}, true);
-    EXPECT_EQ(sign.Exit, 2);
-    EXPECT_NE(sign.Out.find("is not a valid pattern"), std::string::npos);
+    EXPECT_NE(missing.Out.find("ファイルまたはフォルダーがありません"), std::string::npos);
+
+    CliResult check = RunTool("cli/scdconv", {"--check", "-C", "elsewhere", "old.scd"});
+    EXPECT_EQ(check.Exit, 0);
+    EXPECT_EQ(check.Out, "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 0行\n");
+    EXPECT_FALSE(fs::exists("elsewhere"));
+
+    WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n");
+    CliResult bad = RunTool("cli/scdconv", {"--check", "bad.scd"});
+    EXPECT_EQ(bad.Exit, 2);
+    EXPECT_EQ(bad.Out,
+              "2行目: 1996年2月30日という日付はありません: 「2/30/1996<TAB>b」\n"
+              "3行目: 日付が「月/日」の形の数字ではありません: 「x 1996」\n"
+              "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 0行\n");
+    EXPECT_EQ(RunTool("cli/scdconv", {"--check", "--year", "2001", "old.scd"}).Exit, 1);
+    WriteBytes("utf8.scd", "3/15/1996\t\xE4\xBC\x9A\n");
+    CliResult utf8 = RunTool("cli/scdconv", {"--check", "utf8.scd"});
+    EXPECT_EQ(utf8.Exit, 2);
+    EXPECT_EQ(utf8.Out, "");  // the refusal goes to stderr, with no figures
+    EXPECT_FALSE(fs::exists("2001"));
+
+    CliResult help = RunTool("cli/scdconv", {"--help"});
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_EQ(help.Out.rfind("usage: scdconv", 0), 0u);
+    CliResult version = RunTool("cli/scdconv", {"--version"});
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out.rfind("scdconv ", 0), 0u);
+}
+
+TEST_F(ConversionRunTest, ScdconvUsageErrors) {
+    WriteBytes("old.scd", "3/15/1996\tx\n");
+    std::vector<std::vector<std::string>> rows = {
+        {"--year", "1899", "old.scd"},
+        {"--year", "2101", "old.scd"},
+        {"--year", "abc", "old.scd"},
+        {"--year", "", "old.scd"},
+        {"--year", " 1996", "old.scd"},
+        {"--year", "+1996", "old.scd"},
+        {"--year", "$7CC", "old.scd"},
+        {"--year", "１９９６", "old.scd"},
+        {"--year", std::string(100000, ' ') + "1996", "old.scd"},
+        {"-C", "", "old.scd"},
+        {"--bogus", "old.scd"},
+        {"--year"},
+        {"old.scd", "other.scd"},
+        {},
+    };
+    for (const auto& args : rows) {
+        CliResult r = RunTool("cli/scdconv", args, true);
+        std::string shown = args.empty() ? "" : args[0] + " " + args.back().substr(0, 20);
+        EXPECT_EQ(r.Exit, 2) << shown;
+        EXPECT_NE(r.Out.find("usage: scdconv"), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(fs::exists("1996"));
+}
+
+TEST_F(ConversionRunTest, ScdconvFailedOutputIsAnError) {
+    WriteBytes("old.scd", "3/15/1996\tx\n");
+    std::string scdconv = ShellQuote(std::string(SJ_BINARY_DIR) + "/cli/scdconv");
+    for (const char* args : {" old.scd", " --check old.scd", " --help", " --version"}) {
+        int status = std::system((scdconv + args + " >/dev/full 2>/dev/null").c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+    int status = std::system((scdconv + " missing.scd 2>/dev/full").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// scdconv stopped by a signal in the middle of a long search: the exit status says which, the
+// message says how many records were kept, and every day file it wrote is whole.
+TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
+    std::string bytes;
+    std::map<int, std::string> days;
+    for (int i = 0; bytes.size() < 30'000'000; ++i) {
+        int day = i % 28 + 1;
+        std::string text = Sj("予定") + std::to_string(i);
+        bytes += "2/" + std::to_string(day) + "/1996\t" + text + "\r\n";
+        days[day] += text + "\r\n";
+    }
+    WriteBytes("long.scd", bytes);
+    std::string scdconv = std::string(SJ_BINARY_DIR) + "/cli/scdconv";
+    for (int signal : {SIGINT, SIGTERM}) {
+        fs::remove_all("1996");
+        pid_t child = 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC,
+                                         0666);
+        char* argv[] = {scdconv.data(), const_cast<char*>("long.scd"), nullptr};
+        ASSERT_EQ(posix_spawn(&child, scdconv.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Wait until it has read a few megabytes of the file, then stop it.
+        std::string io = "/proc/" + std::to_string(child) + "/io";
+        for (int polls = 0; polls < 1'000'000; ++polls) {
+            std::string text = ReadBytes(io);
+            size_t at = text.find("rchar: ");
+            if (at != std::string::npos && std::stoull(text.substr(at + 7)) > 3'000'000) break;
+        }
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        std::string err = ReadBytes("err.txt");
+        EXPECT_NE(err.find("変換を途中で中止しました"), std::string::npos) << err;
+        EXPECT_NE(err.find("件は変換して"), std::string::npos) << err;
+        // Each day file holds the first records of its day, whole lines only.
+        for (const auto& entry : fs::directory_iterator("1996")) {
+            int day = std::stoi(entry.path().filename().string().substr(9, 2));
+            std::string content = ReadBytes(entry.path());
+            EXPECT_EQ(days[day].compare(0, content.size(), content), 0) << entry.path();
+            EXPECT_TRUE(content.empty() || content.back() == '\n') << entry.path();
+        }
+    }
 }
 
 TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
@@ -244,4 +494,30 @@ TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_EQ(bad.Out, "sjgrep: 右(閉じ)括弧が必要です (byte 5 of the pattern)\n");
     EXPECT_EQ(RunTool("cli/sjgrep", {}).Exit, 2);  // no PATTERN (no FILE reads standard input)
+}
+
+// The window runs under the user's locale. Under a Japanese UTF-8 one the common reasons are
+// ours, any other is the system's Japanese text converted to CP932 - never UTF-8 bytes pasted
+// into a CP932 message.
+TEST_F(ConversionRunTest, ReasonsInAJapaneseLocale) {
+    std::string locales = (Dir / "locales").string();
+    fs::create_directory(locales);
+    std::string make = "localedef -i ja_JP -f UTF-8 " + locales + "/ja_JP.UTF-8 >/dev/null 2>&1";
+    setenv("LOCPATH", locales.c_str(), 1);
+    if (std::system(make.c_str()) != 0 || setlocale(LC_ALL, "ja_JP.UTF-8") == nullptr) {
+        unsetenv("LOCPATH");
+        GTEST_SKIP() << "no Japanese locale can be made here: the locale test is skipped";
+    }
+    std::string systemText = std::strerror(EXDEV);
+    std::string enoent = runmsg::Reason(ENOENT);
+    std::string exdev = runmsg::Reason(EXDEV);
+    RunOutcome missing = Convert("missing.scd");
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+
+    EXPECT_EQ(enoent, Sj("ファイルまたはフォルダーがありません"));
+    EXPECT_NE(systemText, std::strerror(EXDEV)) << "the locale gave no Japanese text";
+    EXPECT_EQ(Cp932ToUtf8(exdev), systemText);
+    EXPECT_EQ(Cp932ToUtf8(missing.Message).find("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(runmsg::Reason(EXDEV), "Invalid cross-device link");  // the C locale's text
 }

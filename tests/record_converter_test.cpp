@@ -1,12 +1,14 @@
-// One record line to its per-day file: names, leading zeros, directories, failures, and two
-// records of one day in one run.
+// Record lines: the date table (other years, two-digit years, leading zeros, blanks, signs, hex,
+// days that do not exist), the converter's work per record and at the end of a run, and the
+// day-grouped store of converted texts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
+#include "app/ConvertedTexts.h"
 #include "app/RecordConverter.h"
-#include "platform/Exceptions.h"
+#include "app/RecordDate.h"
 #include "platform/Files.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"
@@ -15,112 +17,206 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr DateVerdict Valid = DateVerdict::Valid;
+constexpr DateVerdict OtherYear = DateVerdict::OtherYear;
+constexpr DateVerdict NotANumber = DateVerdict::NotANumber;
+constexpr DateVerdict NoSuchDate = DateVerdict::NoSuchDate;
+
+struct DateCase {
+    const char* line;
+    int32_t year;
+    DateVerdict verdict;
+    const char* file;  // for Valid
+};
+
+const DateCase DateCases[] = {
+    // The third piece names the record's year; other years are skipped, before anything else.
+    {"3/15/1996\tx", 1996, Valid, "SCD19960315.dat"},
+    {"12/24/1997\t1996 review", 1996, OtherYear, ""},
+    {"12/24/97\t1996", 1996, OtherYear, ""},
+    {"12/24/96\t1996", 1996, Valid, "SCD19961224.dat"},
+    {"1/1/0\t1996", 1996, OtherYear, ""},
+    {"1/1/0\t2000", 2000, Valid, "SCD20000101.dat"},
+    {"1/1/996\tx 1996", 1996, OtherYear, ""},
+    {"1/1/+1996\tx", 1996, Valid, "SCD19960101.dat"},
+    {"1/1/$7CC\tx", 1996, Valid, "SCD19960101.dat"},
+    {"13/45/1997\t1996", 1996, OtherYear, ""},
+    {"x/y/97\t1996", 1996, OtherYear, ""},
+    {"1/1/1996x\tx", 1996, Valid, "SCD19960101.dat"},  // no number: no year, as before
+    {"1/1/19 96\tx", 1996, Valid, "SCD19960101.dat"},
+    // Month and day by value, two digits each.
+    {"03/05\tx", 1996, Valid, "SCD19960305.dat"},
+    {" 3/15\tx", 1996, Valid, "SCD19960315.dat"},
+    {"+3/ 7", 1996, Valid, "SCD19960307.dat"},
+    {"$3/15", 1996, Valid, "SCD19960315.dat"},
+    {"0x3/$F", 1996, Valid, "SCD19960315.dat"},
+    {"$A/1", 1996, Valid, "SCD19961001.dat"},
+    {"//3//15//1996\tx", 1996, Valid, "SCD19960315.dat"},
+    {"12/31\tx", 1996, Valid, "SCD19961231.dat"},
+    // Days that do not exist.
+    {"0/0\tx", 1996, NoSuchDate, ""},
+    {"13/1\tx", 1996, NoSuchDate, ""},
+    {"-1/5\tx", 1996, NoSuchDate, ""},
+    {"4/31\tx", 1996, NoSuchDate, ""},
+    {"1/32\tx", 1996, NoSuchDate, ""},
+    {"2/29\tx", 1996, Valid, "SCD19960229.dat"},
+    {"2/29\tx", 1997, NoSuchDate, ""},
+    {"2/29\tx", 2000, Valid, "SCD20000229.dat"},
+    {"2/29\tx", 1900, NoSuchDate, ""},
+    {"2/30\tx", 1996, NoSuchDate, ""},
+    // Pieces that do not convert.
+    {"\tx 1996", 1996, NotANumber, ""},
+    {"19960315\tx", 1996, NotANumber, ""},
+    {"3/15 1996", 1996, NotANumber, ""},
+    {"a/1\tx", 1996, NotANumber, ""},
+    {"3\tx", 1996, NotANumber, ""},
+    {"/\tx", 1996, NotANumber, ""},
+};
+
+TEST(RecordDateTest, TheDateDecidesWhereARecordGoes) {
+    for (const DateCase& c : DateCases) {
+        RecordDate date = CheckRecordDate(SplitRecordLine(c.line), c.year);
+        EXPECT_EQ(date.Verdict, c.verdict) << c.line << " in " << c.year;
+        if (c.verdict == Valid && date.Verdict == Valid) {
+            EXPECT_EQ(DayFileName(std::to_string(c.year), date.Month, date.Day), c.file) << c.line;
+        }
+    }
+}
+
+TEST(RecordDateTest, SplitsTheLineAtItsFirstTabAndTheDateAtSlashes) {
+    RecordFields f = SplitRecordLine("//3//15//1996/x\tA\tB");
+    EXPECT_EQ(f.DateText, "//3//15//1996/x");
+    EXPECT_EQ(f.RecordText, "A\tB");
+    EXPECT_EQ(f.Month, "3");
+    EXPECT_EQ(f.Day, "15");
+    EXPECT_EQ(f.Year, "1996");
+    RecordFields memo = SplitRecordLine("3/15/1996 memo");
+    EXPECT_EQ(memo.RecordText, "");
+    EXPECT_EQ(memo.Year, "1996 memo");
+    EXPECT_EQ(SplitRecordLine("7").Day, "");
+}
+
+TEST(ConvertedTextsTest, KeepsDaysInFileBytesAndTheRunOrder) {
+    TConvertedTexts texts;
+    std::vector<std::string> added;
+    std::map<int, std::string> days;
+    // Texts of many lengths over three days: chunks fill, grow and never split a record.
+    for (int i = 0; i < 3000; ++i) {
+        int day = 1 + i % 3;
+        std::string text =
+            i % 7 == 0 ? "" : std::string(static_cast<size_t>(i % 300), 'a' + i % 26);
+        texts.Add(5, day, text);
+        added.push_back(text);
+        if (!text.empty()) days[day] += text + "\r\n";
+    }
+    EXPECT_EQ(texts.Texts(), added);
+    EXPECT_EQ(texts.DayCount(), 3u);
+    std::map<int, std::string> written;
+    texts.ForEachDay([&](const TConvertedTexts::DayContent& day) {
+        EXPECT_EQ(day.Month, 5);
+        EXPECT_EQ(day.Records, 1000u);
+        for (std::string_view piece : day.Pieces) written[day.Day] += piece;
+    });
+    EXPECT_EQ(written, days);
+    texts.clear();
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(texts.DayCount(), 0u);
+}
+
 class RecordConverterTest : public TempDirTest {
   protected:
-    void Convert(const std::string& line) {
+    void Convert(const std::string& line, int32_t lineNo = 1) {
         RE_LineInfo_t info;
         info.Line = line;
-        info.LineNo = 1;
+        info.LineNo = lineNo;
         Converter.Grep1Match(info);
     }
     std::string Year = "1996";
-    std::vector<std::string> Converted;
+    TConvertedTexts Converted;
     FakeView View;
     TRecordConverter Converter{[this] { return Year; }, Converted, View};
 };
 
 }  // namespace
 
-TEST_F(RecordConverterTest, WritesTheRecordTextIntoItsDayFile) {
-    Convert("3/15/1996\t" + Sj("会議"));
-    EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), Sj("会議") + "\r\n");
-    EXPECT_EQ(View.Items, std::vector<std::string>{Sj("会議")});
-    EXPECT_EQ(Converted, std::vector<std::string>{Sj("会議")});
-    EXPECT_EQ(GetCurrentDir(), Dir.string());
-}
-
-TEST_F(RecordConverterTest, FileNamesFollowThePiecesAsWritten) {
-    struct Case {
-        const char* line;
-        const char* file;
-        const char* content;
-    } cases[] = {
-        {"12/1/1996\tA\tB", "SCD19961201.dat", "A\tB\r\n"},
-        {"//3//15\tx 1996", "SCD19960315.dat", "x 1996\r\n"},
-        {"03/5\tx 1996", "SCD199600305.dat", "x 1996\r\n"},
-        {" 3/15\tx 1996", "SCD19960 315.dat", "x 1996\r\n"},
-        {"-1/$9\tx", "SCD19960-10$9.dat", "x\r\n"},
-        {"2/$A\ty", "SCD199602$A.dat", "y\r\n"},
-        {"3/16/1996 memo", "SCD19960316.dat", ""},
-    };
-    for (const Case& c : cases) {
-        Convert(c.line);
-        EXPECT_EQ(ReadBytes(fs::path("1996") / c.file), c.content) << c.line;
-    }
-    EXPECT_TRUE(View.Items.empty());  // the last record text was empty
-    EXPECT_EQ(Converted.back(), "");
-}
-
-TEST_F(RecordConverterTest, BadDatesFailBeforeAnythingChanges) {
-    const char* bad[] = {"\tx 1996", "19960315\tx", "3/15 1996", "/\tx", "3\tx", "a/1\tx"};
-    for (const char* line : bad) {
-        EXPECT_THROW(Convert(line), EConvertError) << line;
-    }
-    EXPECT_TRUE(Converted.empty());
-    EXPECT_FALSE(fs::exists("1996"));
-    EXPECT_EQ(GetCurrentDir(), Dir.string());
-}
-
-TEST_F(RecordConverterTest, TwoRecordsOfOneDayInOneRunKeepBoth) {
-    WriteBytes("old", "");
+TEST_F(RecordConverterTest, KeepsRecordsAndWritesEachDayOnceAtTheEnd) {
     fs::create_directory("1996");
     WriteBytes("1996/SCD19960315.dat", "left by an earlier run\r\n");
     Converter.BeginRun();
-    Convert("3/15\tfirst");
+    Convert("3/15/1996\t" + Sj("会議"));
     Convert("3/15\tsecond");
-    EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), "first\r\nsecond\r\n");
-    EXPECT_EQ(Converted.size(), 2u);
+    Convert("3/16/1996 memo");  // no TAB: an empty text, an empty file
+    Convert("3/17\t");
+    Convert("3/17\tafter an empty one");
+    EXPECT_EQ(View.Items, std::vector<std::string>{"after an empty one"});
+    EXPECT_EQ(View.Max, 5);
+    EXPECT_EQ(View.Position, 4);
+    EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), "left by an earlier run\r\n");  // not yet
 
-    // A new run replaces the file again, so converting twice gives the same files.
-    Converter.BeginRun();
-    Convert("3/15\tfirst");
-    Convert("3/15\tsecond");
-    EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), "first\r\nsecond\r\n");
-}
-
-TEST_F(RecordConverterTest, ProgressFollowsTheCount) {
-    Convert("1/1\ta");
-    Convert("1/2\tb");
-    Convert("1/3\tc");
-    EXPECT_EQ(View.Max, 3);
-    EXPECT_EQ(View.Position, 2);
-}
-
-TEST_F(RecordConverterTest, FileInPlaceOfTheYearDirectoryMeansTheCurrentDirectory) {
-    WriteBytes("1996", "not a directory");
-    Convert("3/15\tx");
-    EXPECT_EQ(ReadBytes("SCD19960315.dat"), "x\r\n");
-}
-
-TEST_F(RecordConverterTest, UnwritableFileFailsAfterCountingAndRestoresTheDirectory) {
-    if (geteuid() == 0) {
-        // root writes anywhere; a directory in the file's place makes the creation fail instead
-        fs::create_directories("1996/SCD19960315.dat");
-    } else {
-        fs::create_directory("1996");
-        chmod("1996", 0555);
-    }
-    EXPECT_THROW(Convert("3/15\tx"), EFCreateError);
-    EXPECT_EQ(Converted, std::vector<std::string>{"x"});
-    EXPECT_EQ(View.Items, std::vector<std::string>{"x"});
+    Converter.WriteDayFiles();
+    EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), Sj("会議") + "\r\nsecond\r\n");
+    EXPECT_TRUE(fs::exists("1996/SCD19960316.dat"));
+    EXPECT_EQ(ReadBytes("1996/SCD19960316.dat"), "");
+    EXPECT_EQ(ReadBytes("1996/SCD19960317.dat"), "after an empty one\r\n");
+    EXPECT_EQ(Converter.RecordsWritten(), 5);
+    EXPECT_EQ(Converter.DayFilesWritten(), 3);
+    EXPECT_EQ(Converted.Texts(),
+              (std::vector<std::string>{Sj("会議"), "second", "", "", "after an empty one"}));
     EXPECT_EQ(GetCurrentDir(), Dir.string());
 }
 
-TEST_F(RecordConverterTest, SplitsTheLineAtItsFirstTab) {
-    RecordFields f = SplitRecordLine("//3//15//1996\tA\tB");
-    EXPECT_EQ(f.DateText, "//3//15//1996");
-    EXPECT_EQ(f.RecordText, "A\tB");
-    EXPECT_EQ(f.Month, "3");
-    EXPECT_EQ(f.Day, "15");
-    EXPECT_EQ(SplitRecordLine("7").Day, "");
+TEST_F(RecordConverterTest, OtherYearsLeaveNoTraceAndBadDatesChangeNothing) {
+    Converter.BeginRun();
+    Convert("12/24/1997\t1996" + Sj("年の反省会"));
+    EXPECT_EQ(Converter.OtherYearLines(), 1);
+    for (const char* bad : {"\tx 1996", "3/15 1996", "2/30\tx", "13/1\tx"}) {
+        EXPECT_THROW(Convert(bad), EBadRecordDate) << bad;
+    }
+    EXPECT_TRUE(Converted.empty());
+    EXPECT_TRUE(View.Items.empty());
+    EXPECT_EQ(View.Max, 0);
+    EXPECT_FALSE(fs::exists("1996"));  // the folder comes with the first record
+    try {
+        Convert("2/30/1996\tx");
+    } catch (const EBadRecordDate& e) {
+        EXPECT_TRUE(e.NoSuchDate);
+        EXPECT_EQ(e.Month, 2);
+        EXPECT_EQ(e.Day, 30);
+    }
+}
+
+TEST_F(RecordConverterTest, AFileNamedLikeTheYearFolderStopsTheFirstRecord) {
+    WriteBytes("1996", "not a folder");
+    Converter.BeginRun();
+    try {
+        Convert("3/15\tx");
+        ADD_FAILURE() << "no error";
+    } catch (const EFolderError& e) {
+        EXPECT_EQ(e.Folder, (Dir / "1996").string());
+        EXPECT_EQ(e.ErrorCode, ENOTDIR);
+    }
+    EXPECT_TRUE(Converted.empty());
+    Converter.WriteDayFiles();
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes("1996"), "not a folder");
+}
+
+TEST_F(RecordConverterTest, ACheckCountsAndCollectsWithoutWriting) {
+    Converter.BeginRun(RunMode::Check);
+    Convert("3/15/1996\ta", 1);
+    Convert("3/15/1996\tb", 2);
+    Convert("4/31/1996\tc", 3);
+    Convert("12/24/1997\t1996", 4);
+    Convert("memo 1996", 5);
+    Convert("4/1\td", 6);
+    Converter.WriteDayFiles();
+    EXPECT_EQ(Converter.CheckedRecords(), 3);
+    EXPECT_EQ(Converter.CheckedDayFiles(), 2);
+    EXPECT_EQ(Converter.OtherYearLines(), 1);
+    ASSERT_EQ(Converter.Problems().size(), 2u);
+    EXPECT_EQ(Converter.Problems()[0].LineNo, 3);
+    EXPECT_EQ(Converter.Problems()[0].Line, "4/31/1996<TAB>c");
+    EXPECT_EQ(Converter.Problems()[1].LineNo, 5);
+    EXPECT_TRUE(Converted.empty());
+    EXPECT_FALSE(fs::exists("1996"));
 }

@@ -225,8 +225,8 @@ class WindowTest : public QObject {
         QTest::newRow("missing file")
             << QByteArray() << false << QByteArray();  // names the path, below
         QTest::newRow("bad date") << QByteArray("1/1/1996\tok\nx 1996\n") << true
-                                  << QByteArray::fromStdString(
-                                         runmsg::BadRecordDate(2, "x 1996", 1));
+                                  << QByteArray::fromStdString(runmsg::BadRecordDate(2, "x 1996") +
+                                                               "\n" + runmsg::NotFinished(1, 1));
     }
 
     void messagesForEachEnding() {
@@ -235,8 +235,8 @@ class WindowTest : public QObject {
         QFETCH(QByteArray, message);
         if (exists) WriteFile("old.scd", content.toStdString());
         if (!exists) {
-            message = QByteArray::fromStdString(runmsg::FileNotOpened(
-                Dir->filePath("old.scd").toStdString(), "No such file or directory"));
+            message = QByteArray::fromStdString(
+                runmsg::FileNotOpened(Dir->filePath("old.scd").toStdString(), ENOENT));
         }
         TForm1 form;
         form.ChooseFile = [&]() -> std::optional<std::string> {

@@ -1,0 +1,85 @@
+// UTF-8 detection by the well-formed byte sequences of Unicode (table 3-7 of the standard).
+#include "app/Utf8Detector.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "grep/TxtFile.h"
+#include "platform/Exceptions.h"
+
+void TUtf8Detector::Feed(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size() && !Decided(); ++i) {
+        // ASCII runs, eight bytes at a time.
+        if (Pending == 0 && Seen >= 3) {
+            size_t start = i;
+            uint64_t word;
+            while (i + 8 <= bytes.size() &&
+                   (std::memcpy(&word, bytes.data() + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
+            Seen += i - start;
+            if (i == bytes.size()) break;
+        }
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (Seen < 3) {
+            Head[Seen] = b;
+            if (Seen == 2 && Head[0] == 0xEF && Head[1] == 0xBB && Head[2] == 0xBF) HasMark = true;
+        }
+        ++Seen;
+        if (Pending > 0) {
+            if (b < Low || b > High) {
+                Invalid = true;
+                return;
+            }
+            Low = 0x80;
+            High = 0xBF;
+            --Pending;
+            continue;
+        }
+        if (b < 0x80) continue;
+        // The lead byte fixes the length and the range of the first continuation byte.
+        if (b >= 0xC2 && b <= 0xDF) {
+            Pending = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            Pending = 2;
+            if (b == 0xE0) Low = 0xA0;   // no overlong forms
+            if (b == 0xED) High = 0x9F;  // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            Pending = 3;
+            if (b == 0xF0) Low = 0x90;
+            if (b == 0xF4) High = 0x8F;  // nothing above U+10FFFF
+        } else {
+            Invalid = true;
+            return;
+        }
+        if (Pending >= 2) HasLongSequence = true;
+    }
+}
+
+bool TUtf8Detector::IsUtf8() const {
+    if (HasMark) return true;
+    return !Invalid && Pending == 0 && HasLongSequence;
+}
+
+bool FileLooksUtf8(const std::string& fileName) {
+    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFileNotFound(std::strerror(errno), errno);
+    TUtf8Detector detector;
+    std::vector<char> buffer(64 * 1024);
+    while (!detector.Decided()) {
+        ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            close(fd);
+            throw EInOutError(std::strerror(error), error);
+        }
+        if (n == 0) break;
+        detector.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    }
+    close(fd);
+    return detector.IsUtf8();
+}
