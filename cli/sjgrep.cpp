@@ -99,7 +99,11 @@ int Main(int argc, char** argv) {
         if (prefixFiles) text += currentFile + ":";
         text += std::to_string(line.LineNo);
         text += ':';
-        text += forTerminal(line.Line);
+        if (bytes) {
+            text += line.Line;
+        } else {
+            AppendCp932AsUtf8(text, line.Line);  // straight into the output, no copy per line
+        }
         text += '\n';
         out.MaybeFlush();
     };

@@ -17,25 +17,34 @@ TByteDfa::TByteDfa(const TPatternFacts& facts) : Facts(facts) {
     if (head != TPatternFacts::None) LineStartSet.push_back(head);
     MakeFixedStates();
 
-    // The bytes that leave Idle: from the initial state's ranges (see IdleEscapes).
+    // The characters that leave Idle: from the initial state's ranges (see IdleEscapes). A
+    // second byte 0x20 stands for a NUL too, which reads as a blank.
     for (const TPatternFacts::TSegment& s : Facts.Segments(Facts.Initial())) {
         for (int code = s.Low; code <= std::min<int>(s.High, 0xFF); ++code) {
             auto b = static_cast<unsigned char>(code);
             if (ByteScan::IsLineEnd(b) || ByteScan::IsLead(b) || b == 0) continue;
-            Escapes.Add(b);
-            if (b == ' ') Escapes.Add(0);  // a NUL reads as a blank
+            Escapes.Singles.Add(b);
+            if (b == ' ') Escapes.Singles.Add(0);
         }
-        if (s.High > 0xFF) {
-            int low = std::max<int>(s.Low, 0x100) >> 8, high = s.High >> 8;
-            for (int lead = low; lead <= high; ++lead) {
-                if (ByteScan::IsLead(static_cast<unsigned char>(lead)))
-                    Escapes.Add(static_cast<unsigned char>(lead));
+        for (int lead = std::max<int>(s.Low, 0x100) >> 8; lead <= s.High >> 8; ++lead) {
+            if (!ByteScan::IsLead(static_cast<unsigned char>(lead))) continue;
+            Escapes.Leads.Add(static_cast<unsigned char>(lead));
+            int first = lead == s.Low >> 8 ? s.Low & 0xFF : 0;
+            int last = lead == s.High >> 8 ? s.High & 0xFF : 0xFF;
+            for (int trail = first; trail <= last; ++trail) {
+                Escapes.Trails.Add(static_cast<unsigned char>(trail));
+                if (trail == ' ') Escapes.Trails.Add(0);
             }
         }
     }
+    // The main cursor reads a lead before a CR as the lead with an LF (it folds the CR first).
+    if (Escapes.Trails.Has(LF) || Escapes.Trails.Has(CR)) {
+        Escapes.Trails.Add(LF);
+        Escapes.Trails.Add(CR);
+    }
     if (!LineStartSet.empty()) {
-        Escapes.Add(LF);
-        Escapes.Add(CR);
+        Escapes.Singles.Add(LF);
+        Escapes.Singles.Add(CR);
     }
 }
 

@@ -48,10 +48,10 @@ class TByteDfa {
     // No attempt in progress, between characters. The same state as LineStart when no attempt
     // can begin at a line end.
     int32_t Idle() const { return IdleRow; }
-    // The bytes that can take Idle elsewhere: the first bytes of the pattern (lead bytes of
-    // its two-byte first characters), and line ends when the line start differs from Idle.
-    // Any other byte leads from Idle back to Idle (a lead with any second byte, too).
-    const ByteScan::TByteSet& IdleEscapes() const { return Escapes; }
+    // The characters that can take Idle elsewhere: the first characters of the pattern, and
+    // line ends when the line start differs from Idle. Any other character leads from Idle back
+    // to Idle (a lead byte is found only with a second byte that some first character has).
+    const ByteScan::TCharStarts& IdleEscapes() const { return Escapes; }
 
     // Makes the entry for the state at row offset `from` and the byte; returns it (a row offset
     // of the table as it now stands, or Match or Odd).
@@ -86,7 +86,7 @@ class TByteDfa {
     std::vector<int> LineStartSet;
     int32_t AfterCrRow = 0;
     int32_t IdleRow = 0;
-    ByteScan::TByteSet Escapes;
+    ByteScan::TCharStarts Escapes;
     size_t Budget = size_t{1} << 20;
     uint64_t RebuildCount = 0;
 };

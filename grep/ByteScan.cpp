@@ -148,27 +148,34 @@ bool TByteSet::Empty() const {
 namespace {
 
 // The table shuffle: the low nibble of a byte picks a table entry whose bit h says whether the
-// byte with high nibble h (0..7 in the first table, 8..15 in the second) is in the set.
-SJ_AVX2 const char* FindInSetAvx2(const std::array<uint8_t, 32>& bits,
-                                  const std::array<uint8_t, 32>& lowTable,
-                                  const std::array<uint8_t, 32>& highTable, const char* p,
-                                  const char* end) {
-    const __m256i tableLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lowTable.data()));
-    const __m256i tableHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(highTable.data()));
+// byte with high nibble h (0..7 in the first table, 8..15 in the second) is in the set. Gives
+// 0xFF in each byte of v that is in the set.
+struct TSetTables {
+    __m256i Low, High;
+};
+
+SJ_AVX2 inline TSetTables Tables(const std::array<uint8_t, 32>& low,
+                                 const std::array<uint8_t, 32>& high) {
+    return TSetTables{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(low.data())),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(high.data()))};
+}
+
+SJ_AVX2 inline __m256i InSet(const TSetTables& tables, __m256i v) {
     const __m256i bitOf =
         _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
                          32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m256i seven = _mm256_set1_epi8(7), flip = _mm256_set1_epi8(-128);
-    const __m256i zero = _mm256_setzero_si256();
+    __m256i entries = _mm256_or_si256(
+        _mm256_shuffle_epi8(tables.Low, v),
+        _mm256_shuffle_epi8(tables.High, _mm256_xor_si256(v, _mm256_set1_epi8(-128))));
+    __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(7));
+    __m256i hit = _mm256_and_si256(entries, _mm256_shuffle_epi8(bitOf, high));
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+}
+
+SJ_AVX2 const char* FindInSetAvx2(const TSetTables& tables, const std::array<uint8_t, 32>& bits,
+                                  const char* p, const char* end) {
     while (end - p >= 32) {
-        __m256i v = Load(p);
-        __m256i entries =
-            _mm256_or_si256(_mm256_shuffle_epi8(tableLow, v),
-                            _mm256_shuffle_epi8(tableHigh, _mm256_xor_si256(v, flip)));
-        __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), seven);
-        __m256i hit = _mm256_and_si256(entries, _mm256_shuffle_epi8(bitOf, high));
-        uint32_t m = ~Mask(_mm256_cmpeq_epi8(hit, zero));
+        uint32_t m = Mask(InSet(tables, Load(p)));
         if (m != 0) return p + __builtin_ctz(m);
         p += 32;
     }
@@ -184,10 +191,43 @@ SJ_AVX2 const char* FindInSetAvx2(const std::array<uint8_t, 32>& bits,
 
 const char* TByteSet::Find(const char* begin, const char* end) const {
 #if SJ_HAVE_AVX2_PATH
-    if (UseAvx2) return FindInSetAvx2(Bits, LowTable, HighTable, begin, end);
+    if (UseAvx2) return FindInSetAvx2(Tables(LowTable, HighTable), Bits, begin, end);
 #endif
     for (const char* p = begin; p < end; ++p) {
         if (Has(At(p))) return p;
+    }
+    return end;
+}
+
+#if SJ_HAVE_AVX2_PATH
+namespace {
+
+SJ_AVX2 const char* FindCharStartAvx2(const TCharStarts& starts, const char* p, const char* end) {
+    const TSetTables singles = Tables(starts.Singles.LowTable, starts.Singles.HighTable);
+    const TSetTables leads = Tables(starts.Leads.LowTable, starts.Leads.HighTable);
+    const TSetTables trails = Tables(starts.Trails.LowTable, starts.Trails.HighTable);
+    while (end - p > 32) {  // the byte after the 32 is read too
+        __m256i v = Load(p);
+        __m256i hits = _mm256_or_si256(
+            InSet(singles, v), _mm256_and_si256(InSet(leads, v), InSet(trails, Load(p + 1))));
+        uint32_t m = Mask(hits);
+        if (m != 0) return p + __builtin_ctz(m);
+        p += 32;
+    }
+    return p;
+}
+
+}  // namespace
+#endif
+
+const char* TCharStarts::Find(const char* begin, const char* end) const {
+    const char* p = begin;
+#if SJ_HAVE_AVX2_PATH
+    if (UseAvx2) p = FindCharStartAvx2(*this, begin, end);
+#endif
+    for (; p < end; ++p) {
+        Byte b = At(p);
+        if (Singles.Has(b) || (Leads.Has(b) && (p + 1 == end || Trails.Has(At(p + 1))))) return p;
     }
     return end;
 }

@@ -52,12 +52,23 @@ class TByteSet {
     // The first byte in [begin, end) that is in the set, or end.
     const char* Find(const char* begin, const char* end) const;
 
-  private:
-    std::array<uint8_t, 32> Bits{};
-    // The shuffle tables (each twice, for both halves of a 32-byte register): entry l has bit h
-    // set when the byte h * 16 + l is in the set, for h 0..7 (Low) and 8..15 (High).
+    // The shuffle tables of the vector search (each twice, for both halves of a 32-byte
+    // register): entry l has bit h set when the byte h * 16 + l is in the set, for h 0..7
+    // (LowTable) and 8..15 (HighTable, bit h - 8).
     std::array<uint8_t, 32> LowTable{};
     std::array<uint8_t, 32> HighTable{};
+
+  private:
+    std::array<uint8_t, 32> Bits{};
+};
+
+// The characters that can begin something: bytes alone (Singles), and two-byte characters,
+// approximated by their lead (Leads) followed by any second byte of any of them (Trails).
+struct TCharStarts {
+    TByteSet Singles, Leads, Trails;
+    // The first place in [begin, end) holding a byte of Singles, or a byte of Leads followed by
+    // a byte of Trails (or by end), or end. A place found need not start a character.
+    const char* Find(const char* begin, const char* end) const;
 };
 
 // Finds a fixed byte string: a vector compare on its two rarest bytes (by the rough frequency

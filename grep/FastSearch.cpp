@@ -25,11 +25,17 @@ constexpr double AccelerateLimit = 0.06;
 
 TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
     : Plan(plan), CancelFlag(cancelFlag), BlockSize(std::max<size_t>(blockSize, 1)) {
-    double stops = 0;
-    for (int b = 0; b < 256; ++b) {
-        if (plan.Automaton()->IdleEscapes().Has(static_cast<unsigned char>(b)))
-            stops += ByteScan::ByteFrequency(static_cast<unsigned char>(b));
-    }
+    const ByteScan::TCharStarts& escapes = plan.Automaton()->IdleEscapes();
+    auto share = [](const ByteScan::TByteSet& set) {
+        double sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (set.Has(static_cast<unsigned char>(b)))
+                sum += ByteScan::ByteFrequency(static_cast<unsigned char>(b));
+        }
+        return sum;
+    };
+    double stops =
+        share(escapes.Singles) + share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
     Accelerate = stops < AccelerateLimit;
 }
 
@@ -226,19 +232,17 @@ TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
     TByteDfa& dfa = *Plan.Automaton();
     const uint8_t* classes = dfa.Classes();
     const int32_t* table = dfa.Table();
-    const ByteScan::TByteSet& escapes = dfa.IdleEscapes();
-    const bool accelerate = Accelerate;
     int32_t state = dfa.LineStart();
     int32_t idle = dfa.Idle();
-    while (p < end) {
-        if (state == idle && accelerate) {
-            // p starts a character and no attempt is in progress: only an escape byte that
-            // starts a character changes that.
-            const char* q = escapes.Find(p, end);
+    while (true) {
+        if (Accelerate && state == idle) {
+            // p starts a character and no attempt is in progress: only a character that can
+            // start one changes that.
+            const char* q = dfa.IdleEscapes().Find(p, end);
             if (q == end) return TEvent{TEvent::None, end};
             if (!ByteScan::IsCharStart(p, q)) {
-                // The second byte of a character whose lead is no escape: still idle after it,
-                // unless it is a line end, which the lead takes as its second byte.
+                // The second byte of a character that starts no attempt: still idle after it,
+                // unless it is a line end, which the lead before it takes as its second byte.
                 if (ByteScan::IsLineEnd(static_cast<unsigned char>(*q)))
                     return TEvent{TEvent::Odd, q};
                 p = q + 1;
@@ -246,20 +250,34 @@ TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
             }
             p = q;
         }
-        int32_t next = table[state + classes[static_cast<unsigned char>(*p)]];
-        if (next < 0) {
-            if (next == TByteDfa::Unknown) {
-                next = dfa.Fill(state, static_cast<unsigned char>(*p));
-                table = dfa.Table();
-                idle = dfa.Idle();
+        // The hot loop: one table step per byte, until an entry that is no state.
+        int32_t next = 0;
+        if (Accelerate) {
+            while (p < end &&
+                   (next = table[state + classes[static_cast<unsigned char>(*p)]]) >= 0) {
+                state = next;
+                ++p;
+                if (state == idle) break;
             }
-            if (next == TByteDfa::Match) return TEvent{TEvent::Match, p};
-            if (next == TByteDfa::Odd) return TEvent{TEvent::Odd, p};
+        } else {
+            while (p < end &&
+                   (next = table[state + classes[static_cast<unsigned char>(*p)]]) >= 0) {
+                state = next;
+                ++p;
+            }
         }
+        if (p == end) return TEvent{TEvent::None, end};
+        if (next >= 0) continue;  // idle again
+        if (next == TByteDfa::Unknown) {
+            next = dfa.Fill(state, static_cast<unsigned char>(*p));
+            table = dfa.Table();
+            idle = dfa.Idle();
+        }
+        if (next == TByteDfa::Match) return TEvent{TEvent::Match, p};
+        if (next == TByteDfa::Odd) return TEvent{TEvent::Odd, p};
         state = next;
         ++p;
     }
-    return TEvent{TEvent::None, end};
 }
 
 // The first place at or after p where one of the literals starts.

@@ -98,7 +98,7 @@ TEST(ByteScan, LoopsAgreeWithPlainOnes) {
     const char alphabet[] = {'a', '\n', '\r', '\x82', '\xA0', '\x00', 'x', '\x81', '\xE0', '1'};
     for (int round = 0; round < 300; ++round) {
         std::string text;
-        size_t size = random() % 300;
+        size_t size = random() % 300 + (round % 10 == 0 ? 5000 : 0);
         for (size_t i = 0; i < size; ++i) text += alphabet[random() % sizeof alphabet];
         const char* begin = text.data();
         const char* end = begin + text.size();
@@ -129,6 +129,19 @@ TEST(ByteScan, LoopsAgreeWithPlainOnes) {
         size_t hit = text.find_first_of(members.data(), 0, members.size());
         EXPECT_EQ(set.Find(begin, end) - begin,
                   static_cast<ptrdiff_t>(hit == std::string::npos ? text.size() : hit));
+
+        ByteScan::TCharStarts charStarts;
+        charStarts.Singles.Add('x');
+        charStarts.Leads.Add(0x82);
+        charStarts.Trails.Add(0xA0);
+        charStarts.Trails.Add('\n');
+        size_t start = 0;
+        while (start < text.size() &&
+               !(text[start] == 'x' ||
+                 (text[start] == '\x82' && (start + 1 == text.size() || text[start + 1] == '\xA0' ||
+                                            text[start + 1] == '\n'))))
+            ++start;
+        EXPECT_EQ(charStarts.Find(begin, end) - begin, static_cast<ptrdiff_t>(start)) << Show(text);
 
         std::string needle = text.substr(random() % (text.size() + 1), 1 + random() % 3);
         if (!needle.empty()) {
