@@ -17,34 +17,61 @@ TByteDfa::TByteDfa(const TPatternFacts& facts) : Facts(facts) {
     if (head != TPatternFacts::None) LineStartSet.push_back(head);
     MakeFixedStates();
 
-    // The characters that leave Idle: from the initial state's ranges (see IdleEscapes). A
-    // second byte 0x20 stands for a NUL too, which reads as a blank.
+    // The characters that leave Idle: from the initial state's ranges (see IdleEscapes).
     for (const TPatternFacts::TSegment& s : Facts.Segments(Facts.Initial())) {
         for (int code = s.Low; code <= std::min<int>(s.High, 0xFF); ++code) {
             auto b = static_cast<unsigned char>(code);
-            if (ByteScan::IsLineEnd(b) || ByteScan::IsLead(b) || b == 0) continue;
-            Escapes.Singles.Add(b);
-            if (b == ' ') Escapes.Singles.Add(0);
+            if (!ReadsAlone(b)) continue;
+            if (Facts.Accepting(s.Target)) {
+                AddByte(Escapes.Always, b);
+            } else {
+                AddByte(Escapes.Singles, b);
+                AddFirstBytes(Escapes.SingleNexts, s.Target);
+            }
         }
         for (int lead = std::max<int>(s.Low, 0x100) >> 8; lead <= s.High >> 8; ++lead) {
             if (!ByteScan::IsLead(static_cast<unsigned char>(lead))) continue;
             Escapes.Leads.Add(static_cast<unsigned char>(lead));
-            int first = lead == s.Low >> 8 ? s.Low & 0xFF : 0;
-            int last = lead == s.High >> 8 ? s.High & 0xFF : 0xFF;
-            for (int trail = first; trail <= last; ++trail) {
-                Escapes.Trails.Add(static_cast<unsigned char>(trail));
-                if (trail == ' ') Escapes.Trails.Add(0);
-            }
+            int low = lead == s.Low >> 8 ? s.Low & 0xFF : 0;
+            int high = lead == s.High >> 8 ? s.High & 0xFF : 0xFF;
+            for (int trail = low; trail <= high; ++trail)
+                AddByte(Escapes.Trails, static_cast<unsigned char>(trail));
         }
     }
-    // The main cursor reads a lead before a CR as the lead with an LF (it folds the CR first).
-    if (Escapes.Trails.Has(LF) || Escapes.Trails.Has(CR)) {
-        Escapes.Trails.Add(LF);
-        Escapes.Trails.Add(CR);
-    }
     if (!LineStartSet.empty()) {
-        Escapes.Singles.Add(LF);
-        Escapes.Singles.Add(CR);
+        Escapes.Always.Add(LF);
+        Escapes.Always.Add(CR);
+    }
+}
+
+// A code below 256 that a file can hold as a character of its own: no lead byte (which takes
+// the next byte), no line end (which reads as 10), no 0 (a NUL reads as a blank).
+bool TByteDfa::ReadsAlone(unsigned char b) {
+    return !ByteScan::IsLead(b) && !ByteScan::IsLineEnd(b) && b != 0;
+}
+
+// A byte of a character code, as the raw bytes that read as it: a blank is also a NUL, a line
+// end (10) is an LF or a CR, and the main cursor reads a lead before a CR as the lead with an LF.
+void TByteDfa::AddByte(ByteScan::TByteSet& set, unsigned char b) {
+    set.Add(b);
+    if (b == ' ') set.Add(0);
+    if (b == LF || b == CR) {
+        set.Add(LF);
+        set.Add(CR);
+    }
+}
+
+// The first bytes of the characters that lead on from a state.
+void TByteDfa::AddFirstBytes(ByteScan::TByteSet& set, int state) const {
+    for (const TPatternFacts::TSegment& s : Facts.Segments(state)) {
+        for (int code = s.Low; code <= std::min<int>(s.High, 0xFF); ++code) {
+            auto b = static_cast<unsigned char>(code);
+            if (ReadsAlone(b) || b == LF) AddByte(set, b);
+        }
+        for (int lead = std::max<int>(s.Low, 0x100) >> 8; lead <= s.High >> 8; ++lead) {
+            if (ByteScan::IsLead(static_cast<unsigned char>(lead)))
+                set.Add(static_cast<unsigned char>(lead));
+        }
     }
 }
 

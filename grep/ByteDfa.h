@@ -70,6 +70,9 @@ class TByteDfa {
         bool AfterCr = false;      // just after a CR: an LF here ends no line
     };
 
+    static bool ReadsAlone(unsigned char b);
+    static void AddByte(ByteScan::TByteSet& set, unsigned char b);
+    void AddFirstBytes(ByteScan::TByteSet& set, int state) const;
     void MakeClasses();
     void MakeFixedStates();
     int32_t RowOf(TState state);

@@ -202,44 +202,62 @@ const char* TByteSet::Find(const char* begin, const char* end) const {
 #if SJ_HAVE_AVX2_PATH
 namespace {
 
-SJ_AVX2 const char* FindCharStartAvx2(const TCharStarts& starts, const char* p, const char* end) {
-    const TSetTables singles = Tables(starts.Singles.LowTable, starts.Singles.HighTable);
-    const TSetTables leads = Tables(starts.Leads.LowTable, starts.Leads.HighTable);
-    const TSetTables trails = Tables(starts.Trails.LowTable, starts.Trails.HighTable);
-    while (end - p > 32) {  // the byte after the 32 is read too
-        __m256i v = Load(p);
-        __m256i hits = _mm256_or_si256(
-            InSet(singles, v), _mm256_and_si256(InSet(leads, v), InSet(trails, Load(p + 1))));
-        uint32_t m = Mask(hits);
-        if (m != 0) return p + __builtin_ctz(m);
-        p += 32;
-    }
-    return p;
+// The places among the 32 bytes at p (which has a 33rd byte after it).
+SJ_AVX2 uint32_t CharStartPlacesAvx2(const TCharStarts& starts, const char* p) {
+    auto tables = [](const TByteSet& set) { return Tables(set.LowTable, set.HighTable); };
+    const __m256i v = Load(p), next = Load(p + 1);
+    __m256i hits = _mm256_or_si256(
+        _mm256_and_si256(InSet(tables(starts.Singles), v), InSet(tables(starts.SingleNexts), next)),
+        _mm256_and_si256(InSet(tables(starts.Leads), v), InSet(tables(starts.Trails), next)));
+    return Mask(_mm256_or_si256(hits, InSet(tables(starts.Always), v)));
 }
 
 }  // namespace
 #endif
 
-const char* TCharStarts::Find(const char* begin, const char* end) const {
-    const char* p = begin;
-#if SJ_HAVE_AVX2_PATH
-    if (UseAvx2) p = FindCharStartAvx2(*this, begin, end);
-#endif
-    for (; p < end; ++p) {
-        Byte b = At(p);
-        if (Singles.Has(b) || (Leads.Has(b) && (p + 1 == end || Trails.Has(At(p + 1))))) return p;
+bool TCharStarts::At(const char* p, const char* end) const {
+    Byte b = ByteScan::At(p);
+    if (Always.Has(b)) return true;
+    bool last = p + 1 == end;
+    if (Singles.Has(b) && (last || SingleNexts.Has(ByteScan::At(p + 1)))) return true;
+    return Leads.Has(b) && (last || Trails.Has(ByteScan::At(p + 1)));
+}
+
+const char* TCharStartWalker::Next(const char* p) {
+    if (Chunk != nullptr && p >= Chunk && p < Chunk + 32) {
+        uint32_t rest = Places & (~uint32_t{0} << (p - Chunk));
+        if (rest != 0) return Chunk + __builtin_ctz(rest);
+        p = Chunk + 32;
     }
-    return end;
+#if SJ_HAVE_AVX2_PATH
+    if (UseAvx2) {
+        while (End - p > 32) {
+            Chunk = p;
+            Places = CharStartPlacesAvx2(Starts, p);
+            if (Places != 0) return p + __builtin_ctz(Places);
+            p += 32;
+        }
+    }
+#endif
+    for (; p < End; ++p) {
+        if (Starts.At(p, End)) return p;
+    }
+    return End;
 }
 
 TLiteralFinder::TLiteralFinder(std::string needle) : Text(std::move(needle)) {
-    // The two rarest bytes at different offsets: a position must hold both to be compared.
-    for (size_t i = 0; i < Text.size(); ++i) {
-        if (ByteFrequency(At(&Text[i])) < ByteFrequency(At(&Text[First]))) First = i;
+    // The rarest byte, then the rarest of the others; among bytes alike the one farthest away
+    // (bytes far apart go together less often than neighbours).
+    auto frequency = [&](size_t i) { return ByteFrequency(At(&Text[i])); };
+    for (size_t i = 1; i < Text.size(); ++i) {
+        if (frequency(i) < frequency(First)) First = i;
     }
+    auto distance = [&](size_t i) { return i > First ? i - First : First - i; };
     Second = First == 0 && Text.size() > 1 ? 1 : 0;
     for (size_t i = 0; i < Text.size(); ++i) {
-        if (i != First && ByteFrequency(At(&Text[i])) < ByteFrequency(At(&Text[Second])))
+        if (i == First) continue;
+        if (frequency(i) < frequency(Second) ||
+            (frequency(i) == frequency(Second) && distance(i) > distance(Second)))
             Second = i;
     }
 }

@@ -62,13 +62,30 @@ class TByteSet {
     std::array<uint8_t, 32> Bits{};
 };
 
-// The characters that can begin something: bytes alone (Singles), and two-byte characters,
-// approximated by their lead (Leads) followed by any second byte of any of them (Trails).
+// The characters that can begin something, approximated by bytes: a byte of Always wherever it
+// stands, a byte of Singles when the byte after it is of SingleNexts, and a byte of Leads when
+// the byte after it is of Trails (at the end of the range, the byte after is taken to fit).
 struct TCharStarts {
-    TByteSet Singles, Leads, Trails;
-    // The first place in [begin, end) holding a byte of Singles, or a byte of Leads followed by
-    // a byte of Trails (or by end), or end. A place found need not start a character.
-    const char* Find(const char* begin, const char* end) const;
+    TByteSet Always;
+    TByteSet Singles, SingleNexts;
+    TByteSet Leads, Trails;
+    // Whether the place p (before end) is one of them.
+    bool At(const char* p, const char* end) const;
+};
+
+// Walks the places of a TCharStarts in [.., end) in order, testing 32 bytes at a time and each
+// 32 bytes once, however many places they hold.
+class TCharStartWalker {
+  public:
+    TCharStartWalker(const TCharStarts& starts, const char* end) : Starts(starts), End(end) {}
+    // The first place at or after p, or end.
+    const char* Next(const char* p);
+
+  private:
+    const TCharStarts& Starts;
+    const char* End;
+    const char* Chunk = nullptr;  // the last 32 bytes tested, and their places
+    uint32_t Places = 0;
 };
 
 // Finds a fixed byte string: a vector compare on its two rarest bytes (by the rough frequency

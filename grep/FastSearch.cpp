@@ -34,8 +34,9 @@ TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t block
         }
         return sum;
     };
-    double stops =
-        share(escapes.Singles) + share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
+    double stops = share(escapes.Always) +
+                   share(escapes.Singles) * std::min(1.0, 4 * share(escapes.SingleNexts)) +
+                   share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
     Accelerate = stops < AccelerateLimit;
 }
 
@@ -234,11 +235,12 @@ TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
     const int32_t* table = dfa.Table();
     int32_t state = dfa.LineStart();
     int32_t idle = dfa.Idle();
+    ByteScan::TCharStartWalker escapes(dfa.IdleEscapes(), end);
     while (true) {
         if (Accelerate && state == idle) {
             // p starts a character and no attempt is in progress: only a character that can
             // start one changes that.
-            const char* q = dfa.IdleEscapes().Find(p, end);
+            const char* q = escapes.Next(p);
             if (q == end) return TEvent{TEvent::None, end};
             if (!ByteScan::IsCharStart(p, q)) {
                 // The second byte of a character that starts no attempt: still idle after it,

@@ -130,18 +130,26 @@ TEST(ByteScan, LoopsAgreeWithPlainOnes) {
         EXPECT_EQ(set.Find(begin, end) - begin,
                   static_cast<ptrdiff_t>(hit == std::string::npos ? text.size() : hit));
 
+        // Stops: "x" anywhere, "a" before "x", 0x82 before 0xA0 or an LF.
         ByteScan::TCharStarts charStarts;
-        charStarts.Singles.Add('x');
+        charStarts.Always.Add('x');
+        charStarts.Singles.Add('a');
+        charStarts.SingleNexts.Add('x');
         charStarts.Leads.Add(0x82);
         charStarts.Trails.Add(0xA0);
         charStarts.Trails.Add('\n');
-        size_t start = 0;
-        while (start < text.size() &&
-               !(text[start] == 'x' ||
-                 (text[start] == '\x82' && (start + 1 == text.size() || text[start + 1] == '\xA0' ||
-                                            text[start + 1] == '\n'))))
-            ++start;
-        EXPECT_EQ(charStarts.Find(begin, end) - begin, static_cast<ptrdiff_t>(start)) << Show(text);
+        ByteScan::TCharStartWalker walker(charStarts, end);
+        const char* from = begin;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            bool last = i + 1 >= text.size();
+            char next = last ? 0 : text[i + 1];
+            bool stop = i < text.size() &&
+                        (text[i] == 'x' || (text[i] == 'a' && (last || next == 'x')) ||
+                         (text[i] == '\x82' && (last || next == '\xA0' || next == '\n')));
+            if (!stop && i < text.size()) continue;
+            ASSERT_EQ(walker.Next(from) - begin, static_cast<ptrdiff_t>(i)) << Show(text);
+            from = begin + i + 1;
+        }
 
         std::string needle = text.substr(random() % (text.size() + 1), 1 + random() % 3);
         if (!needle.empty()) {
