@@ -90,6 +90,6 @@ class TByteDfa {
     int32_t AfterCrRow = 0;
     int32_t IdleRow = 0;
     ByteScan::TCharStarts Escapes;
-    size_t Budget = size_t{1} << 20;
+    size_t Budget = size_t{1} << 18;  // entries: 1 MB per pattern at most
     uint64_t RebuildCount = 0;
 };

@@ -109,16 +109,10 @@ size_t TFastSearch::CompleteLinesEnd(size_t newStart) const {
 
 size_t TFastSearch::SearchWindow(const char* base, const char* end, bool atFileEnd) {
     const char* p = base;
-    if (RegionPending) {
-        const char* checked = nullptr;
-        const char* regionEnd = RegionEnd(base + RegionChecked, end, atFileEnd, checked);
-        if (regionEnd == nullptr) {
-            RegionChecked = static_cast<size_t>(checked - base);
-            return 0;
-        }
-        RegionPending = false;
-        Replay(base, regionEnd);
-        p = regionEnd;
+    if (ReplayPending) {
+        // The window starts with lines to replay that waited for this block.
+        p = ReplayFrom(base, end, ReplayLeadEntry, atFileEnd);
+        if (ReplayPending) return static_cast<size_t>(p - base);
     }
     switch (Plan.Strategy()) {
         case TSearchPlan::TStrategy::Literal:
@@ -165,30 +159,27 @@ void TFastSearch::SearchLiteral(const char* p, const char* end) {
 // next block.
 const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool atFileEnd) {
     NextHits.assign(Plan.Literals().size(), nullptr);
-    while (p < end) {
-        const char* hit = NextCandidate(p, end);
-        if (hit == end) break;
-        const char* from = ChainStart(p, ByteScan::FindLineStart(p, hit));
-        const char* lineEnd = ByteScan::SkipLineEnd(ByteScan::FindLineEnd(hit, end), end);
-        TEvent event = Scan(from, lineEnd);
-        if (event.Kind == TEvent::None) {
-            p = lineEnd;
-            continue;
+    while (true) {
+        while (p < end) {
+            const char* hit = NextCandidate(p, end);
+            if (hit == end) break;
+            const char* from = ChainStart(p, ByteScan::FindLineStart(p, hit));
+            const char* lineEnd = ByteScan::SkipLineEnd(ByteScan::FindLineEnd(hit, end), end);
+            TEvent event = Scan(from, lineEnd);
+            if (event.Kind == TEvent::None) {
+                p = lineEnd;
+                continue;
+            }
+            p = Handle(event, from, end, atFileEnd);
+            if (ReplayPending) return p;
         }
-        p = Handle(event, from, end, atFileEnd);
-        if (RegionPending) return p;
+        // Lines at the end that end in lead bytes decide together with the next block's first
+        // lines: replay them (as far as this block goes).
+        const char* chain = ChainStart(p, end);
+        if (chain == end) return end;
+        p = ReplayFrom(chain, end, false, atFileEnd);
+        if (ReplayPending) return p;
     }
-    // Lines at the end that end in lead bytes decide together with the next block's first
-    // lines; keep them for then.
-    const char* chain = ChainStart(p, end);
-    if (chain == end) return end;
-    if (atFileEnd) {
-        Replay(chain, end);
-        return end;
-    }
-    RegionPending = true;
-    RegionChecked = static_cast<size_t>(end - chain);
-    return chain;
 }
 
 // The automaton over every line. Returns the settled end as SearchCandidates does.
@@ -197,14 +188,14 @@ const char* TFastSearch::SearchAll(const char* p, const char* end, bool atFileEn
         TEvent event = Scan(p, end);
         if (event.Kind == TEvent::None) break;
         p = Handle(event, p, end, atFileEnd);
-        if (RegionPending) return p;
+        if (ReplayPending) return p;
     }
     return end;
 }
 
-// A match: report its line. An odd line end: replay from its line to the next line that ends
-// plainly, or keep those lines for the next block (RegionPending). Returns where to go on: the
-// next line, or the start of the kept lines. from is the line start the scan began at.
+// A match: report its line. An odd line end: replay from its line on. Returns where to go on
+// (with ReplayPending: where the replay waits for the next block). from is the line start the
+// scan began at.
 const char* TFastSearch::Handle(const TEvent& event, const char* from, const char* end,
                                 bool atFileEnd) {
     const char* lineStart = ByteScan::FindLineStart(from, event.Where);
@@ -215,16 +206,7 @@ const char* TFastSearch::Handle(const TEvent& event, const char* from, const cha
         ReportLine(lineStart, lineEnd);
         return ByteScan::SkipLineEnd(lineEnd, end);
     }
-    const char* checked = nullptr;
-    const char* regionEnd =
-        RegionEnd(ByteScan::SkipLineEnd(event.Where, end), end, atFileEnd, checked);
-    if (regionEnd == nullptr) {
-        RegionPending = true;
-        RegionChecked = static_cast<size_t>(checked - lineStart);
-        return lineStart;
-    }
-    Replay(lineStart, regionEnd);
-    return regionEnd;
+    return ReplayFrom(lineStart, end, false, atFileEnd);
 }
 
 // Runs the byte automaton from the line start p until a match, an odd line end, or end (a
@@ -307,22 +289,6 @@ const char* TFastSearch::ChainStart(const char* floor, const char* lineStart) co
     return start;
 }
 
-// From next (the start of the line after one that ends in a lead byte), the end of the first
-// line that does not end in one: just past its line end. Null when the window ends first
-// (checked then tells how far it was looked at), except at the end of the file, where the
-// lines run to its end.
-const char* TFastSearch::RegionEnd(const char* next, const char* end, bool atFileEnd,
-                                   const char*& checked) {
-    while (next < end) {
-        const char* lineEnd = ByteScan::FindLineEnd(next, end);
-        const char* after = ByteScan::SkipLineEnd(lineEnd, end);
-        if (ByteScan::IsCharStart(next, lineEnd)) return after;
-        next = after;
-    }
-    checked = next;
-    return atFileEnd ? end : nullptr;
-}
-
 void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
     LinesBefore += ByteScan::CountLineEnds(CountedTo, lineStart);
     CountedTo = lineStart;
@@ -332,15 +298,24 @@ void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
     Deliver();
 }
 
-void TFastSearch::Replay(const char* begin, const char* end) {
+// Replays from begin until the search can go on as usual; returns where. When the window
+// ends first, ReplayPending is set and the result is where the replay takes up again.
+const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool leadEntry,
+                                    bool atFileEnd) {
     LinesBefore += ByteScan::CountLineEnds(CountedTo, begin);
     CountedTo = begin;
-    const uint64_t first = LinesBefore + 1;
-    ReplayLines(Plan.Facts(), begin, end, [&](int32_t line, const std::string& text) {
-        LineInfo.LineNo = static_cast<int32_t>(first + static_cast<uint64_t>(line));
-        LineInfo.Line = text;
-        Deliver();
-    });
+    // The line entered first: after begin's line end, or (lead entry) after the line ending in
+    // the lead byte at begin.
+    const uint64_t first = LinesBefore + (leadEntry ? 2 : 1);
+    TReplayEnd stop = ReplayLines(
+        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int32_t line, const std::string& text) {
+            LineInfo.LineNo = static_cast<int32_t>(first + static_cast<uint64_t>(line));
+            LineInfo.Line = text;
+            Deliver();
+        });
+    ReplayPending = stop.RanOut && !atFileEnd;
+    ReplayLeadEntry = stop.LeadEntry;
+    return stop.Resume;
 }
 
 // As the line reader's ReadLine: messages first, then the cancel flag, then the report.

@@ -56,9 +56,8 @@ class TFastSearch {
     TEvent Scan(const char* p, const char* end);
     const char* NextCandidate(const char* p, const char* end);
     const char* ChainStart(const char* floor, const char* lineStart) const;
-    const char* RegionEnd(const char* next, const char* end, bool atFileEnd, const char*& checked);
     void ReportLine(const char* lineStart, const char* lineEnd);
-    void Replay(const char* begin, const char* end);
+    const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
     void Deliver();
 
     TSearchPlan& Plan;
@@ -73,8 +72,8 @@ class TFastSearch {
     uint64_t TotalRead = 0;
     uint64_t LinesBefore = 0;  // line ends before CountedTo
     const char* CountedTo = nullptr;
-    bool RegionPending = false;  // the buffer starts with lines to replay that need more data
-    size_t RegionChecked = 0;    // how far they have been found to end in lead bytes
+    bool ReplayPending = false;    // the buffer starts where a replay waits for more bytes
+    bool ReplayLeadEntry = false;  // and starts there with a lead byte (see LineReplay.h)
     std::vector<const char*> NextHits;
     bool Accelerate = false;
     RE_LineInfo_t LineInfo;

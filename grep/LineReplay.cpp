@@ -1,6 +1,6 @@
 // The exact replay of the grep over lines in memory; see LineReplay.h. Each step below is the
-// line reader's (TxtFile.cpp) without blocks: the lines sit in one buffer behind the LF that
-// the main cursor stands on, followed by two NULs that mark the end.
+// line reader's (TxtFile.cpp) without blocks: the bytes sit in one buffer (after an LF for an LF
+// entry), followed by two NULs that mark the end.
 #include "grep/LineReplay.h"
 
 #include "grep/ByteScan.h"
@@ -12,37 +12,54 @@ constexpr unsigned char CR = '\r';
 
 class TReplay {
   public:
-    TReplay(const char* begin, const char* end) {
+    // The replay stops: the main cursor stands on a line end it reads as a character of its own
+    // (At), or the bytes ran out for it (RanOut, with the entry character to take up again).
+    struct TStop {
+        size_t At;
+        bool RanOut;
+        bool LeadEntry;
+    };
+
+    TReplay(const char* begin, const char* end, bool leadEntry, bool atFileEnd)
+        : Offset(leadEntry ? 0 : 1), AtFileEnd(atFileEnd) {
         Buffer.reserve(static_cast<size_t>(end - begin) + 3);
-        Buffer += static_cast<char>(LF);  // the line end the main cursor stands on
+        if (!leadEntry) Buffer += static_cast<char>(LF);  // the line end the cursor stands on
         for (const char* p = begin; p < end; ++p) Buffer += *p == '\0' ? ' ' : *p;
         Last = Buffer.size() - 1;
         Buffer.append(2, '\0');
     }
 
-    // The main cursor's next character. Taking the last byte (the line end that closes the
-    // lines, or the file's final LF) ends the replay: the next line is the caller's again, and
-    // at the end of the file the reader raises the end of the data there.
+    size_t Offset;  // buffer index of the first byte given
+
+    // The main cursor's next character. Stops on a line end read as a character of its own
+    // (but the first), and when the character's bytes run out.
     uint16_t ReadChar() {
-        unsigned char b = ReadByte();
+        const size_t start = Cursor;
+        if (Started && At(Cursor) == LF) throw TStop{Cursor, false, false};
+        Started = true;
+        unsigned char b = ReadByte(start, false);
         uint16_t code = b;
-        if (ByteScan::IsLead(b)) code = static_cast<uint16_t>(b << 8 | ReadByte());
+        if (ByteScan::IsLead(b)) {
+            unsigned char second = ReadByte(start, true);
+            code = static_cast<uint16_t>(b << 8 | second);
+            if (second == LF) NewLine(start, true);
+        } else if (b == LF) {
+            NewLine(start, false);
+        }
         Ahead = Cursor;
         return code;
     }
 
-    // The look-ahead cursor's next character; 0 past the end.
+    // The look-ahead cursor's next character; 0 past the end of the file.
     uint16_t ReadAheadChar() {
-        unsigned char taken = At(Ahead);
+        unsigned char taken = Take(Ahead);
         if (taken == 0) return 0;
-        ++Ahead;
         if (taken == CR) {
             if (At(Ahead) == LF) ++Ahead;
             return LF;
         }
         if (ByteScan::IsLead(taken)) {
-            unsigned char trail = At(Ahead);
-            if (trail != 0) ++Ahead;
+            unsigned char trail = Take(Ahead);
             return static_cast<uint16_t>(taken << 8 | trail);
         }
         return taken;
@@ -50,26 +67,37 @@ class TReplay {
 
     // Completes the main cursor's line: its text and number; the cursor stays on its line end.
     int32_t ReadLine(std::string& text) {
-        while (At(Cursor) != LF) ReadByte();
+        while (At(Cursor) != LF) ReadByte(Cursor, false);
         text.assign(Buffer, LineStart, Cursor - LineStart);
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
         return Line;
     }
 
-    struct TEnd {};
-
   private:
     unsigned char At(size_t i) const { return static_cast<unsigned char>(Buffer[i]); }
 
-    unsigned char ReadByte() {
-        if (Cursor == Last) throw TEnd();
+    // A byte for the look-ahead cursor: past the last byte there is nothing (0) at the end of
+    // the file, and otherwise bytes not read yet, which the attempt needs.
+    unsigned char Take(size_t& cursor) {
+        if (cursor > Last) {
+            if (AtFileEnd) return 0;
+            throw TStop{Entry, true, EntryIsLead};
+        }
+        return At(cursor++);
+    }
+
+    // One byte with the main cursor, folding a CR after it: CR LF reads as its LF, a lone CR
+    // becomes an LF in place. Taking the last byte as the second byte of a character means the
+    // next line's bytes are needed: the replay stops before the character that started at
+    // `start`, which enters that line.
+    unsigned char ReadByte(size_t start, bool second) {
+        if (Cursor == Last && second) throw TStop{start, true, true};
         unsigned char taken = At(Cursor++);
         if (taken == LF) {
             LineStart = Cursor;
             ++Line;
         }
         if (At(Cursor) == CR) {
-            // CR LF reads as its LF; a lone CR becomes an LF in place.
             size_t cr = Cursor++;
             if (At(Cursor) != LF) {
                 Buffer[cr] = static_cast<char>(LF);
@@ -79,18 +107,30 @@ class TReplay {
         return taken;
     }
 
+    void NewLine(size_t entry, bool lead) {
+        Entry = entry;
+        EntryIsLead = lead;
+    }
+
+    bool AtFileEnd;
     std::string Buffer;
-    size_t Last = 0;  // the closing line end
+    size_t Last = 0;  // the last byte, a line end
     size_t Cursor = 0, Ahead = 0, LineStart = 0;
-    int32_t Line = -1;  // the LF at the start makes it 0
+    int32_t Line = -1;  // the entry's line end makes it 0
+    bool Started = false;
+    size_t Entry = 0;  // the character by which the main cursor entered its line
+    bool EntryIsLead = false;
 };
 
 }  // namespace
 
-void ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
-                 const std::function<void(int32_t line, const std::string& text)>& report) {
-    TReplay replay(begin, end);
+TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
+                       bool leadEntry, bool atFileEnd,
+                       const std::function<void(int32_t line, const std::string& text)>& report) {
+    if (begin == end) return TReplayEnd{end, leadEntry, true};
+    TReplay replay(begin, end, leadEntry, atFileEnd);
     std::string text;
+    auto toPointer = [&](size_t index) { return begin + index - replay.Offset; };
     try {
         while (true) {
             uint16_t c = replay.ReadChar();
@@ -106,7 +146,11 @@ void ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
                 state = facts.Step(state, c);
             }
         }
-    } catch (const TReplay::TEnd&) {
-        // the closing line end: every attempt of these lines has been made
+    } catch (const TReplay::TStop& stop) {
+        if (!stop.RanOut) return TReplayEnd{toPointer(stop.At + 1), false, false};
+        if (atFileEnd) return TReplayEnd{end, false, true};
+        // Take the line up again from the character that entered it: after an LF just past it.
+        if (stop.LeadEntry) return TReplayEnd{toPointer(stop.At), true, true};
+        return TReplayEnd{toPointer(stop.At + 1), false, true};
     }
 }

@@ -262,6 +262,22 @@ TEST_F(FastSearchTest, LeadBytesBeforeLineEndsAndStrayLeads) {
     for (const char* pattern : patterns) ExpectSameLines(pattern, std::string("\x82\0\nab\x82", 6));
 }
 
+// Long runs of such lines (as in a UTF-8 file read as CP932, where many lines end in a lead
+// byte) are replayed a block at a time, with attempts that read through many of them.
+TEST_F(FastSearchTest, LongRunsOfLinesEndingInLeadBytes) {
+    std::string bytes;
+    for (int i = 0; i < 1500; ++i)
+        bytes += i % 500 == 499 ? "b\n" : (i % 3 ? "xa\x82\r\n" : "a\x82\n");
+    bytes += "xa\x82";
+    for (const char* pattern : {"a.*b", "^a", "\x82\x0A", "x", "^x.", "a$"}) {
+        WriteBytes("f.txt", bytes);
+        grep.SetRegExp(pattern);
+        Reports expected = Reference("f.txt");
+        for (size_t blockSize : {7, 100, 4096})
+            ASSERT_EQ(Fast("f.txt", blockSize), expected) << pattern << " block " << blockSize;
+    }
+}
+
 TEST_F(FastSearchTest, TrailBytesAreNoCharacterStarts) {
     // ア is 0x83 0x41 ("A" as second byte), ソ 0x83 0x5C (a backslash), 表 0x95 0x5C.
     std::string file = "\x83\x41\x83\x5C\n\x95\x5C\x83\x41x\nA\\\n\x83\x83\x41\n";
