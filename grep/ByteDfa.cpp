@@ -19,24 +19,25 @@ TByteDfa::TByteDfa(const TPatternFacts& facts) : Facts(facts) {
 
     // The characters that leave Idle: from the initial state's ranges (see IdleEscapes).
     for (const TPatternFacts::TSegment& s : Facts.Segments(Facts.Initial())) {
+        bool alone = false;
         for (int code = s.Low; code <= std::min<int>(s.High, 0xFF); ++code) {
             auto b = static_cast<unsigned char>(code);
             if (!ReadsAlone(b)) continue;
-            if (Facts.Accepting(s.Target)) {
-                AddByte(Escapes.Always, b);
-            } else {
-                AddByte(Escapes.Singles, b);
-                AddFirstBytes(Escapes.SingleNexts, s.Target);
-            }
+            AddByte(Facts.Accepting(s.Target) ? Escapes.Always : Escapes.Singles, b);
+            alone = true;
         }
-        for (int lead = std::max<int>(s.Low, 0x100) >> 8; lead <= s.High >> 8; ++lead) {
-            if (!ByteScan::IsLead(static_cast<unsigned char>(lead))) continue;
-            Escapes.Leads.Add(static_cast<unsigned char>(lead));
-            int low = lead == s.Low >> 8 ? s.Low & 0xFF : 0;
-            int high = lead == s.High >> 8 ? s.High & 0xFF : 0xFF;
-            for (int trail = low; trail <= high; ++trail)
-                AddByte(Escapes.Trails, static_cast<unsigned char>(trail));
+        if (alone && !Facts.Accepting(s.Target)) AddFirstBytes(Escapes.SingleNexts, s.Target);
+        if (s.High <= 0xFF) continue;
+        const int firstLead = std::max<int>(s.Low, 0x100) >> 8, lastLead = s.High >> 8;
+        for (int lead = firstLead; lead <= lastLead; ++lead) {
+            if (ByteScan::IsLead(static_cast<unsigned char>(lead)))
+                Escapes.Leads.Add(static_cast<unsigned char>(lead));
         }
+        // Second bytes: the range's own under one lead, any under several.
+        const int low = firstLead == lastLead ? std::max<int>(s.Low, 0x100) & 0xFF : 0;
+        const int high = firstLead == lastLead ? s.High & 0xFF : 0xFF;
+        for (int trail = low; trail <= high; ++trail)
+            AddByte(Escapes.Trails, static_cast<unsigned char>(trail));
     }
     if (!LineStartSet.empty()) {
         Escapes.Always.Add(LF);

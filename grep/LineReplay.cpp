@@ -1,7 +1,12 @@
 // The exact replay of the grep over lines in memory; see LineReplay.h. Each step below is the
-// line reader's (TxtFile.cpp) without blocks: the bytes sit in one buffer (after an LF for an LF
-// entry), followed by two NULs that mark the end.
+// line reader's (TxtFile.cpp) without blocks, over the bytes where they lie: index 0 is the LF
+// the main cursor stands on at an LF entry (then the bytes follow from index 1), and the two
+// changes the reader makes to its buffer are made as the bytes are read - a NUL reads as a
+// blank, and the lone CR that the main cursor turns into an LF (only the one it stands on can
+// be read again) is remembered.
 #include "grep/LineReplay.h"
+
+#include <cstdint>
 
 #include "grep/ByteScan.h"
 
@@ -21,13 +26,10 @@ class TReplay {
     };
 
     TReplay(const char* begin, const char* end, bool leadEntry, bool atFileEnd)
-        : Offset(leadEntry ? 0 : 1), AtFileEnd(atFileEnd) {
-        Buffer.reserve(static_cast<size_t>(end - begin) + 3);
-        if (!leadEntry) Buffer += static_cast<char>(LF);  // the line end the cursor stands on
-        for (const char* p = begin; p < end; ++p) Buffer += *p == '\0' ? ' ' : *p;
-        Last = Buffer.size() - 1;
-        Buffer.append(2, '\0');
-    }
+        : Offset(leadEntry ? 0 : 1),
+          AtFileEnd(atFileEnd),
+          Bytes(begin),
+          Last(static_cast<size_t>(end - begin) + Offset - 1) {}
 
     size_t Offset;  // buffer index of the first byte given
 
@@ -68,13 +70,20 @@ class TReplay {
     // Completes the main cursor's line: its text and number; the cursor stays on its line end.
     int32_t ReadLine(std::string& text) {
         while (At(Cursor) != LF) ReadByte(Cursor, false);
-        text.assign(Buffer, LineStart, Cursor - LineStart);
+        text.clear();
+        for (size_t i = LineStart; i < Cursor; ++i) text += static_cast<char>(At(i));
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
         return Line;
     }
 
   private:
-    unsigned char At(size_t i) const { return static_cast<unsigned char>(Buffer[i]); }
+    // The byte at an index as the reader's buffer holds it then; 0 past the last.
+    unsigned char At(size_t i) const {
+        if (i > Last) return 0;
+        if (i < Offset || i == LoneCr) return LF;
+        auto b = static_cast<unsigned char>(Bytes[i - Offset]);
+        return b == 0 ? ' ' : b;
+    }
 
     // A byte for the look-ahead cursor: past the last byte there is nothing (0) at the end of
     // the file, and otherwise bytes not read yet, which the attempt needs.
@@ -100,7 +109,7 @@ class TReplay {
         if (At(Cursor) == CR) {
             size_t cr = Cursor++;
             if (At(Cursor) != LF) {
-                Buffer[cr] = static_cast<char>(LF);
+                LoneCr = cr;
                 Cursor = cr;
             }
         }
@@ -113,8 +122,9 @@ class TReplay {
     }
 
     bool AtFileEnd;
-    std::string Buffer;
-    size_t Last = 0;  // the last byte, a line end
+    const char* Bytes;
+    size_t Last;               // the index of the last byte, a line end
+    size_t LoneCr = SIZE_MAX;  // the lone CR the main cursor stands on, read as an LF
     size_t Cursor = 0, Ahead = 0, LineStart = 0;
     int32_t Line = -1;  // the entry's line end makes it 0
     bool Started = false;

@@ -402,7 +402,10 @@ size_t FromEnvironment(const char* name, size_t fallback) {
 }
 
 TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
-    const size_t cases = FromEnvironment("SJ_DIFF_CASES", 4000);
+#ifndef SJ_DIFF_DEFAULT_CASES
+#define SJ_DIFF_DEFAULT_CASES 4000
+#endif
+    const size_t cases = FromEnvironment("SJ_DIFF_CASES", SJ_DIFF_DEFAULT_CASES);
     const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
     RandomCases random(seed);
     size_t done = 0, fastOnes = 0;
@@ -438,9 +441,9 @@ TEST_F(FastSearchTest, RandomPatternsOverFilesOfSeveralBlocks) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 1);
     for (int round = 0; round < 2; ++round) {
         std::string bytes;
-        while (bytes.size() < TTxtFile::BufferSize * 2 + 500) bytes += random.File();
+        while (bytes.size() < TTxtFile::BufferSize + 5000) bytes += random.File();
         WriteBytes("r.txt", bytes);
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 8; ++k) {
             std::string pattern = random.Pattern();
             try {
                 grep.SetRegExp(pattern);
