@@ -19,6 +19,7 @@
 // The table is shared by every search of its pattern and grows up to a budget; past that, Fill
 // forgets all states but the fixed ones and the one it starts from, so a caller must take row
 // offsets afresh after each Fill and keep none across calls that may search (handlers).
+// Tested through the fast search in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <array>

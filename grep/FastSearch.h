@@ -11,7 +11,8 @@
 // LineReplay. Line numbers are counted only up to each reported line.
 //
 // The caller's cancel flag is checked and pending messages are let through after every block
-// read and before every reported line, as the line reader does.
+// read and before every reported line, as the line reader does. Tested against the reference
+// routines in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <cstddef>

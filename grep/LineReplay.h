@@ -12,7 +12,7 @@
 // entry": the main cursor's next character is that lead with the line end). It goes on until
 // the main cursor again stands on a line end that it reads as a character of its own: from
 // there the next line is searched as usual. With a line-local pattern no attempt reads past
-// such a line end.
+// such a line end. Tested through the fast search in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <cstdint>

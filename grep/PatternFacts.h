@@ -10,7 +10,8 @@
 // attempt that has read at least one code and then reads 10 either ends (none, dead) or
 // matches there. Attempts then live within one line, the LF before it and the LF after it,
 // so a line's fate depends on that line alone (lines that end in a lead byte aside: there the
-// lead takes the line end as its second byte, which the search handles apart).
+// lead takes the line end as its second byte, which the search handles apart). Tested through
+// the fast search in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <cstdint>

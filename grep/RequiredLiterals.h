@@ -11,7 +11,7 @@
 //
 // Codes become bytes only where the raw file holds exactly those bytes: no line end, no blank
 // (a NUL of the file reads as one), no code that a file cannot spell. A longer string is cut
-// there and the best piece kept.
+// there and the best piece kept. Tested through the fast search in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <string>

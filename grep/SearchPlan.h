@@ -15,6 +15,7 @@
 //  - Reference: the pattern is not line-local (an attempt could read past a line end), or every
 //    line would match at its start ("^" alone, "$" alone): the grep's own routines search,
 //    through the line reader.
+// The choice per pattern is tested in tests/grep_fast_test.cpp (StrategyPerPattern).
 #pragma once
 
 #include <memory>

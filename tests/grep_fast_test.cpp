@@ -408,7 +408,8 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
     const size_t cases = FromEnvironment("SJ_DIFF_CASES", SJ_DIFF_DEFAULT_CASES);
     const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
     RandomCases random(seed);
-    size_t done = 0, fastOnes = 0;
+    size_t done = 0;
+    size_t byStrategy[4] = {};  // Literal, Prefilter, Automaton, Reference
     while (done < cases) {
         std::string bytes = random.File();
         WriteBytes("r.txt", bytes);
@@ -421,7 +422,7 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
                 continue;
             }
             ++done;
-            if (Strategy() != TSearchPlan::TStrategy::Reference) ++fastOnes;
+            ++byStrategy[static_cast<int>(Strategy())];
             Reports expected = Reference("r.txt");
             size_t blockSize = random.BlockSize();
             Reports fast = Fast("r.txt", blockSize);
@@ -433,7 +434,8 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
                 << Show(expected);
         }
     }
-    std::printf("%zu cases, %zu through the fast search\n", done, fastOnes);
+    std::printf("%zu cases: %zu literal, %zu prefilter, %zu automaton, %zu reference\n", done,
+                byStrategy[0], byStrategy[1], byStrategy[2], byStrategy[3]);
 }
 
 // Files around the reference's own block size, so that its block boundaries are crossed too.
