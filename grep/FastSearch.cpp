@@ -25,6 +25,7 @@ constexpr double AccelerateLimit = 0.06;
 
 TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
     : Plan(plan), CancelFlag(cancelFlag), BlockSize(std::max<size_t>(blockSize, 1)) {
+    if (plan.Automaton() == nullptr) return;
     const ByteScan::TCharStarts& escapes = plan.Automaton()->IdleEscapes();
     auto share = [](const ByteScan::TByteSet& set) {
         double sum = 0;
@@ -117,6 +118,13 @@ size_t TFastSearch::SearchWindow(const char* base, const char* end, bool atFileE
     switch (Plan.Strategy()) {
         case TSearchPlan::TStrategy::Literal:
             SearchLiteral(p, end);
+            return static_cast<size_t>(end - base);
+        case TSearchPlan::TStrategy::EveryLine:
+            while (p < end) {
+                const char* lineEnd = ByteScan::FindLineEnd(p, end);
+                ReportLine(p, lineEnd);
+                p = ByteScan::SkipLineEnd(lineEnd, end);
+            }
             return static_cast<size_t>(end - base);
         case TSearchPlan::TStrategy::Prefilter:
             p = SearchCandidates(p, end, atFileEnd);

@@ -20,8 +20,11 @@ TSearchPlan& TSearchPlan::Of(const TRE_DFA& dfa) {
 
 TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
     int head = PatternFacts.AfterLineHead();
-    if (!PatternFacts.LineLocal() ||
-        (head != TPatternFacts::None && PatternFacts.Accepting(head))) {
+    if (head != TPatternFacts::None && PatternFacts.Accepting(head)) {
+        Chosen = TStrategy::EveryLine;
+        return;
+    }
+    if (!PatternFacts.LineLocal()) {
         Chosen = TStrategy::Reference;
         return;
     }
@@ -70,8 +73,9 @@ TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
 std::string TSearchPlan::Describe() const {
     switch (Chosen) {
         case TStrategy::Reference:
-            return PatternFacts.LineLocal() ? "reference (every line matches at its start)"
-                                            : "reference (a match can read past a line end)";
+            return "reference (a match can read past a line end)";
+        case TStrategy::EveryLine:
+            return "every line";
         case TStrategy::Automaton:
             return "automaton";
         case TStrategy::Literal:

@@ -12,9 +12,11 @@
 //    where one turns up (and over the lines before it that end in a lead byte).
 //  - Automaton: the byte automaton runs over every line; while no attempt is in progress it
 //    skips ahead to the next byte that can start one.
-//  - Reference: the pattern is not line-local (an attempt could read past a line end), or every
-//    line would match at its start ("^" alone, "$" alone): the grep's own routines search,
-//    through the line reader.
+//  - EveryLine: the attempt that starts at a line end matches at once ("^" or "$" alone, "x*$"):
+//    the grep reports every line, each report leaving the main cursor on the line end that the
+//    next line's first attempt reads.
+//  - Reference: the pattern is not line-local (an attempt could read past a line end): the
+//    grep's own routines search, through the line reader.
 // The choice per pattern is tested in tests/grep_fast_test.cpp (StrategyPerPattern).
 #pragma once
 
@@ -29,7 +31,7 @@
 
 class TSearchPlan {
   public:
-    enum class TStrategy { Literal, Prefilter, Automaton, Reference };
+    enum class TStrategy { Literal, Prefilter, Automaton, EveryLine, Reference };
 
     // The plan kept with the compiled pattern, made on first use. The pattern must be finished;
     // the plan lives as long as the pattern.
@@ -46,7 +48,7 @@ class TSearchPlan {
     const std::vector<ByteScan::TLiteralFinder>& Literals() const { return Needles; }
     // With the Literal strategy: the literal must end its line.
     bool LiteralEndsLine() const { return EndsLine; }
-    // The byte automaton; null with the Reference strategy.
+    // The byte automaton; null with the EveryLine and Reference strategies.
     TByteDfa* Automaton() { return Bytes.get(); }
     // A line for diagnostics: the strategy and why.
     std::string Describe() const;

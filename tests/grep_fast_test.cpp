@@ -197,9 +197,10 @@ TEST_F(FastSearchTest, StrategyPerPattern) {
         {"[ab]", S::Automaton},
         {"a.*b", S::Automaton},
         {"a\\nb", S::Reference},  // reads on past a line end
-        {"^", S::Reference},      // every line
-        {"$", S::Reference},
-        {"x*$", S::Reference},
+        {"^", S::EveryLine},
+        {"$", S::EveryLine},
+        {"x*$", S::EveryLine},
+        {"^|a\\nb", S::EveryLine},
     };
     for (const auto& c : cases) {
         grep.SetRegExp(c.pattern);
@@ -225,7 +226,8 @@ TEST_F(FastSearchTest, LineEndsNulsAndTheEndOfTheFile) {
         "x\r\n\r\nab\r\n",
         "\r\rab\r",
     };
-    const char* patterns[] = {"a", "ab", "^a", "b$", "^ab$", "^$", "a|b", "[ab]+", ".", "a*"};
+    const char* patterns[] = {"a",     "ab", "^a", "b$", "^ab$", "^$", "a|b",
+                              "[ab]+", ".",  "a*", "^",  "$",    "x*$"};
     for (const char* file : files) {
         for (const char* pattern : patterns) ExpectSameLines(pattern, file);
     }
@@ -252,9 +254,9 @@ TEST_F(FastSearchTest, LeadBytesBeforeLineEndsAndStrayLeads) {
         "ab\n\x82\n\x82\r\nab\rab",
     };
     const char* patterns[] = {
-        "ab",      "^ab",     "b$",         "x.*b", "x.",     ".",
-        "\\x820A", "\\x820D", "\\x82\\x0A", "^$",   "x\\x82", "[\\x8200-\\x82FF]b",
-        "a.b",     "^[a-z]",  "\x82\xA0",   "x.$",
+        "ab",      "^ab",        "b$",       "x.*b", "x.",  ".",      "\\x820A",
+        "\\x820D", "\\x82\\x0A", "^$",       "$",    "^|x", "x\\x82", "[\\x8200-\\x82FF]b",
+        "a.b",     "^[a-z]",     "\x82\xA0", "x.$",
     };
     for (const char* file : files) {
         for (const char* pattern : patterns) ExpectSameLines(pattern, file);
@@ -409,7 +411,7 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
     const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
     RandomCases random(seed);
     size_t done = 0;
-    size_t byStrategy[4] = {};  // Literal, Prefilter, Automaton, Reference
+    size_t byStrategy[5] = {};  // Literal, Prefilter, Automaton, EveryLine, Reference
     while (done < cases) {
         std::string bytes = random.File();
         WriteBytes("r.txt", bytes);
@@ -434,8 +436,10 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
                 << Show(expected);
         }
     }
-    std::printf("%zu cases: %zu literal, %zu prefilter, %zu automaton, %zu reference\n", done,
-                byStrategy[0], byStrategy[1], byStrategy[2], byStrategy[3]);
+    std::printf(
+        "%zu cases: %zu literal, %zu prefilter, %zu automaton, %zu every line, %zu "
+        "reference\n",
+        done, byStrategy[0], byStrategy[1], byStrategy[2], byStrategy[3], byStrategy[4]);
 }
 
 // Files around the reference's own block size, so that its block boundaries are crossed too.
