@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -79,23 +80,27 @@ iconv_t Converter(const char* to, const char* from) {
 // the byte alone, else U+FFFD for that one byte.
 class TUtf8Table {
   public:
-    TUtf8Table() : Pairs(size_t{1} << 16, 0) {
+    TUtf8Table() {
         iconv_t cd = iconv_open("UTF-8", "CP932");
         if (cd == reinterpret_cast<iconv_t>(-1)) {
             throw EConvertError(
                 "The character conversion from CP932 to UTF-8 is not available on this system");
         }
+        std::array<uint32_t, 256> row;
         for (int first = 0; first < 256; ++first) {
             char one[1] = {static_cast<char>(first)};
             Singles[static_cast<size_t>(first)] = Decode(cd, one, 1);
+            // Only bytes that do not stand alone can begin a pair.
+            if (Singles[static_cast<size_t>(first)] != 0) continue;
+            bool any = false;
             for (int second = 0; second < 256; ++second) {
-                // Only bytes that do not stand alone can begin a pair.
-                if (Singles[static_cast<size_t>(first)] != 0) break;
                 char two[2] = {static_cast<char>(first), static_cast<char>(second)};
-                uint32_t entry = Decode(cd, two, 2);
-                Pairs[static_cast<size_t>(first << 8 | second)] = entry;
-                if (entry != 0) StartsPair[static_cast<size_t>(first)] = true;
+                row[static_cast<size_t>(second)] = Decode(cd, two, 2);
+                any = any || row[static_cast<size_t>(second)] != 0;
             }
+            if (!any) continue;
+            PairRow[static_cast<size_t>(first)] = static_cast<uint32_t>(Pairs.size());
+            Pairs.insert(Pairs.end(), row.begin(), row.end());
         }
         iconv_close(cd);
         AsciiAsIs = true;
@@ -115,7 +120,7 @@ class TUtf8Table {
                 continue;
             }
             uint32_t entry = 0;
-            if (StartsPair[b] && p + 1 < end) entry = Pairs[static_cast<size_t>(b << 8 | p[1])];
+            if (PairRow[b] != NoRow && p + 1 < end) entry = Pairs[PairRow[b] + p[1]];
             if (entry != 0) {
                 p += 2;
             } else {
@@ -148,8 +153,14 @@ class TUtf8Table {
 
     static constexpr uint32_t Replacement = 3u << 24 | 0xBDBFEF;  // U+FFFD
     std::array<uint32_t, 256> Singles{};
-    std::array<bool, 256> StartsPair{};
+    static constexpr uint32_t NoRow = UINT32_MAX;
+    std::array<uint32_t, 256> PairRow = Rows();  // where a first byte's 256 pairs begin
     std::vector<uint32_t> Pairs;
+    static std::array<uint32_t, 256> Rows() {
+        std::array<uint32_t, 256> rows;
+        rows.fill(NoRow);
+        return rows;
+    }
     bool AsciiAsIs = false;
 };
 
