@@ -90,7 +90,11 @@ void TSjgrepSearch::PrintLine(const RE_LineInfo_t& line) {
     if (PrefixNames) Out += Name + ":";
     Out += std::to_string(line.LineNo);
     Out += ':';
-    Out += ForTerminal(line.Line);
+    if (Options.Bytes) {
+        Out += line.Line;
+    } else {
+        AppendCp932AsUtf8(Out, line.Line);  // straight into the output, no copy per line
+    }
     Out += '\n';
     if (LineBuffered || Out.size() >= OutputChunk) Flush();
 }

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "grep/FastSearch.h"
+#include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
@@ -24,6 +26,28 @@ void TGrep::SetUseFuzzyCharDic(bool value) {
 void TGrep::SetUseSynonymDic(bool value) {
     PreProcessor.UseSynonymDic = value;
     SetRegExp(RegExp());
+}
+
+void TGrep::Grep(const std::string& fileName) {
+    // Shared: a handler may assign a pattern that evicts this expression from the cache.
+    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    TSearchPlan& plan = TSearchPlan::Of(*dfa);
+    if (plan.Strategy() == TSearchPlan::TStrategy::Reference) {
+        (this->*Routine)(fileName);
+        return;
+    }
+    // As the routines do: the literal one clears Cancel even without a handler.
+    if (UsesLiteralSearch()) Cancel = false;
+    if (!OnMatch) return;
+    Cancel = false;
+    TFastSearch search(plan, Cancel, SearchBlockSize);
+    struct ActiveGuard {
+        const TFastSearch*& Slot;
+        const TFastSearch* Previous;
+        ~ActiveGuard() { Slot = Previous; }
+    } guard{ActiveSearch, ActiveSearch};
+    ActiveSearch = &search;
+    search.Run(fileName, [this](const RE_LineInfo_t& lineInfo) { OnMatch(*this, lineInfo); });
 }
 
 // Opens the reader and runs attempts until the end of the data. attempt(reader, firstCode)
@@ -94,7 +118,8 @@ void TGrep::GrepLiteral(const std::string& fileName) {
 }
 
 uint64_t TGrep::BytesRead() const {
-    return ActiveReader != nullptr ? ActiveReader->BytesRead() : 0;
+    if (ActiveReader != nullptr) return ActiveReader->BytesRead();
+    return ActiveSearch != nullptr ? ActiveSearch->BytesRead() : 0;
 }
 
 int StrToWCharArray(const std::string& text, std::vector<uint16_t>& array) {

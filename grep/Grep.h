@@ -9,6 +9,10 @@
 // (ReadLine), reports it, and the next attempt starts at that line's end, so each line is
 // reported at most once. An attempt reads at least one character, and it ends once the
 // look-ahead cursor has passed the end of the data (no pattern can read zeros there forever).
+//
+// Grep itself runs the fast search (FastSearch.h), which reports the same lines, numbers and
+// texts as the two routines; they stay as its reference, and Grep calls them for the patterns
+// the fast search leaves to them (SearchPlan.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include "grep/LineInfo.h"
 #include "regex/RegularExpression.h"
 
+class TFastSearch;
 class TGrep;
 class TTxtFile;
 
@@ -42,14 +47,14 @@ class TGrep : public TRegularExpression {
     void SetUseFuzzyCharDic(bool value);
     void SetUseSynonymDic(bool value);
 
-    // Searches the file with the chosen routine. Raises EFileNotFound, EGrepCancel, I/O errors
-    // and whatever OnMatch raises; the end of the file is a normal return.
-    void Grep(const std::string& fileName) { (this->*Routine)(fileName); }
+    // Searches the file: the fast search, or the chosen routine. Raises EFileNotFound,
+    // EGrepCancel, I/O errors and whatever OnMatch raises; the end of the file is a normal return.
+    void Grep(const std::string& fileName);
     void GrepLiteral(const std::string& fileName);
     void GrepAutomaton(const std::string& fileName);
     bool UsesLiteralSearch() const { return Routine == &TGrep::GrepLiteral; }
 
-    // The reader of the running search, or null between searches.
+    // The reader of the running search, or null between searches and during a fast search.
     const TTxtFile* Reader() const { return ActiveReader; }
     // Bytes of the running search's file read so far, 0 between searches: for progress displays.
     uint64_t BytesRead() const;
@@ -58,6 +63,9 @@ class TGrep : public TRegularExpression {
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
+    // The bytes the fast search asks for with each block read (tests make it small, so that
+    // lines cross blocks).
+    size_t SearchBlockSize = 102400;
 
   private:
     template <typename Attempt>
@@ -66,6 +74,7 @@ class TGrep : public TRegularExpression {
     // The empty pattern, compiled by the constructor, is a literal.
     void (TGrep::*Routine)(const std::string&) = &TGrep::GrepLiteral;
     const TTxtFile* ActiveReader = nullptr;
+    const TFastSearch* ActiveSearch = nullptr;
 };
 
 // Writes the codes of the text, read with GetWChar from index 1, into array followed by a 0,

@@ -62,6 +62,7 @@ class TRE_DFA {
     std::string LiteralText;
     // The same string as the exact codes of the walk that found it, for the literal search.
     std::vector<uint16_t> LiteralCodes;
+    mutable std::shared_ptr<class TSearchPlan> SearchPlan;  // the grep's, made on first search
 
   private:
     struct TransitionGroup {

@@ -70,6 +70,32 @@ TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
               "b");
 }
 
+// The table gives iconv's answer for every byte and byte pair, and for random texts, where a
+// pair that does not decode gives U+FFFD for its first byte and goes on with the second.
+TEST(Cp932, TableConversionAgreesWithIconv) {
+    for (int first = 0; first < 256; ++first) {
+        std::string one(1, static_cast<char>(first));
+        ASSERT_EQ(Cp932ToUtf8(one), Cp932ToUtf8ByIconv(one)) << first;
+        for (int second = 0; second < 256; ++second) {
+            std::string two = one + static_cast<char>(second);
+            ASSERT_EQ(Cp932ToUtf8(two), Cp932ToUtf8ByIconv(two)) << first << " " << second;
+        }
+    }
+    uint32_t seed = 1996;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(seed % 13); n > 0; --n) {
+            seed = seed * 1103515245u + 12345u;
+            text += static_cast<char>(seed >> 16);
+        }
+        ASSERT_EQ(Cp932ToUtf8(text), Cp932ToUtf8ByIconv(text)) << round;
+        seed = seed * 1103515245u + 12345u;
+    }
+    std::string appended = "x:";
+    AppendCp932AsUtf8(appended, "\x82\xA0\xFF");
+    EXPECT_EQ(appended, "x:\xE3\x81\x82\xEF\xBF\xBD");
+}
+
 TEST(Cp932, UnencodableTextIsRefused) {
     EXPECT_THROW(Utf8ToCp932("a\xF0\x9F\x98\x80"), EConvertError);
 }

@@ -69,7 +69,9 @@ TEST(WindowCommandLine, OneFileForTheConvertDialog) {
     for (const Case& c : cases) {
         Argv args(c.Args);
         WindowArguments parsed = ParseWindowArguments(args.argc(), args.argv());
-        if (c.Error.empty()) EXPECT_EQ(parsed.File, c.File) << c.Args.back();
+        if (c.Error.empty()) {
+            EXPECT_EQ(parsed.File, c.File) << c.Args.back();
+        }
         EXPECT_EQ(parsed.Error, c.Error) << c.Args.back();
     }
 }

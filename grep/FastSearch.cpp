@@ -1,0 +1,334 @@
+// The fast search's block loop and window search; see FastSearch.h for the model.
+//
+// Invariants of a window search: the search position p is always a line start that the
+// main cursor reaches through a line end read as a character of its own ("LF entry": the
+// file's start, the end of a line that does not end in a lead byte, or the end of a reported
+// line), so the byte automaton starts there in its LineStart state; every line before p has
+// been decided; CountedTo <= p.
+#include "grep/FastSearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "grep/ByteScan.h"
+#include "grep/LineReplay.h"
+#include "grep/TxtFile.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Skipping from the idle state pays while the bytes that stop it are rarer than this share.
+constexpr double AccelerateLimit = 0.06;
+
+}  // namespace
+
+TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
+    : Plan(plan), CancelFlag(cancelFlag), BlockSize(std::max<size_t>(blockSize, 1)) {
+    if (plan.Automaton() == nullptr) return;
+    const ByteScan::TCharStarts& escapes = plan.Automaton()->IdleEscapes();
+    auto share = [](const ByteScan::TByteSet& set) {
+        double sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (set.Has(static_cast<unsigned char>(b)))
+                sum += ByteScan::ByteFrequency(static_cast<unsigned char>(b));
+        }
+        return sum;
+    };
+    double stops = share(escapes.Always) +
+                   share(escapes.Singles) * std::min(1.0, 4 * share(escapes.SingleNexts)) +
+                   share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
+    Accelerate = stops < AccelerateLimit;
+}
+
+void TFastSearch::Run(const std::string& fileName,
+                      const std::function<void(const RE_LineInfo_t&)>& report) {
+    std::unique_ptr<TByteFile> file;
+    try {
+        file = std::make_unique<TByteFile>(fileName);
+    } catch (const EInOutError& e) {
+        throw EFileNotFound(e.Message(), e.ErrorCode);
+    }
+    Report = &report;
+    try {
+        while (true) {
+            // Room for a block and for the LF added at the end of the data.
+            if (Capacity < Filled + BlockSize + 1) {
+                size_t capacity = std::max(Capacity * 2, Filled + BlockSize + 1);
+                std::unique_ptr<char[]> larger(new char[capacity]);
+                if (Filled > 0) std::memcpy(larger.get(), Buffer.get(), Filled);
+                Buffer = std::move(larger);
+                Capacity = capacity;
+            }
+            const size_t newStart = Filled;
+            const size_t count = file->BlockRead(Buffer.get() + Filled, BlockSize);
+            TotalRead += count;
+            Filled += count;
+            const bool atFileEnd = count == 0;
+            if (!atFileEnd) {
+                ProcessMessages();
+                if (CancelFlag) throw EGrepCancel();
+            }
+
+            size_t windowEnd;
+            if (atFileEnd) {
+                if (Filled == 0) return;  // an empty file, or every line searched
+                if (Buffer[Filled - 1] != '\n') Buffer[Filled++] = '\n';  // as the reader adds
+                windowEnd = Filled;
+            } else {
+                windowEnd = CompleteLinesEnd(newStart);
+                if (windowEnd <= CarriedLines) continue;  // no new complete line yet
+            }
+
+            char* base = Buffer.get();
+            CountedTo = base;
+            size_t settled = SearchWindow(base, base + windowEnd, atFileEnd);
+            LinesBefore += ByteScan::CountLineEnds(CountedTo, base + settled);
+            std::memmove(base, base + settled, Filled - settled);
+            Filled -= settled;
+            CarriedLines = windowEnd - settled;
+            if (atFileEnd) return;
+        }
+    } catch (const EEndOfFile&) {
+        // a handler that says the data has ended ends the search normally
+    }
+}
+
+// The end of the complete lines in the buffer: just past the last LF, or past the last CR
+// when the byte after it has been read. Earlier blocks left no line end past CarriedLines
+// except perhaps a CR as their last byte.
+size_t TFastSearch::CompleteLinesEnd(size_t newStart) const {
+    const char* base = Buffer.get();
+    const char* from = base + (newStart > CarriedLines ? newStart - 1 : CarriedLines);
+    const char* last = ByteScan::FindLastLineEnd(from, base + Filled);
+    if (last != nullptr && *last == '\r' && last + 1 == base + Filled) {
+        // A CR at the very end may be the first half of a CR LF: the line ends before it.
+        last = ByteScan::FindLastLineEnd(from, last);
+    }
+    return last != nullptr ? static_cast<size_t>(last + 1 - base) : CarriedLines;
+}
+
+size_t TFastSearch::SearchWindow(const char* base, const char* end, bool atFileEnd) {
+    const char* p = base;
+    if (ReplayPending) {
+        // The window starts with lines to replay that waited for this block.
+        p = ReplayFrom(base, end, ReplayLeadEntry, atFileEnd);
+        if (ReplayPending) return static_cast<size_t>(p - base);
+    }
+    switch (Plan.Strategy()) {
+        case TSearchPlan::TStrategy::Literal:
+            SearchLiteral(p, end);
+            return static_cast<size_t>(end - base);
+        case TSearchPlan::TStrategy::EveryLine:
+            while (p < end) {
+                const char* lineEnd = ByteScan::FindLineEnd(p, end);
+                ReportLine(p, lineEnd);
+                p = ByteScan::SkipLineEnd(lineEnd, end);
+            }
+            return static_cast<size_t>(end - base);
+        case TSearchPlan::TStrategy::Prefilter:
+            p = SearchCandidates(p, end, atFileEnd);
+            break;
+        default:
+            p = SearchAll(p, end, atFileEnd);
+            break;
+    }
+    return static_cast<size_t>(p - base);
+}
+
+// A hit of the literal is a match when it starts a character (and, if need be, ends its line).
+// floor is a character start at or before every hit still to come: a line start, or what an
+// earlier hit showed, so that no byte is looked back at twice.
+void TFastSearch::SearchLiteral(const char* p, const char* end) {
+    const ByteScan::TLiteralFinder& literal = Plan.Literals().front();
+    const size_t length = literal.Needle().size();
+    const bool endsLine = Plan.LiteralEndsLine();
+    const char* floor = p;
+    const char* from = p;
+    while (true) {
+        const char* hit = literal.Find(from, end);
+        if (hit == end) return;
+        const bool starts = ByteScan::IsCharStart(floor, hit);
+        floor = starts ? hit : hit - 1;
+        if (!starts ||
+            (endsLine && !ByteScan::IsLineEnd(static_cast<unsigned char>(hit[length])))) {
+            from = hit + 1;
+            continue;
+        }
+        const char* lineEnd = endsLine ? hit + length : ByteScan::FindLineEnd(hit + length, end);
+        ReportLine(ByteScan::FindLineStart(p, hit), lineEnd);
+        p = floor = from = ByteScan::SkipLineEnd(lineEnd, end);
+    }
+}
+
+// The automaton over the lines that hold a literal of the prefilter, and over the lines before
+// them that end in a lead byte (an attempt there reads on into the hit's line). Returns the
+// settled end: end, or the start of trailing lines that end in a lead byte and wait for the
+// next block.
+const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool atFileEnd) {
+    NextHits.assign(Plan.Literals().size(), nullptr);
+    while (true) {
+        while (p < end) {
+            const char* hit = NextCandidate(p, end);
+            if (hit == end) break;
+            const char* from = ChainStart(p, ByteScan::FindLineStart(p, hit));
+            const char* lineEnd = ByteScan::SkipLineEnd(ByteScan::FindLineEnd(hit, end), end);
+            TEvent event = Scan(from, lineEnd);
+            if (event.Kind == TEvent::None) {
+                p = lineEnd;
+                continue;
+            }
+            p = Handle(event, from, end, atFileEnd);
+            if (ReplayPending) return p;
+        }
+        // Lines at the end that end in lead bytes decide together with the next block's first
+        // lines: replay them (as far as this block goes).
+        const char* chain = ChainStart(p, end);
+        if (chain == end) return end;
+        p = ReplayFrom(chain, end, false, atFileEnd);
+        if (ReplayPending) return p;
+    }
+}
+
+// The automaton over every line. Returns the settled end as SearchCandidates does.
+const char* TFastSearch::SearchAll(const char* p, const char* end, bool atFileEnd) {
+    while (p < end) {
+        TEvent event = Scan(p, end);
+        if (event.Kind == TEvent::None) break;
+        p = Handle(event, p, end, atFileEnd);
+        if (ReplayPending) return p;
+    }
+    return end;
+}
+
+// A match: report its line. An odd line end: replay from its line on. Returns where to go on
+// (with ReplayPending: where the replay waits for the next block). from is the line start the
+// scan began at.
+const char* TFastSearch::Handle(const TEvent& event, const char* from, const char* end,
+                                bool atFileEnd) {
+    const char* lineStart = ByteScan::FindLineStart(from, event.Where);
+    if (event.Kind == TEvent::Match) {
+        const char* lineEnd = ByteScan::IsLineEnd(static_cast<unsigned char>(*event.Where))
+                                  ? event.Where
+                                  : ByteScan::FindLineEnd(event.Where, end);
+        ReportLine(lineStart, lineEnd);
+        return ByteScan::SkipLineEnd(lineEnd, end);
+    }
+    return ReplayFrom(lineStart, end, false, atFileEnd);
+}
+
+// Runs the byte automaton from the line start p until a match, an odd line end, or end (a
+// line start). The table and the row offsets are taken afresh after every Fill.
+TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
+    TByteDfa& dfa = *Plan.Automaton();
+    const uint8_t* classes = dfa.Classes();
+    const int32_t* table = dfa.Table();
+    int32_t state = dfa.LineStart();
+    int32_t idle = dfa.Idle();
+    ByteScan::TCharStartWalker escapes(dfa.IdleEscapes(), end);
+    while (true) {
+        if (Accelerate && state == idle) {
+            // p starts a character and no attempt is in progress: only a character that can
+            // start one changes that.
+            const char* q = escapes.Next(p);
+            if (q == end) return TEvent{TEvent::None, end};
+            if (!ByteScan::IsCharStart(p, q)) {
+                // The second byte of a character that starts no attempt: still idle after it,
+                // unless it is a line end, which the lead before it takes as its second byte.
+                if (ByteScan::IsLineEnd(static_cast<unsigned char>(*q)))
+                    return TEvent{TEvent::Odd, q};
+                p = q + 1;
+                continue;
+            }
+            p = q;
+        }
+        // The hot loop: one table step per byte, until an entry that is no state.
+        int32_t next = 0;
+        if (Accelerate) {
+            while (p < end &&
+                   (next = table[state + classes[static_cast<unsigned char>(*p)]]) >= 0) {
+                state = next;
+                ++p;
+                if (state == idle) break;
+            }
+        } else {
+            while (p < end &&
+                   (next = table[state + classes[static_cast<unsigned char>(*p)]]) >= 0) {
+                state = next;
+                ++p;
+            }
+        }
+        if (p == end) return TEvent{TEvent::None, end};
+        if (next >= 0) continue;  // idle again
+        if (next == TByteDfa::Unknown) {
+            next = dfa.Fill(state, static_cast<unsigned char>(*p));
+            table = dfa.Table();
+            idle = dfa.Idle();
+        }
+        if (next == TByteDfa::Match) return TEvent{TEvent::Match, p};
+        if (next == TByteDfa::Odd) return TEvent{TEvent::Odd, p};
+        state = next;
+        ++p;
+    }
+}
+
+// The first place at or after p where one of the literals starts.
+const char* TFastSearch::NextCandidate(const char* p, const char* end) {
+    const char* first = end;
+    for (size_t i = 0; i < NextHits.size(); ++i) {
+        if (NextHits[i] == nullptr || NextHits[i] < p)
+            NextHits[i] = Plan.Literals()[i].Find(p, end);
+        first = std::min(first, NextHits[i]);
+    }
+    return first;
+}
+
+// The first of the lines before lineStart (back to floor, a line start with LF entry) that end
+// in a lead byte, one after the other up to lineStart; lineStart when the line before ends
+// plainly.
+const char* TFastSearch::ChainStart(const char* floor, const char* lineStart) const {
+    const char* start = lineStart;
+    while (start > floor) {
+        const char* lineEnd = start - 1;
+        if (*lineEnd == '\n' && lineEnd > floor && lineEnd[-1] == '\r') --lineEnd;
+        if (ByteScan::IsCharStart(floor, lineEnd)) break;
+        start = ByteScan::FindLineStart(floor, lineEnd);
+    }
+    return start;
+}
+
+void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
+    LinesBefore += ByteScan::CountLineEnds(CountedTo, lineStart);
+    CountedTo = lineStart;
+    LineInfo.LineNo = static_cast<int32_t>(LinesBefore + 1);
+    LineInfo.Line.assign(lineStart, lineEnd);
+    std::replace(LineInfo.Line.begin(), LineInfo.Line.end(), '\0', ' ');
+    Deliver();
+}
+
+// Replays from begin until the search can go on as usual; returns where. When the window
+// ends first, ReplayPending is set and the result is where the replay takes up again.
+const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool leadEntry,
+                                    bool atFileEnd) {
+    LinesBefore += ByteScan::CountLineEnds(CountedTo, begin);
+    CountedTo = begin;
+    // The line entered first: after begin's line end, or (lead entry) after the line ending in
+    // the lead byte at begin.
+    const uint64_t first = LinesBefore + (leadEntry ? 2 : 1);
+    TReplayEnd stop = ReplayLines(
+        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int32_t line, const std::string& text) {
+            LineInfo.LineNo = static_cast<int32_t>(first + static_cast<uint64_t>(line));
+            LineInfo.Line = text;
+            Deliver();
+        });
+    ReplayPending = stop.RanOut && !atFileEnd;
+    ReplayLeadEntry = stop.LeadEntry;
+    return stop.Resume;
+}
+
+// As the line reader's ReadLine: messages first, then the cancel flag, then the report.
+void TFastSearch::Deliver() {
+    ProcessMessages();
+    if (CancelFlag) throw EGrepCancel();
+    (*Report)(LineInfo);
+}

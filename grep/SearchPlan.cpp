@@ -1,0 +1,90 @@
+// The choice of the fast search's strategy for a compiled pattern; see SearchPlan.h.
+#include "grep/SearchPlan.h"
+
+#include <limits>
+
+#include "grep/RequiredLiterals.h"
+
+namespace {
+
+// A prefilter pays when its literals turn up rarely: below this share of positions (by the
+// rough byte frequencies of ByteScan) the automaton runs over few lines.
+constexpr double PrefilterLimit = 0.002;
+
+}  // namespace
+
+TSearchPlan& TSearchPlan::Of(const TRE_DFA& dfa) {
+    if (!dfa.SearchPlan) dfa.SearchPlan = std::make_shared<TSearchPlan>(dfa);
+    return *dfa.SearchPlan;
+}
+
+TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
+    int head = PatternFacts.AfterLineHead();
+    if (head != TPatternFacts::None && PatternFacts.Accepting(head)) {
+        Chosen = TStrategy::EveryLine;
+        return;
+    }
+    if (!PatternFacts.LineLocal()) {
+        Chosen = TStrategy::Reference;
+        return;
+    }
+    Bytes = std::make_unique<TByteDfa>(PatternFacts);
+
+    if (dfa.IsLiteral) {
+        std::vector<uint16_t> codes = dfa.LiteralCodes;
+        EndsLine = !codes.empty() && codes.back() == '\n';
+        if (EndsLine) codes.pop_back();
+        std::string bytes;
+        for (uint16_t code : codes) {
+            std::string spelling = RawSpelling(code);
+            if (spelling.empty()) {
+                bytes.clear();
+                break;
+            }
+            bytes += spelling;
+        }
+        if (!bytes.empty()) {
+            Chosen = TStrategy::Literal;
+            Needles.emplace_back(bytes);
+            return;
+        }
+        EndsLine = false;
+    }
+
+    const std::vector<std::string>* best = nullptr;
+    double bestShare = std::numeric_limits<double>::max();
+    std::vector<std::vector<std::string>> sets = RequiredLiteralSets(PatternFacts);
+    for (const std::vector<std::string>& set : sets) {
+        double share = 0;
+        for (const std::string& literal : set) share += ByteScan::LiteralFrequency(literal);
+        if (share < bestShare) {
+            bestShare = share;
+            best = &set;
+        }
+    }
+    if (best != nullptr && bestShare < PrefilterLimit) {
+        Chosen = TStrategy::Prefilter;
+        for (const std::string& literal : *best) Needles.emplace_back(literal);
+    } else {
+        Chosen = TStrategy::Automaton;
+    }
+}
+
+std::string TSearchPlan::Describe() const {
+    switch (Chosen) {
+        case TStrategy::Reference:
+            return "reference (a match can read past a line end)";
+        case TStrategy::EveryLine:
+            return "every line";
+        case TStrategy::Automaton:
+            return "automaton";
+        case TStrategy::Literal:
+            return "literal [" + Needles.front().Needle() + (EndsLine ? "] at line ends" : "]");
+        case TStrategy::Prefilter: {
+            std::string text = "prefilter";
+            for (const ByteScan::TLiteralFinder& n : Needles) text += " [" + n.Needle() + "]";
+            return text;
+        }
+    }
+    return std::string();
+}

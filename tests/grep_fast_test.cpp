@@ -1,0 +1,552 @@
+// The fast search against the reference routines (GrepLiteral / GrepAutomaton over the line
+// reader): byte loops against plain loops, the strategy per pattern, tables of odd files, and
+// random patterns over random CP932 files with every kind of line end, NULs, stray lead bytes
+// and tiny blocks, so that lines cross block boundaries everywhere.
+//
+// The random test runs SJ_DIFF_CASES cases (default below) from SJ_DIFF_SEED; run it by hand
+// with many more, e.g. SJ_DIFF_CASES=200000 build/tests/grep_fast_test --gtest_filter='*Random*'.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "grep/ByteScan.h"
+#include "grep/FastSearch.h"
+#include "grep/Grep.h"
+#include "grep/SearchPlan.h"
+#include "grep/TxtFile.h"
+#include "platform/Application.h"
+#include "regex/RegExpError.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using Reports = std::vector<std::pair<int32_t, std::string>>;
+
+std::string Show(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string Show(const Reports& reports) {
+    std::string out;
+    for (const auto& [line, text] : reports) out += std::to_string(line) + ":" + Show(text) + "\n";
+    return out;
+}
+
+class FastSearchTest : public TempDirTest {
+  protected:
+    // The lines the chosen reference routine reports.
+    Reports Reference(const std::string& file) {
+        return Run([&] {
+            if (grep.UsesLiteralSearch()) {
+                grep.GrepLiteral(file);
+            } else {
+                grep.GrepAutomaton(file);
+            }
+        });
+    }
+    // The lines Grep reports (the fast search where it applies) with the given block size.
+    Reports Fast(const std::string& file, size_t blockSize) {
+        grep.SearchBlockSize = blockSize;
+        return Run([&] { grep.Grep(file); });
+    }
+    template <typename F>
+    Reports Run(F search) {
+        Reports reports;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) {
+            reports.emplace_back(info.LineNo, info.Line);
+        };
+        search();
+        return reports;
+    }
+    TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA()).Strategy(); }
+
+    // Every block size from tiny to the real one gives the reference's lines.
+    void ExpectSameLines(const std::string& pattern, const std::string& bytes) {
+        WriteBytes("f.txt", bytes);
+        grep.SetRegExp(pattern);
+        Reports expected = Reference("f.txt");
+        for (size_t blockSize : {1, 2, 3, 5, 8, 64, 102400}) {
+            Reports fast = Fast("f.txt", blockSize);
+            ASSERT_EQ(fast, expected) << "pattern " << Show(pattern) << ", block " << blockSize
+                                      << ", file " << Show(bytes) << "\nfast:\n"
+                                      << Show(fast) << "reference:\n"
+                                      << Show(expected);
+        }
+    }
+
+    TGrep grep{nullptr};
+};
+
+// ---- byte loops ----
+
+TEST(ByteScan, LoopsAgreeWithPlainOnes) {
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', '\n', '\r', '\x82', '\xA0', '\x00', 'x', '\x81', '\xE0', '1'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        size_t size = random() % 300 + (round % 10 == 0 ? 5000 : 0);
+        for (size_t i = 0; i < size; ++i) text += alphabet[random() % sizeof alphabet];
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+
+        uint64_t lineEnds = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' ||
+                (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                ++lineEnds;
+        }
+        EXPECT_EQ(ByteScan::CountLineEnds(begin, end), lineEnds);
+
+        size_t first = text.find_first_of("\r\n");
+        EXPECT_EQ(ByteScan::FindLineEnd(begin, end) - begin,
+                  static_cast<ptrdiff_t>(first == std::string::npos ? text.size() : first));
+        size_t last = text.find_last_of("\r\n");
+        const char* lastFound = ByteScan::FindLastLineEnd(begin, end);
+        EXPECT_EQ(lastFound == nullptr ? std::string::npos : static_cast<size_t>(lastFound - begin),
+                  last);
+
+        ByteScan::TByteSet set;
+        std::string members;
+        for (int k = 0; k < 3; ++k) {
+            char c = alphabet[random() % sizeof alphabet];
+            set.Add(static_cast<unsigned char>(c));
+            members += c;
+        }
+        size_t hit = text.find_first_of(members.data(), 0, members.size());
+        EXPECT_EQ(set.Find(begin, end) - begin,
+                  static_cast<ptrdiff_t>(hit == std::string::npos ? text.size() : hit));
+
+        // Stops: "x" anywhere, "a" before "x", 0x82 before 0xA0 or an LF.
+        ByteScan::TCharStarts charStarts;
+        charStarts.Always.Add('x');
+        charStarts.Singles.Add('a');
+        charStarts.SingleNexts.Add('x');
+        charStarts.Leads.Add(0x82);
+        charStarts.Trails.Add(0xA0);
+        charStarts.Trails.Add('\n');
+        ByteScan::TCharStartWalker walker(charStarts, end);
+        const char* from = begin;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            bool last = i + 1 >= text.size();
+            char next = last ? 0 : text[i + 1];
+            bool stop = i < text.size() &&
+                        (text[i] == 'x' || (text[i] == 'a' && (last || next == 'x')) ||
+                         (text[i] == '\x82' && (last || next == '\xA0' || next == '\n')));
+            if (!stop && i < text.size()) continue;
+            ASSERT_EQ(walker.Next(from) - begin, static_cast<ptrdiff_t>(i)) << Show(text);
+            from = begin + i + 1;
+        }
+
+        std::string needle = text.substr(random() % (text.size() + 1), 1 + random() % 3);
+        if (!needle.empty()) {
+            size_t at = text.find(needle);
+            EXPECT_EQ(ByteScan::TLiteralFinder(needle).Find(begin, end) - begin,
+                      static_cast<ptrdiff_t>(at == std::string::npos ? text.size() : at));
+        }
+
+        // Character starts, by walking from the start.
+        std::vector<bool> starts(text.size() + 1, false);
+        for (size_t i = 0; i < text.size();) {
+            starts[i] = true;
+            i += ByteScan::IsLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        }
+        for (size_t i = 0; i < text.size(); ++i)
+            ASSERT_EQ(ByteScan::IsCharStart(begin, begin + i), starts[i]) << Show(text) << " " << i;
+    }
+}
+
+TEST(ByteScan, EveryByteValueInASet) {
+    for (int b = 0; b < 256; ++b) {
+        ByteScan::TByteSet set;
+        set.Add(static_cast<unsigned char>(b));
+        std::string text(100, static_cast<char>(b == 'q' ? 'r' : 'q'));
+        text[70] = static_cast<char>(b);
+        EXPECT_EQ(set.Find(text.data(), text.data() + text.size()) - text.data(), 70) << b;
+    }
+}
+
+// ---- strategies ----
+
+TEST_F(FastSearchTest, StrategyPerPattern) {
+    using S = TSearchPlan::TStrategy;
+    const struct {
+        const char* pattern;
+        S strategy;
+    } cases[] = {
+        {"1996", S::Literal},
+        {"abc$", S::Literal},
+        {"\x96\x6B\x8A\x43\x93\xB9", S::Literal},  // 北海道
+        {"abc d", S::Prefilter},                   // a NUL reads as the blank: no exact bytes
+        {"^abc", S::Prefilter},
+        {"1[0-2]/[0-9]*/1996", S::Prefilter},
+        {"[0-9]+\x94\x4E", S::Prefilter},  // 年
+        {"[ab]", S::Automaton},
+        {"a.*b", S::Automaton},
+        {"a\\nb", S::Reference},  // reads on past a line end
+        {"^", S::EveryLine},
+        {"$", S::EveryLine},
+        {"x*$", S::EveryLine},
+        {"^|a\\nb", S::EveryLine},
+    };
+    for (const auto& c : cases) {
+        grep.SetRegExp(c.pattern);
+        EXPECT_EQ(Strategy(), c.strategy) << c.pattern;
+    }
+}
+
+// ---- odd files, each against the reference ----
+
+TEST_F(FastSearchTest, LineEndsNulsAndTheEndOfTheFile) {
+    const char* files[] = {
+        "",
+        "\n",
+        "\r",
+        "\r\n",
+        "a",
+        "a\n",
+        "a\r",
+        "a\r\n",
+        "\n\na\n\n",
+        "a\rb\r\nc\nd",
+        "ab\r\r\nab\n\rab",
+        "x\r\n\r\nab\r\n",
+        "\r\rab\r",
+    };
+    const char* patterns[] = {"a",     "ab", "^a", "b$", "^ab$", "^$", "a|b",
+                              "[ab]+", ".",  "a*", "^",  "$",    "x*$"};
+    for (const char* file : files) {
+        for (const char* pattern : patterns) ExpectSameLines(pattern, file);
+    }
+    std::string nul("a\0b\n\0\n ab\0", 10);
+    for (const char* pattern : {"a b", " ", "^ ", "b $", "a.b", "\\0", "b\\0"})
+        ExpectSameLines(pattern, nul);
+}
+
+TEST_F(FastSearchTest, LeadBytesBeforeLineEndsAndStrayLeads) {
+    // 0x82 0xA0 is a hiragana character; a lone 0x82 takes whatever follows as its second byte.
+    const char* files[] = {
+        "x\x82\nab\n",
+        "x\x82\r\nab\n",
+        "x\x82\rab\n",
+        "x\x82",
+        "x\x82\r",
+        "\x82\n\x82\nab",
+        "ab\x82\nab\x82",
+        "a\x82"
+        "b\x82\n",
+        "\x82\x82\n\x82\x82\x82\n",
+        "a\x82\r\r\nb\n",
+        "\x82\xA0\x82\nx",
+        "ab\n\x82\n\x82\r\nab\rab",
+    };
+    const char* patterns[] = {
+        "ab",      "^ab",        "b$",       "x.*b", "x.",  ".",      "\\x820A",
+        "\\x820D", "\\x82\\x0A", "^$",       "$",    "^|x", "x\\x82", "[\\x8200-\\x82FF]b",
+        "a.b",     "^[a-z]",     "\x82\xA0", "x.$",
+    };
+    for (const char* file : files) {
+        for (const char* pattern : patterns) ExpectSameLines(pattern, file);
+    }
+    for (const char* pattern : patterns) ExpectSameLines(pattern, std::string("\x82\0\nab\x82", 6));
+}
+
+// Long runs of such lines (as in a UTF-8 file read as CP932, where many lines end in a lead
+// byte) are replayed a block at a time, with attempts that read through many of them.
+TEST_F(FastSearchTest, LongRunsOfLinesEndingInLeadBytes) {
+    std::string bytes;
+    for (int i = 0; i < 1500; ++i)
+        bytes += i % 500 == 499 ? "b\n" : (i % 3 ? "xa\x82\r\n" : "a\x82\n");
+    bytes += "xa\x82";
+    for (const char* pattern : {"a.*b", "^a", "\x82\x0A", "x", "^x.", "a$"}) {
+        WriteBytes("f.txt", bytes);
+        grep.SetRegExp(pattern);
+        Reports expected = Reference("f.txt");
+        for (size_t blockSize : {7, 100, 4096})
+            ASSERT_EQ(Fast("f.txt", blockSize), expected) << pattern << " block " << blockSize;
+    }
+}
+
+TEST_F(FastSearchTest, TrailBytesAreNoCharacterStarts) {
+    // ア is 0x83 0x41 ("A" as second byte), ソ 0x83 0x5C (a backslash), 表 0x95 0x5C.
+    std::string file = "\x83\x41\x83\x5C\n\x95\x5C\x83\x41x\nA\\\n\x83\x83\x41\n";
+    for (const char* pattern :
+         {"A", "\\\\", "A$", "^A", "\x83\x41", "[A-Z]", "\\x8341x", "\x83\x5C"})
+        ExpectSameLines(pattern, file);
+}
+
+// ---- random patterns over random files ----
+
+class RandomCases {
+  public:
+    explicit RandomCases(uint32_t seed) : Random(seed) {}
+
+    std::string File() {
+        std::string bytes;
+        size_t size = Pick(4) == 0 ? Pick(2000) : Pick(120);
+        while (bytes.size() < size) bytes += FilePiece();
+        return bytes;
+    }
+
+    std::string Pattern() {
+        if (Pick(4) == 0) {  // a plain string
+            std::string text;
+            for (size_t n = 1 + Pick(4); n > 0; --n) text += Char();
+            return text;
+        }
+        std::string text = Pick(5) == 0 ? "^" : "";
+        text += Alternation(2);
+        if (Pick(5) == 0) text += "$";
+        return text;
+    }
+
+    size_t BlockSize() {
+        const size_t sizes[] = {1, 2, 3, 4, 7, 16, 61, 256, 102400};
+        return sizes[Pick(std::size(sizes))];
+    }
+
+    bool Fuzzy() { return Pick(8) == 0; }
+
+    size_t Pick(size_t n) { return static_cast<size_t>(Random() % n); }
+
+  private:
+    std::string FilePiece() {
+        static const char* const pieces[] = {
+            "a",        "b",        "c",        "x",        "1",        "9",        "6",
+            " ",        "\t",       "\n",       "\r",       "\r\n",     "\r\n",     "\n",
+            "ab",       "1996",     "\x82\xA0", "\x82\xA2", "\x83\x41", "\x83\x5C", "\x94\x4E",
+            "\x82\x50", "\x82\x60", "\xB1",     "\xDF",     "\x80",     "\xA0",     "\xFD",
+            "\xFF",     "A",        "\\",       "\x81\x5B", "\x88\xEA", "\x82\x81",
+        };
+        size_t k = Pick(std::size(pieces) + 4);
+        if (k < std::size(pieces)) return pieces[k];
+        if (k == std::size(pieces)) return std::string(1, '\0');
+        // A lead byte on its own: it takes whatever comes next as its second byte.
+        const char leads[] = {'\x82', '\x83', '\xE0', '\x81', '\xFC'};
+        return std::string(1, leads[Pick(std::size(leads))]);
+    }
+
+    std::string Char() {
+        static const char* const chars[] = {
+            "a",        "b",        "c",        "x",        "1",        "9",        "6",
+            " ",        "\\t",      "A",        "\\\\",     "\\.",      "\x82\xA0", "\x82\xA2",
+            "\x83\x41", "\x83\x5C", "\x94\x4E", "\x82\x50", "\xB1",     "\xDF",     "\\x80",
+            "\\xFF",    "\\x82",    "\\x820A",  "\\x820D",  "\\x8200",  "\\x41",    "\\0",
+            "\x81\x5B", "\\xFFFF",  "\\n",      "\\r",      "\x88\xEA",
+        };
+        // The last few are rare: codes no file spells, and line ends.
+        size_t n = std::size(chars);
+        return chars[Pick(6) == 0 ? Pick(n) : Pick(n - 5)];
+    }
+
+    std::string Atom(int depth) {
+        switch (Pick(depth > 0 ? 8 : 6)) {
+            case 0:
+                return ".";
+            case 1: {
+                static const char* const classes[] = {
+                    "[ab]",
+                    "[a-c]",
+                    "[^a]",
+                    "[^\x82\xA0]",
+                    "[0-9]",
+                    "[\x82\x9F-\x82\xF1]",
+                    "[\\x8100-\\x84FF]",
+                    "[ \\t]",
+                    "[^ab\\n]",
+                    "[A\\\\]",
+                };
+                return classes[Pick(std::size(classes))];
+            }
+            case 6:
+            case 7:
+                return "(" + Alternation(depth - 1) + ")";
+            default:
+                return Char();
+        }
+    }
+
+    std::string Alternation(int depth) {
+        std::string text = Concatenation(depth);
+        while (Pick(4) == 0) text += "|" + Concatenation(depth);
+        return text;
+    }
+
+    std::string Concatenation(int depth) {
+        std::string text;
+        for (size_t n = 1 + Pick(4); n > 0; --n) {
+            text += Atom(depth);
+            const char* repeats[] = {"*", "+", "?"};
+            if (Pick(5) == 0) text += repeats[Pick(3)];
+        }
+        return text;
+    }
+
+    std::mt19937 Random;
+};
+
+size_t FromEnvironment(const char* name, size_t fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
+#ifndef SJ_DIFF_DEFAULT_CASES
+#define SJ_DIFF_DEFAULT_CASES 4000
+#endif
+    const size_t cases = FromEnvironment("SJ_DIFF_CASES", SJ_DIFF_DEFAULT_CASES);
+    const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
+    RandomCases random(seed);
+    size_t done = 0;
+    size_t byStrategy[5] = {};  // Literal, Prefilter, Automaton, EveryLine, Reference
+    while (done < cases) {
+        std::string bytes = random.File();
+        WriteBytes("r.txt", bytes);
+        for (int k = 0; k < 20 && done < cases; ++k) {
+            std::string pattern = random.Pattern();
+            try {
+                grep.SetUseFuzzyCharDic(random.Fuzzy());
+                grep.SetRegExp(pattern);
+            } catch (const ERegExpParser&) {
+                continue;
+            }
+            ++done;
+            ++byStrategy[static_cast<int>(Strategy())];
+            Reports expected = Reference("r.txt");
+            size_t blockSize = random.BlockSize();
+            Reports fast = Fast("r.txt", blockSize);
+            ASSERT_EQ(fast, expected)
+                << "case " << done << " (seed " << seed << "), pattern " << Show(pattern)
+                << (grep.UseFuzzyCharDic() ? " fuzzy" : "") << ", block " << blockSize << ", file "
+                << Show(bytes) << "\nfast:\n"
+                << Show(fast) << "reference:\n"
+                << Show(expected);
+        }
+    }
+    std::printf(
+        "%zu cases: %zu literal, %zu prefilter, %zu automaton, %zu every line, %zu "
+        "reference\n",
+        done, byStrategy[0], byStrategy[1], byStrategy[2], byStrategy[3], byStrategy[4]);
+}
+
+// Files around the reference's own block size, so that its block boundaries are crossed too.
+TEST_F(FastSearchTest, RandomPatternsOverFilesOfSeveralBlocks) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 1);
+    for (int round = 0; round < 2; ++round) {
+        std::string bytes;
+        while (bytes.size() < TTxtFile::BufferSize + 5000) bytes += random.File();
+        WriteBytes("r.txt", bytes);
+        for (int k = 0; k < 8; ++k) {
+            std::string pattern = random.Pattern();
+            try {
+                grep.SetRegExp(pattern);
+            } catch (const ERegExpParser&) {
+                continue;
+            }
+            Reports expected = Reference("r.txt");
+            size_t blockSize = 997 + random.Pick(TTxtFile::BufferSize);
+            ASSERT_EQ(Fast("r.txt", blockSize), expected)
+                << Show(pattern) << ", block " << blockSize;
+        }
+    }
+}
+
+// ---- the grep's contract through the fast search ----
+
+TEST_F(FastSearchTest, ProgressHandlersAndCancel) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) bytes += "1/1/1996\tline " + std::to_string(i) + "\r\n";
+    WriteBytes("f.txt", bytes);
+    grep.SetRegExp("1996");
+    ASSERT_NE(Strategy(), TSearchPlan::TStrategy::Reference);
+
+    // BytesRead grows while the search runs, and is 0 again afterwards.
+    std::vector<uint64_t> seen;
+    grep.OnMatch = [&](TGrep& sender, const RE_LineInfo_t&) {
+        EXPECT_EQ(sender.Reader(), nullptr);
+        seen.push_back(sender.BytesRead());
+    };
+    grep.Grep("f.txt");
+    ASSERT_EQ(seen.size(), 40000u);
+    EXPECT_GT(seen.front(), 0u);
+    EXPECT_EQ(seen.back(), bytes.size());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(grep.BytesRead(), 0u);
+
+    // Messages run after every block; a cancel set there stops before the next line.
+    int blocks = 0, reported = 0;
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t&) { ++reported; };
+    auto previous = SetProcessMessagesHook([&] {
+        if (++blocks == 3) grep.Cancel = true;
+    });
+    grep.SearchBlockSize = 1000;
+    EXPECT_THROW(grep.Grep("f.txt"), EGrepCancel);
+    SetProcessMessagesHook(previous);
+    EXPECT_LT(reported, 200);
+}
+
+TEST_F(FastSearchTest, AHandlerMayAssignPatternsAndSearchAgain) {
+    WriteBytes("f.txt", "ab1\nab2\nab3\n");
+    WriteBytes("g.txt", "ab9\n");
+    grep.SetRegExp("ab[0-9]");
+    Reports outer, inner;
+    grep.OnMatch = [&](TGrep& sender, const RE_LineInfo_t& info) {
+        outer.emplace_back(info.LineNo, info.Line);
+        for (int i = 0; i < 40; ++i) sender.SetRegExp("x" + std::to_string(i) + "|y");
+        sender.SetRegExp("ab[0-9]");
+        auto handler = sender.OnMatch;
+        sender.OnMatch = [&](TGrep&, const RE_LineInfo_t& i) {
+            inner.emplace_back(i.LineNo, i.Line);
+        };
+        sender.Grep("g.txt");
+        sender.OnMatch = handler;
+    };
+    grep.Grep("f.txt");
+    EXPECT_EQ(outer, (Reports{{1, "ab1"}, {2, "ab2"}, {3, "ab3"}}));
+    EXPECT_EQ(inner.size(), 3u);
+}
+
+TEST_F(FastSearchTest, ErrorsAsTheReaderRaisesThem) {
+    grep.SetRegExp("abc");
+    grep.OnMatch = [](TGrep&, const RE_LineInfo_t&) {};
+    try {
+        grep.Grep("missing.txt");
+        FAIL();
+    } catch (const EFileNotFound& e) {
+        EXPECT_STREQ(e.what(), "No such file or directory");
+    }
+    WriteBytes("f.txt", "abc\nabc\n");
+    int calls = 0;
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t&) {
+        if (++calls == 1) throw EEndOfFile();
+    };
+    EXPECT_NO_THROW(grep.Grep("f.txt"));  // the end of the data, as the handler says
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FastSearchTest, TheByteAutomatonRebuildsWhenItsBudgetIsSpent) {
+    std::string bytes;
+    std::mt19937 random(3);
+    for (int i = 0; i < 3000; ++i) bytes += "abcx1\x82\xA0\n"[random() % 9];
+    WriteBytes("f.txt", bytes);
+    grep.SetRegExp("(a|b)*c.(x|1)+[ab]");
+    Reports expected = Reference("f.txt");
+    TSearchPlan::Of(grep.CurrentDFA()).Automaton()->SetBudget(64);
+    EXPECT_EQ(Fast("f.txt", 100), expected);
+    EXPECT_GT(TSearchPlan::Of(grep.CurrentDFA()).Automaton()->Rebuilds(), 0u);
+}
+
+}  // namespace
