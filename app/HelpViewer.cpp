@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTextBrowser>
@@ -73,7 +72,7 @@ bool ShowHelp(const std::string& helpFile, int command, long) {
     std::string path = LocateHelpFile(helpFile);
     QFile file(QFile::decodeName(path.c_str()));
     if (path.empty() || !file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(MessageParent(), WindowCaption(), MissingHelpFileMessage(helpFile));
+        ShowWarningBox(MissingHelpFileMessage(helpFile), MessageParent());
         return false;
     }
     auto* viewer =

@@ -26,14 +26,42 @@ QString FromCp932(const std::string& text) {
 // The window manager draws the title beside its own icon and buttons; this much room is left
 // for them so that the title is never cut.
 constexpr int TitleBarExtras = 160;
+// Beside the text: the icon, the spacing and the margins.
+constexpr int IconAndMargins = 110;
+// Lines wider than this wrap, so that a box stays well within a screen of 800 x 600.
+constexpr int WidestBox = 600;
 
-void MakeRoomForTitle(QMessageBox& box) {
+// Qt sizes a box by its main text alone and wraps the lines below it to that width; the box is
+// made wide enough for its title and, up to WidestBox, for its longest line.
+void SetMinimumWidth(QMessageBox& box, const QStringList& lines) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (grid == nullptr) return;
-    int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarExtras;
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, box.fontMetrics().horizontalAdvance(line));
+    int width = std::max(box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarExtras,
+                         std::min(longest + IconAndMargins, WidestBox));
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+// A message box that opens with its centre on its parent's. Qt centres a dialog a title bar's
+// height above its parent's centre; the box is placed once its size is known, before it is
+// mapped.
+class TCentredMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        QWidget* parent = parentWidget();
+        if (parent == nullptr || !parent->isVisible()) return;
+        QRect place = geometry();
+        place.moveCenter(parent->window()->geometry().center());
+        setGeometry(place);
+    }
+};
 
 // The exception display must not throw out of a slot either.
 void ShowFailure(const std::exception& e) noexcept {
@@ -57,26 +85,38 @@ QWidget* MessageParent() {
     return QApplication::activeWindow();
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(parent);
+namespace {
+
+std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text,
+                                     const QString& details, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = std::make_unique<TCentredMessageBox>(parent);
     box->setWindowTitle(WindowCaption());
-    box->setIcon(message.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
+    box->setIcon(icon);
     box->setTextFormat(Qt::PlainText);  // a quoted record line is never markup
-    box->setText(FromCp932(message.Text));
-    if (!message.Details.empty()) {
-        box->setInformativeText(FromCp932(message.Details));
-        if (auto* details = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
-            details->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    if (!details.isEmpty()) {
+        box->setInformativeText(details);
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+            label->setTextFormat(Qt::PlainText);
     }
     box->setStandardButtons(QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box =
+        MakeBox(message.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                FromCp932(message.Text), FromCp932(message.Details), parent);
     if (!message.Folder.empty()) {
         QPushButton* open =
             box->addButton(QString::fromUtf8("フォルダを開く"), QMessageBox::ActionRole);
         open->setObjectName("OpenFolder");
     }
-    MakeRoomForTitle(*box);
+    SetMinimumWidth(*box, (box->text() + "\n" + box->informativeText()).split('\n'));
     return box;
 }
 
@@ -90,13 +130,19 @@ void ShowMessageBox(const TBoxMessage& message, QWidget* parent) {
     }
 }
 
+void ShowWarningBox(const QString& text, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Warning, text, QString(), parent);
+    SetMinimumWidth(*box, text.split('\n'));
+    box->exec();
+}
+
 void OpenFolder(const std::string& folder, QWidget* parent) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.c_str())))) return;
-    TBoxMessage failed;
-    failed.Icon = BoxIcon::Error;
-    failed.Text = Utf8ToCp932("フォルダ「") + runmsg::ForMessage(folder) +
-                  Utf8ToCp932("」を開けませんでした。\nファイルマネージャーで開いてください。");
-    ShowMessageBox(failed, parent);
+    QString path = QFile::decodeName(folder.c_str());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    ShowWarningBox(QString::fromUtf8("フォルダ「%1」を開けませんでした。\n"
+                                     "ファイルマネージャーで開いてください。")
+                       .arg(path),
+                   parent);
 }
 
 bool Guarded(const std::function<void()>& body) {

@@ -30,6 +30,8 @@ QWidget* MessageParent();
 std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget* parent);
 // Shows the box and waits until it is closed; opens the folder when its button was pressed.
 void ShowMessageBox(const TBoxMessage& message, QWidget* parent);
+// A warning (UTF-8 text) in the same kind of box, and waits until it is closed.
+void ShowWarningBox(const QString& text, QWidget* parent);
 // Opens folder (a path as the system spells it) in the desktop's file manager, or says why not.
 void OpenFolder(const std::string& folder, QWidget* parent);
 
