@@ -235,6 +235,7 @@ void TForm1::ConvertFile(const std::optional<std::string>& dropped) {
     ShowRunView();
     std::optional<std::string> file = dropped ? dropped : ChooseFile();
     CloseLeftOverPopups();
+    if (CloseRequested) return;  // the window was closed meanwhile: it closes now
     if (!file) {
         ShowMessage(TBoxMessage{BoxIcon::Information, runmsg::DialogCancelled(), {}, {}});
         Run.End();
