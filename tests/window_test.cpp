@@ -362,7 +362,7 @@ class WindowTest : public QObject {
     // loop once per interval of its clock, and its widgets change only then. The clock here
     // moves 10 ms each time it is read: a tick every fourth read.
     void refreshesOnTheClockNotPerRecord() {
-        WriteFile("old.scd", Schedule(12000));
+        WriteFile("old.scd", Schedule(20000));  // 8 blocks: the search asks at least 8 times
         TForm1 form;
         form.show();
         Answer(form, "old.scd");
@@ -411,7 +411,7 @@ class WindowTest : public QObject {
         QFETCH(QString, field);
         QFETCH(QString, lineYear);
         QFETCH(QString, folder);
-        WriteFile("old.scd", Schedule(12000, lineYear.toStdString()));
+        WriteFile("old.scd", Schedule(16000, lineYear.toStdString()));
         TForm1 form;
         form.CSpinEdit1->findChild<QLineEdit*>()->setText(field);
         Answer(form, "old.scd");
@@ -428,7 +428,7 @@ class WindowTest : public QObject {
             QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::NoData("1996")});
         } else {
             QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Finished()});
-            QCOMPARE(RecordsAndDays(folder.toStdString()).first, 12000);
+            QCOMPARE(RecordsAndDays(folder.toStdString()).first, 16000);
         }
     }
 
