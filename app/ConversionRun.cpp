@@ -78,7 +78,7 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
     } catch (const std::bad_alloc&) {
-        end.Failure = runmsg::UnexpectedError("out of memory");
+        end.Failure = runmsg::OutOfMemory();
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
     }
@@ -143,6 +143,8 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
         Converter.WriteDayFiles();
     } catch (const EDayFileError& e) {
         writeFailure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const std::bad_alloc&) {
+        writeFailure = runmsg::OutOfMemory();
     } catch (const std::exception& e) {
         writeFailure = runmsg::UnexpectedError(e.what());
     }

@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextBrowser>
 
 #include "app/HelpFileLocation.h"
+#include "app/WindowMessages.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 
@@ -42,16 +43,20 @@ QString MissingHelpFileMessage(const std::string& name) {
         .arg(QFile::decodeName(name.c_str()));
 }
 
-THelpViewer::THelpViewer(const QString& fileName, std::vector<HelpTopic> topics, QWidget* parent)
+THelpViewer::THelpViewer(std::vector<HelpTopic> topics, QWidget* parent)
     : QDialog(parent),
       Contents(std::move(topics)),
       Topics(new QListWidget(this)),
       Browser(new QTextBrowser(this)) {
-    setWindowTitle(QString::fromUtf8("ヘルプ - %1").arg(fileName));
+    setWindowTitle(QString::fromUtf8("%1 ヘルプ").arg(WindowCaption()));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(Topics, 1);
-    layout->addWidget(Browser, 3);
+    layout->addWidget(Topics);
+    layout->addWidget(Browser, 1);
     for (const HelpTopic& topic : Contents) Topics->addItem(topic.Title);
+    // Every title in full: the list is as wide as the longest, with room for a scroll bar.
+    Topics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Topics->setFixedWidth(Topics->sizeHintForColumn(0) + 2 * Topics->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     connect(Topics, &QListWidget::currentRowChanged, this, &THelpViewer::ShowTopic);
     resize(720, 480);
     if (!Contents.empty()) Topics->setCurrentRow(0);
@@ -67,13 +72,11 @@ bool ShowHelp(const std::string& helpFile, int command, long) {
     std::string path = LocateHelpFile(helpFile);
     QFile file(QFile::decodeName(path.c_str()));
     if (path.empty() || !file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8("ヘルプ"),
-                             MissingHelpFileMessage(helpFile));
+        ShowWarningBox(MissingHelpFileMessage(helpFile), MessageParent());
         return false;
     }
-    auto* viewer = new THelpViewer(QFile::decodeName(path.c_str()),
-                                   ParseHelpTopics(QString::fromUtf8(file.readAll())),
-                                   QApplication::activeWindow());
+    auto* viewer =
+        new THelpViewer(ParseHelpTopics(QString::fromUtf8(file.readAll())), MessageParent());
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->show();
     return true;

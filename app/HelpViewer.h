@@ -1,6 +1,7 @@
 // The help viewer: opens a help file (HTML, one <h2> heading per topic), lists its topics and
-// shows the one chosen. Reached through the application's help command; given a name it cannot
-// find, it says so itself, naming the file.
+// shows the one chosen. Its title names the program; the topic list is as wide as its longest
+// title. Reached through the application's help command; given a name it cannot find, it says
+// so itself, naming the file.
 #pragma once
 
 #include <QDialog>
@@ -32,7 +33,7 @@ QString MissingHelpFileMessage(const std::string& name);
 class THelpViewer : public QDialog {
     Q_OBJECT
   public:
-    THelpViewer(const QString& fileName, std::vector<HelpTopic> topics, QWidget* parent = nullptr);
+    explicit THelpViewer(std::vector<HelpTopic> topics, QWidget* parent = nullptr);
     QListWidget* TopicList() const { return Topics; }
     QTextBrowser* Page() const { return Browser; }
 

@@ -1,19 +1,30 @@
 // The main window.
 #include "app/MainWindow.h"
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <algorithm>
 
 #include "app/AppIcon.h"
 #include "app/ProgressBar.h"
 #include "app/RunMessages.h"
 #include "app/SpinEdit.h"
+#include "app/WindowMessages.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
@@ -57,6 +68,40 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left,
     return Place(new QLabel(Text(text), parent), name, left, top, width, height);
 }
 
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top) {
+    auto* button = Place(new QPushButton(Text(text), parent), name, left, top, 75, 25);
+    button->setAutoDefault(true);  // Enter presses the button that has the focus, as Space does
+    return button;
+}
+
+// The one local .scd file a drag carries, or nothing.
+std::optional<QString> DraggedScdFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+    QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QLatin1String(".scd"), Qt::CaseInsensitive)) return std::nullopt;
+    return path;
+}
+
+// A popup the file dialog left open (the completer of its name field) would take the next
+// click or key press for itself: it is closed before the run.
+void CloseLeftOverPopups() {
+    for (int i = 0; i < 8; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) return;
+        popup->close();
+    }
+}
+
+uint64_t RegularFileSize(const std::string& fileName) {
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+constexpr int ProgressScale = 1000;  // thousandths of the file read
+
 }  // namespace
 
 int TForm1::Scaled(int designPixels) {
@@ -65,14 +110,19 @@ int TForm1::Scaled(int designPixels) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
-      Converter([this] { return YearText(); }, ConvertedTexts, *this),
-      Run(Grep1, Converter, ConvertedTexts, *this) {
+      Converter([this] { return RunYear; }, ConvertedTexts, RunView),
+      Run(Grep1, Converter, ConvertedTexts, RunView) {
     SubstituteDesignFonts();
     setObjectName("Form1");
-    setWindowTitle("FromV0.75ToV0.8");
+    setWindowTitle(WindowCaption());
+    // The size is fixed: no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Scaled(657), Scaled(254));
     setFont(DesignFont("ＭＳ Ｐゴシック", 15));
     setWindowIcon(QIcon(AppIconPixmap()));
+    setAcceptDrops(true);
 
     Label1 = MakeLabel(this, "Label1", "ソルベナデータファイル変換ソフト", 143, 17, 323, 20);
     QFont banner = DesignFont("ＭＳ Ｐゴシック", 20);
@@ -92,9 +142,9 @@ TForm1::TForm1(QWidget* parent)
     Image1->setPixmap(AppIconPixmap());
     Image1->setScaledContents(true);
 
-    Button1 = Place(new QPushButton(Text("ﾌｧｲﾙ変換"), this), "Button1", 543, 113, 75, 25);
+    Button1 = MakeButton(this, "Button1", "ﾌｧｲﾙ変換", 543, 113);
     Button1->setToolTip(Text("変換したいファイル選択・実行"));
-    Button3 = Place(new QPushButton(Text("終了"), this), "Button3", 543, 183, 75, 25);
+    Button3 = MakeButton(this, "Button3", "終了", 543, 183);
     Button3->setToolTip(Text("プログラム終了"));
     ListBox1 = Place(new QListWidget(this), "ListBox1", 36, 135, 454, 41);
     ListBox1->setToolTip(Text("変換しているデータ"));
@@ -107,7 +157,7 @@ TForm1::TForm1(QWidget* parent)
     ProgressBar1->setToolTip(Text("変換進行状況"));
     ProgressBar1->SetMax(0);
     ProgressBar1->setTextVisible(false);
-    Button2 = Place(new QPushButton(Text("ﾍﾙﾌﾟ"), this), "Button2", 543, 148, 75, 25);
+    Button2 = MakeButton(this, "Button2", "ﾍﾙﾌﾟ", 543, 148);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");  // Qt's dialog never changes the current directory
@@ -122,12 +172,15 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TForm1::StopRun);
 
     // Grep1: both dictionary switches off, Cancel false; the run sets OnMatch to the record
     // conversion while it searches.
     Grep1.SetUseFuzzyCharDic(false);
     Grep1.SetUseSynonymDic(false);
     ChooseFile = [this] { return ShowOpenDialog(); };
+    ShowMessage = [this](const TBoxMessage& message) { ShowMessageBox(message, this); };
     FormCreate();
 }
 
@@ -140,8 +193,11 @@ void TForm1::FormCreate() {
     HelpFile() = helpFile;
 }
 
-std::string TForm1::YearText() const {
-    return Utf8ToCp932(CSpinEdit1->text().toStdString());
+void TForm1::SetStartFile(const std::string& fileName) {
+    if (fileName.empty()) return;
+    QFileInfo file(QFile::decodeName(fileName.c_str()));
+    DialogFolder = file.absolutePath();
+    DialogFile = file.absoluteFilePath();
 }
 
 std::optional<std::string> TForm1::ShowOpenDialog() {
@@ -149,13 +205,23 @@ std::optional<std::string> TForm1::ShowOpenDialog() {
     OpenDialog1->setWindowTitle(Text("ソルベナ0.75のscdファイル"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!DialogFolder.isEmpty()) OpenDialog1->setDirectory(DialogFolder);
+    if (!DialogFile.isEmpty()) OpenDialog1->selectFile(DialogFile);
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString();
 }
 
 void TForm1::Button1Click() {
-    if (InRun) return;  // a run is in progress: no second one
+    if (SearchInProgress) {
+        StopRun();
+        return;
+    }
+    if (InRun) return;  // the dialog or the end message of a run is open: no second run
+    Guarded([this] { ConvertFile(std::nullopt); });
+}
+
+void TForm1::ConvertFile(const std::optional<std::string>& dropped) {
     InRun = true;
     struct RunScope {
         TForm1& Form;
@@ -165,24 +231,105 @@ void TForm1::Button1Click() {
         }
     } scope{*this};
 
-    try {
-        Run.Begin();
-        std::optional<std::string> file = ChooseFile();
-        if (!file) {
-            MessageBox(runmsg::DialogCancelled());
-            Run.End();
-            return;
-        }
-        RunOutcome outcome = Run.Search(*file, YearText());
-        if (!CloseRequested) MessageBox(outcome.Message);
+    Run.Begin();
+    ShowRunView();
+    std::optional<std::string> file = dropped ? dropped : ChooseFile();
+    CloseLeftOverPopups();
+    if (CloseRequested) return;  // the window was closed meanwhile: it closes now
+    if (!file) {
+        ShowMessage(TBoxMessage{BoxIcon::Information, runmsg::DialogCancelled(), {}, {}});
         Run.End();
-    } catch (const std::exception& e) {
-        ShowException(e);  // a year text that is no pattern: nothing else follows
+        ShowIdle();
+        return;
+    }
+    // The next dialog opens where this file is.
+    DialogFolder = QFileInfo(QFile::decodeName(file->c_str())).absolutePath();
+    DialogFile.clear();
+
+    RunOutcome outcome = SearchFile(*file);
+    if (!CloseRequested) ShowMessage(EndOfRunMessage(outcome));
+    Run.End();
+    ShowIdle();
+}
+
+RunOutcome TForm1::SearchFile(const std::string& fileName) {
+    // The year of the whole run, whatever is typed into the field meanwhile.
+    RunYear = Utf8ToCp932(YearForRun(CSpinEdit1->text()).toStdString());
+    RunFileSize = RegularFileSize(fileName);
+    RunBytesShown = 0;
+    if (RunFileSize > 0) {
+        ProgressBar1->SetMax(ProgressScale);
+    } else {
+        ProgressBar1->SetBusy();  // a pipe or a device: how much is left is unknown
+    }
+    ProgressBar1->setValue(0);
+
+    std::function<void()> previous = SetProcessMessagesHook(nullptr);
+    SetProcessMessagesHook([this, previous] { RunTick(previous); });
+    struct SearchScope {
+        TForm1& Form;
+        std::function<void()> Previous;
+        ~SearchScope() {
+            SetProcessMessagesHook(Previous);
+            Form.SearchInProgress = false;
+            Form.Button1->setText(Text("ﾌｧｲﾙ変換"));
+            Form.Button1->setToolTip(Text("変換したいファイル選択・実行"));
+        }
+    } scope{*this, previous};
+    SearchInProgress = true;
+    Button1->setText(Text("中止"));
+    Button1->setToolTip(Text("変換を中止（Esc）"));
+    RunView.Restart();
+
+    RunOutcome outcome = Run.Search(fileName, RunYear);
+    if (outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData) {
+        ProgressBar1->SetMax(ProgressScale);  // the whole file was read
+        RunBytesShown = RunFileSize;
+        ProgressBar1->setValue(ProgressScale);
+    }
+    ShowRunView();
+    return outcome;
+}
+
+void TForm1::RunTick(const std::function<void()>& previous) {
+    if (!RunView.Due()) return;
+    ShowRunView();
+    QCoreApplication::processEvents();
+    if (previous) previous();
+}
+
+void TForm1::ShowRunView() {
+    if (std::optional<std::string_view> status = RunView.TakeStatus()) {
+        if (status->empty()) {
+            ListBox1->clear();
+        } else {
+            QString text = QString::fromStdString(Cp932ToUtf8(std::string(*status)));
+            if (ListBox1->count() != 1) {
+                ListBox1->clear();
+                ListBox1->addItem(text);
+            } else {
+                ListBox1->item(0)->setText(text);
+            }
+        }
+    }
+    if (SearchInProgress && RunFileSize > 0) {
+        RunBytesShown = std::max(RunBytesShown, Grep1.BytesRead());
+        ProgressBar1->setValue(ThousandthsRead(RunBytesShown, RunFileSize));
     }
 }
 
+void TForm1::ShowIdle() {
+    ShowRunView();
+    if (ProgressBar1->Max() == 0) ProgressBar1->SetMax(0);  // no busy bar between runs
+    ProgressBar1->setValue(0);
+}
+
+void TForm1::StopRun() {
+    if (SearchInProgress) Grep1.Cancel = true;
+}
+
 void TForm1::Button2Click() {
-    HelpCommand(HELP_FINDER, 0);
+    Guarded([] { HelpCommand(HELP_FINDER, 0); });
 }
 
 void TForm1::Button3Click() {
@@ -192,7 +339,7 @@ void TForm1::Button3Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (InRun) {
         // Stop the search; the window closes when the run has unwound.
-        Grep1.Cancel = true;
+        StopRun();
         CloseRequested = true;
         event->ignore();
         return;
@@ -200,19 +347,25 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::SetStatusText(std::string_view text) {
-    ListBox1->clear();
-    ListBox1->addItem(QString::fromStdString(Cp932ToUtf8(std::string(text))));
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!InRun && DraggedScdFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
-void TForm1::ClearStatus() {
-    ListBox1->clear();
-}
-
-void TForm1::SetProgressRange(int max) {
-    ProgressBar1->SetMax(max);
-}
-
-void TForm1::SetProgressPosition(int position) {
-    ProgressBar1->setValue(position);
+void TForm1::dropEvent(QDropEvent* event) {
+    std::optional<QString> file = DraggedScdFile(event->mimeData());
+    if (InRun || !file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The run starts once the drop is over, so the program the file came from is not kept
+    // waiting for the whole run.
+    std::string fileName = QFile::encodeName(*file).toStdString();
+    QTimer::singleShot(0, this, [this, fileName] {
+        if (!InRun) Guarded([&] { ConvertFile(fileName); });
+    });
 }

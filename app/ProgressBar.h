@@ -1,6 +1,6 @@
-// TProgressBar: the progress bar with the range the run gives it. Qt draws a range of 0..0 as
-// a "busy" animation; here 0..0 means nothing to show yet, so it is drawn as an empty 0..1 bar
-// while Max() still reads 0.
+// TProgressBar: the progress bar. Qt draws a range of 0..0 as a "busy" animation; here a
+// maximum of 0 means nothing to show yet, so it is drawn as an empty 0..1 bar while Max() still
+// reads 0. SetBusy asks for the animation on purpose: a run whose file size is unknown (a pipe).
 #pragma once
 
 #include <QProgressBar>
@@ -11,6 +11,10 @@ class TProgressBar : public QProgressBar {
     void SetMax(int max) {
         FMax = max;
         setRange(0, max > 0 ? max : 1);
+    }
+    void SetBusy() {
+        FMax = 0;
+        setRange(0, 0);
     }
     int Max() const { return FMax; }
 

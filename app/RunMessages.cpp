@@ -131,6 +131,12 @@ std::string UnexpectedError(const std::string& reason) {
     return Jp("変換の途中でエラーが起きました（") + ForMessage(reason) + Jp("）。");
 }
 
+std::string OutOfMemory() {
+    return Jp(
+        "メモリーが足りなくなったため、処理を続けられませんでした。\n"
+        "ほかのアプリケーションを終了してから、もう一度やり直してください。");
+}
+
 std::string NotFinished(int records, int dayFiles) {
     std::string text = Jp("変換は最後まで終わっていません。");
     if (records == 0) return text + Jp("変換したデータはありません。");

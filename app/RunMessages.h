@@ -33,6 +33,8 @@ std::string DayFileNotWritten(const std::string& fileName, int errorCode);
 
 std::string Cancelled(int records, int dayFiles);  // 変換を途中で中止しました + the count
 std::string UnexpectedError(const std::string& reason);
+// Memory ran out (std::bad_alloc): in a run, before NotFinished; elsewhere on its own.
+std::string OutOfMemory();
 // The end of every message of a run that did not finish: that it did not, and what was kept.
 std::string NotFinished(int records, int dayFiles);
 

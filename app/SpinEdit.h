@@ -1,6 +1,10 @@
 // TSpinEdit: the year field, a numeric spin box that keeps what the user types as text (the
 // program uses the text, not the value) and, when it loses the focus, turns a text that is no
-// number into the minimum and brings a number outside the range into it.
+// number into the minimum and brings a number outside the range into it. Full-width digits
+// (１９９７) and the ideographic space count as their ASCII forms.
+//
+// YearForRun is the text a conversion run takes from the field: a year 1900-2100 becomes its
+// four ASCII digits, the form the year folder and the day files are named in.
 #pragma once
 
 #include <QSpinBox>
@@ -16,3 +20,8 @@ class TSpinEdit : public QSpinBox {
     int valueFromText(const QString& text) const override;
     void focusOutEvent(QFocusEvent* event) override;
 };
+
+// The field's text as a run uses it: when it is a year from 1900 to 2100 in ASCII or full-width
+// digits with blanks around it (" 1996", "１９９７", "　１９９７"), its four ASCII digits; any
+// other text unchanged, as typed.
+QString YearForRun(const QString& fieldText);

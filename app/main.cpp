@@ -1,30 +1,50 @@
 // fromv075tov08: the converter's window program.
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
+#include <new>
 
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
+#include "app/QtJapanese.h"
 #include "app/WindowCommandLine.h"
+#include "app/WindowMessages.h"
 #include "platform/Application.h"
-#include "platform/Cp932.h"
 
 namespace {
 
-QString FromCp932(const std::string& text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
-}
-
 void InstallPlatformHooks() {
-    SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+    // The window runs the event loop during its runs itself (TForm1's run clock).
     SetMessageBoxHook([](const std::string& text) {
-        QMessageBox::information(QApplication::activeWindow(), "fromv075tov08", FromCp932(text));
+        ShowMessageBox(TBoxMessage{BoxIcon::Information, text, {}, {}}, MessageParent());
     });
     SetExceptionDisplayHook([](const std::string& message) {
-        QMessageBox::critical(QApplication::activeWindow(), "fromv075tov08", FromCp932(message));
+        ShowMessageBox(TBoxMessage{BoxIcon::Error, message, {}, {}}, MessageParent());
     });
     SetHelpHook(ShowHelp);
+}
+
+int RunWindow(int argc, char** argv) {
+    QApplication application(argc, argv);  // takes Qt's own options out of argv
+    InstallPlatformHooks();
+    int status = 1;
+    Guarded([&] {
+        WindowArguments arguments = ParseWindowArguments(argc, argv);
+        if (!arguments.Error.empty()) {
+            std::fprintf(stderr, "fromv075tov08: %s\n%s", arguments.Error.c_str(), WindowUsage);
+            status = 2;
+            return;
+        }
+        if (!InstallJapaneseQtTexts(application))
+            std::fputs("fromv075tov08: Qt's Japanese texts (qt6-translations-l10n) are missing\n",
+                       stderr);
+        TForm1 Form1;
+        Form1.SetStartFile(arguments.File);
+        Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
+        Form1.show();
+        status = application.exec();
+    });
+    return status;
 }
 
 }  // namespace
@@ -35,21 +55,11 @@ int main(int argc, char** argv) {
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
     }
-    QApplication application(argc, argv);  // takes Qt's own options out of argv
-    WindowArguments arguments = ParseWindowArguments(argc, argv);
-    if (!arguments.Error.empty()) {
-        std::fprintf(stderr, "fromv075tov08: %s\n%s", arguments.Error.c_str(), WindowUsage);
-        return 2;
-    }
-    InstallPlatformHooks();
     try {
-        TForm1 Form1;
-        Form1.SetStartFile(arguments.File);
-        Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
-        Form1.show();
-        return application.exec();
-    } catch (const std::exception& e) {
-        ShowException(e);
+        return RunWindow(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the application object exists, or after it is gone: no box can be shown.
+        std::fputs("fromv075tov08: メモリーが足りません\n", stderr);
         return 1;
     }
 }

@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Everything a build, the tests and the window need from Debian; the second line for the manual
 # pages and the Debian package (dpkg-shlibdeps, file) and their checks, and the locales the
 # message tests build.
-BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
+BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
     groff-base dpkg-dev file desktop-file-utils shared-mime-info locales)
 
 as_root() {

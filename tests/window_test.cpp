@@ -1,30 +1,45 @@
-// The main window on the offscreen platform: controls, a whole run with the file chooser
-// answered by the test, the messages, help, the year field, and closing during a run.
+// The main window on the offscreen platform: controls, a whole run with the file chooser and
+// the message box answered by the test, what a run shows while it goes and how it is stopped,
+// the year field, drops, the message boxes, the convert dialog, help, and closing during a run.
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
+#include "app/BoxMessage.h"
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
 #include "app/ProgressBar.h"
+#include "app/QtJapanese.h"
 #include "app/RunMessages.h"
 #include "app/SpinEdit.h"
+#include "app/WindowMessages.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "regex/Messages.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -42,18 +57,91 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+std::string Sj(const char* utf8) {
+    return Utf8ToCp932(utf8);
+}
+
+// records lines of the year, spread over the days of January to March: a file of several of
+// the reader's 100 KB blocks once records reaches a few thousand.
+std::string Schedule(int records, const std::string& year = "1996") {
+    std::string bytes;
+    for (int i = 0; i < records; ++i) {
+        bytes += std::to_string(i % 3 + 1) + "/" + std::to_string(i % 28 + 1) + "/" + year + "\t" +
+                 Sj("予定") + std::to_string(i) + " " + std::string(20, 'x') + "\r\n";
+    }
+    return bytes;
+}
+
+// The records and day files a run left in folder (none when it does not exist).
+std::pair<int, int> RecordsAndDays(const std::string& folder) {
+    int records = 0, days = 0;
+    if (!fs::is_directory(folder)) return {0, 0};
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++days;
+        std::string bytes = ReadFile(entry.path().string());
+        records += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    }
+    return {records, days};
+}
+
+QMimeData* FilesMime(const QStringList& paths) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    mime->setUrls(urls);
+    return mime;
+}
+
+// Drags paths onto the window and drops them where the window accepts it; true when accepted.
+bool DropFiles(QWidget& window, const QStringList& paths) {
+    std::unique_ptr<QMimeData> mime(FilesMime(paths));
+    QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
 }  // namespace
+
+// Receives the URLs the window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> Opened;
+  public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
 
 class WindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir* Dir = nullptr;
     std::string Previous;
-    std::vector<std::string> Messages;
+    std::vector<TBoxMessage> Messages;
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
+    // The test chooses the file and reads the message box; every hook call is a tick of the
+    // run's clock.
+    void Answer(TForm1& form, const std::string& file) {
+        std::string path = Dir->filePath(QString::fromStdString(file)).toStdString();
+        form.ChooseFile = [path] { return std::optional<std::string>(path); };
+        form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.RunView.Interval = 0ms;
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const TBoxMessage& message : Messages) texts.push_back(message.Text);
+        return texts;
+    }
+
   private slots:
+    void initTestCase() { QVERIFY(InstallJapaneseQtTexts(*QCoreApplication::instance())); }
+
     void init() {
         Dir = new QTemporaryDir();
         Previous = fs::current_path().string();
@@ -61,8 +149,7 @@ class WindowTest : public QObject {
         Messages.clear();
         Exceptions.clear();
         HelpCalls.clear();
-        SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-        SetMessageBoxHook([this](const std::string& text) { Messages.push_back(text); });
+        SetProcessMessagesHook(nullptr);
         SetExceptionDisplayHook([this](const std::string& text) { Exceptions.push_back(text); });
         SetHelpHook([this](const std::string& file, int command, long data) {
             HelpCalls.emplace_back(file, command * 1000 + static_cast<int>(data));
@@ -112,6 +199,10 @@ class WindowTest : public QObject {
         TForm1 form;
         QCOMPARE(form.windowTitle(), QString("FromV0.75ToV0.8"));
         QCOMPARE(form.size(), QSize(526, 203));  // 657 x 254 designed at 120 pixels per inch
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(form.Button1->geometry(), QRect(434, 90, 60, 20));
         QCOMPARE(form.font().family(), U("ＭＳ Ｐゴシック"));
         QCOMPARE(form.font().pixelSize(), 12);
@@ -154,21 +245,25 @@ class WindowTest : public QObject {
     void yearFieldCorrectsOnLosingFocus_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("value");
         QTest::newRow("not a number") << "abc"
-                                      << "1900";
+                                      << "1900" << 1900;
         QTest::newRow("empty") << ""
-                               << "1900";
+                               << "1900" << 1900;
         QTest::newRow("above") << "2500"
-                               << "2100";
+                               << "2100" << 2100;
         QTest::newRow("below") << "1850"
-                               << "1900";
+                               << "1900" << 1900;
         QTest::newRow("in range") << "1997"
-                                  << "1997";
+                                  << "1997" << 1997;
+        QTest::newRow("full-width") << U("１９９７") << "1997" << 1997;
+        QTest::newRow("full-width above") << U("２５００") << "2100" << 2100;
     }
 
     void yearFieldCorrectsOnLosingFocus() {
         QFETCH(QString, typed);
         QFETCH(QString, after);
+        QFETCH(int, value);
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -176,74 +271,394 @@ class WindowTest : public QObject {
         form.CSpinEdit1->findChild<QLineEdit*>()->setText(typed);
         form.Button1->setFocus();  // the year field loses the focus
         QCOMPARE(form.CSpinEdit1->text(), after);
+        QCOMPARE(form.CSpinEdit1->value(), value);
     }
 
-    void wholeRunConvertsAndReports() {
-        WriteFile(
-            "old.scd",
-            Utf8ToCp932(
-                "1/1/1996\t元旦\r\n3/15/1996\t会議\r\n3/15/1996\t歯医者\r\n1/1/1997\t元旦\r\n"));
+    void yearForRun_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("ASCII") << "1996"
+                               << "1996";
+        QTest::newRow("blanks around") << " 1996 "
+                                       << "1996";
+        QTest::newRow("full-width") << U("１９９７") << "1997";
+        QTest::newRow("ideographic spaces") << U("　１９９７　") << "1997";
+        QTest::newRow("mixed widths") << U("1９9７") << "1997";
+        QTest::newRow("leading zero") << "01996"
+                                      << "1996";
+        QTest::newRow("range ends") << U("２１００") << "2100";
+        // Anything else reaches the pattern as typed.
+        QTest::newRow("below the range") << "1899"
+                                         << "1899";
+        QTest::newRow("sign") << "+1996"
+                              << "+1996";
+        QTest::newRow("blank inside") << "19 96"
+                                      << "19 96";
+        QTest::newRow("letters") << "abc"
+                                 << "abc";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void yearForRun() {
+        QFETCH(QString, field);
+        QFETCH(QString, year);
+        QCOMPARE(YearForRun(field), year);
+    }
+
+    // A multi-block file: while it runs, the bar shows a growing part of the file read, the
+    // status list a record, the convert button 「中止」, and a drop is refused; at the end the
+    // message with its figures, then an empty list and bar.
+    void wholeRunShowsProgressAndReports() {
+        const int records = 12000;  // about 500 KB
+        std::string bytes = Schedule(records) + "1/1/1997\t" + Sj("元旦") + "\r\n";
+        WriteFile("old.scd", bytes);
         TForm1 form;
         form.show();
+        Answer(form, "old.scd");
         int chooserCalls = 0;
-        form.ChooseFile = [&]() -> std::optional<std::string> {
+        auto choose = form.ChooseFile;
+        form.ChooseFile = [&] {
             ++chooserCalls;
-            return Dir->filePath("old.scd").toStdString();
+            return choose();
         };
-        std::vector<QString> statusShown;
-        std::vector<int> progressShown;
+        std::vector<int> progress;
+        std::vector<QString> status;
+        QStringList buttonTexts;
+        bool dropAccepted = false;
         SetProcessMessagesHook([&] {
-            QCoreApplication::processEvents();
-            if (form.ListBox1->count() == 1) statusShown.push_back(form.ListBox1->item(0)->text());
-            progressShown.push_back(form.ProgressBar1->value());
-            form.Button1Click();  // a second press during the run starts nothing
+            progress.push_back(form.ProgressBar1->value());
+            if (form.ListBox1->count() == 1) status.push_back(form.ListBox1->item(0)->text());
+            buttonTexts << form.Button1->text();
+            dropAccepted |= DropFiles(form, {Dir->filePath("old.scd")});
         });
         QTest::mouseClick(form.Button1, Qt::LeftButton);
 
         QCOMPARE(chooserCalls, 1);
-        QCOMPARE(Messages, std::vector<std::string>{runmsg::Finished()});
-        QCOMPARE(ReadFile("1996/SCD19960315.dat"), Utf8ToCp932("会議\r\n歯医者\r\n"));
-        QVERIFY(fs::exists("1996/SCD19960101.dat"));
+        QVERIFY(!dropAccepted);
+        QCOMPARE(form.ProgressBar1->Max(), 1000);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QVERIFY(std::any_of(progress.begin(), progress.end(),
+                            [](int p) { return p > 100 && p < 900; }));
+        QVERIFY(!status.empty());
+        QVERIFY(status.back().startsWith(U("予定")));
+        QVERIFY(buttonTexts.size() > 2);
+        QVERIFY(std::all_of(buttonTexts.begin(), buttonTexts.end(),
+                            [](const QString& text) { return text == U("中止"); }));
+
+        QCOMPARE(Messages.size(), size_t{1});
+        QCOMPARE(Messages[0].Text, runmsg::Finished());
+        QVERIFY(Messages[0].Icon == BoxIcon::Information);
+        QCOMPARE(Messages[0].Folder, fs::canonical("1996").string());
+        QCOMPARE(RecordsAndDays("1996"), std::make_pair(records, 84));
         QVERIFY(!fs::exists("1997"));
-        QVERIFY(std::find(statusShown.begin(), statusShown.end(), U("会議")) != statusShown.end());
-        QVERIFY(std::find(progressShown.begin(), progressShown.end(), 1) != progressShown.end());
         QCOMPARE(form.ListBox1->count(), 0);  // after the run
         QCOMPARE(form.ProgressBar1->value(), 0);
-        QCOMPARE(form.ProgressBar1->Max(), 3);
-        QCOMPARE(form.ConvertedTexts.size(), size_t{3});
+        QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
         QVERIFY(!form.RunInProgress());
+    }
+
+    // However often the search lets messages through, the window refreshes and runs its event
+    // loop once per interval of its clock, and its widgets change only then. The clock here
+    // moves 10 ms each time it is read: a tick every fourth read.
+    void refreshesOnTheClockNotPerRecord() {
+        WriteFile("old.scd", Schedule(20000));  // 8 blocks: the search asks at least 8 times
+        TForm1 form;
+        form.show();
+        Answer(form, "old.scd");
+        form.RunView.Interval = 40ms;
+        TPacedView::Clock::time_point now{};
+        int clockReads = 0;
+        form.RunView.Now = [&] {
+            ++clockReads;
+            return now += 10ms;
+        };
+        int ticks = 0;
+        SetProcessMessagesHook([&] { ++ticks; });
+        QSignalSpy bar(form.ProgressBar1, &QProgressBar::valueChanged);
+        int listChanges = 0;
+        connect(form.ListBox1->model(), &QAbstractItemModel::dataChanged, [&] { ++listChanges; });
+        connect(form.ListBox1->model(), &QAbstractItemModel::rowsInserted, [&] { ++listChanges; });
+        form.Button1Click();
+
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Finished()});
+        QVERIFY(ticks >= 1);
+        QCOMPARE(ticks, (clockReads - 1) / 4);  // the first read starts the run
+        QVERIFY(bar.count() <= ticks + 3);      // the ticks, the start, the end, the reset
+        QVERIFY(listChanges <= ticks + 2);
+    }
+
+    // The year is taken as the run starts: typing into the field meanwhile changes neither the
+    // folder nor the no-data message.
+    void yearTakenOnceAtTheStart_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("lineYear");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("records") << "1996"
+                                 << "1996"
+                                 << "1996";
+        QTest::newRow("full-width field") << U("１９９６") << "1996"
+                                          << "1996";
+        QTest::newRow("blank before") << " 1996"
+                                      << "1996"
+                                      << "1996";
+        QTest::newRow("no data") << "1996"
+                                 << "1995"
+                                 << "";
+    }
+
+    void yearTakenOnceAtTheStart() {
+        QFETCH(QString, field);
+        QFETCH(QString, lineYear);
+        QFETCH(QString, folder);
+        WriteFile("old.scd", Schedule(16000, lineYear.toStdString()));
+        TForm1 form;
+        form.CSpinEdit1->findChild<QLineEdit*>()->setText(field);
+        Answer(form, "old.scd");
+        const QStringList typing = {"1", "19", "199", "1997"};
+        int typed = 0;
+        SetProcessMessagesHook([&] {
+            form.CSpinEdit1->findChild<QLineEdit*>()->setText(typing[typed++ % typing.size()]);
+        });
+        form.Button1Click();
+
+        QVERIFY(typed >= static_cast<int>(typing.size()));
+        for (const char* other : {"1", "19", "199", "1997", " 1996"}) QVERIFY(!fs::exists(other));
+        if (folder.isEmpty()) {
+            QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::NoData("1996")});
+        } else {
+            QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Finished()});
+            QCOMPARE(RecordsAndDays(folder.toStdString()).first, 16000);
+        }
+    }
+
+    // The 「中止」 button and Esc stop the search; the records converted so far are written, and
+    // the message says how many.
+    void stopByButtonOrEsc_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Enter on the button") << "Enter";
+    }
+
+    void stopByButtonOrEsc() {
+        QFETCH(QString, how);
+        const int records = 8000;
+        WriteFile("old.scd", Schedule(records));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Answer(form, "old.scd");
+        bool stopped = false;
+        SetProcessMessagesHook([&] {
+            if (stopped || form.ConvertedTexts.size() < 500) return;
+            stopped = true;
+            QCOMPARE(form.Button1->text(), U("中止"));
+            if (how == "button") {
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+            } else if (how == "Esc") {
+                QTest::keyClick(&form, Qt::Key_Escape);
+            } else {
+                form.Button1->setFocus();
+                QTest::keyClick(form.Button1, Qt::Key_Return);
+            }
+        });
+        form.Button1Click();
+
+        QVERIFY(stopped);
+        auto [written, days] = RecordsAndDays("1996");
+        QVERIFY(written >= 500 && written < records);
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Cancelled(written, days)});
+        QVERIFY(Messages[0].Icon == BoxIcon::Information);
+        QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
+        QVERIFY(!form.RunInProgress());
+    }
+
+    // Enter presses the focused button, as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("convert, Return") << "Button1" << int(Qt::Key_Return);
+        QTest::newRow("convert, keypad Enter") << "Button1" << int(Qt::Key_Enter);
+        QTest::newRow("help") << "Button2" << int(Qt::Key_Return);
+        QTest::newRow("exit") << "Button3" << int(Qt::Key_Return);
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        int dialogs = 0;
+        form.ChooseFile = [&] {
+            ++dialogs;
+            return std::optional<std::string>();
+        };
+        form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        auto* target = form.findChild<QPushButton*>(button);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(dialogs, button == "Button1" ? 1 : 0);
+        QCOMPARE(HelpCalls.size(), size_t{button == "Button2" ? 1u : 0u});
+        QCOMPARE(form.isVisible(), button != "Button3");
+    }
+
+    // A dropped .scd file is converted as if it had been chosen in the dialog; anything else
+    // is refused.
+    void dropAScdFile_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("one .scd file") << QStringList{"old.scd"} << true;
+        QTest::newRow("upper-case extension") << QStringList{"OLD.SCD"} << true;
+        QTest::newRow("a text file") << QStringList{"old.txt"} << false;
+        QTest::newRow("two files") << QStringList{"old.scd", "OLD.SCD"} << false;
+    }
+
+    void dropAScdFile() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, converted);
+        QStringList paths;
+        for (const QString& file : files) {
+            WriteFile(file.toStdString(), Schedule(10));
+            paths << Dir->filePath(file);
+        }
+        TForm1 form;
+        form.show();
+        Answer(form, "never.scd");
+        form.ChooseFile = [] {
+            QTest::qFail("the dialog opened", __FILE__, __LINE__);
+            return std::optional<std::string>();
+        };
+        QCOMPARE(DropFiles(form, paths), converted);
+        QTRY_COMPARE(Messages.size(), size_t{converted ? 1u : 0u});
+        QCOMPARE(fs::exists("1996/SCD19960101.dat"), converted);
+        if (converted) QCOMPARE(Messages[0].Text, runmsg::Finished());
+    }
+
+    // The end message: the run's own text, then the records and day files written, the folder,
+    // and the lines of other years; failures with the error icon.
+    void endOfRunMessage_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("otherYears");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("details");
+        const QString folder = "/home/u/1996";
+        QTest::newRow("converted")
+            << int(RunResult::Converted) << 1203 << 311 << 4 << false
+            << U("変換したデータ: 1203件（日ファイル 311個）\n保存先: /home/u/1996\n"
+                 "ほかの年の行: 4行（変換していません）");
+        QTest::newRow("no data, other years") << int(RunResult::NoData) << 0 << 0 << 2 << false
+                                              << U("ほかの年の行: 2行（変換していません）");
+        QTest::newRow("no data") << int(RunResult::NoData) << 0 << 0 << 0 << false << "";
+        QTest::newRow("stopped")
+            << int(RunResult::Cancelled) << 5 << 2 << 0 << false
+            << U("変換したデータ: 5件（日ファイル 2個）\n保存先: /home/u/1996");
+        QTest::newRow("failed after some")
+            << int(RunResult::Failed) << 1 << 1 << 0 << true
+            << U("変換したデータ: 1件（日ファイル 1個）\n保存先: /home/u/1996");
+        QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
+    }
+
+    void endOfRunMessage() {
+        QFETCH(int, result);
+        QFETCH(int, count);
+        QFETCH(int, days);
+        QFETCH(int, otherYears);
+        QFETCH(bool, error);
+        QFETCH(QString, details);
+        RunOutcome outcome;
+        outcome.Result = static_cast<RunResult>(result);
+        outcome.Message = "main text";
+        outcome.Count = count;
+        outcome.DayFiles = days;
+        outcome.OtherYearLines = otherYears;
+        outcome.Folder = count > 0 ? "/home/u/1996" : "";
+        TBoxMessage message = EndOfRunMessage(outcome);
+        QCOMPARE(message.Text, std::string("main text"));
+        QCOMPARE(QString::fromStdString(Cp932ToUtf8(message.Details)), details);
+        QCOMPARE(message.Icon == BoxIcon::Error, error);
+        QCOMPARE(message.Folder, outcome.Folder);
+    }
+
+    // The box itself: titled with the window's caption, centred on the window, within 800 x 600
+    // even for a long message, and its 「フォルダを開く」 opens the folder.
+    void messageBoxPlacementAndFolderButton() {
+        TForm1 form;
+        form.move(form.screen()->availableGeometry().center() - form.rect().center());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        fs::create_directory("1996");
+        std::string folder = fs::canonical("1996").string();
+        RunOutcome outcome;
+        outcome.Result = RunResult::Failed;
+        outcome.Message = runmsg::FileNotRead("/home/" + std::string(150, 'a') + "/old.scd", EIO) +
+                          "\n" + runmsg::NotFinished(3, 2);
+        outcome.Count = 3;
+        outcome.DayFiles = 2;
+        outcome.Folder = folder;
+        TBoxMessage message = EndOfRunMessage(outcome);
+
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(message, &form);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), U("FromV0.75ToV0.8"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QVERIFY(box->width() <= 800 && box->height() <= 600);
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+        QPoint offset = box->geometry().center() - form.geometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("offset %1,%2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(box->buttons().size(), 2);
+        QVERIFY(box->button(QMessageBox::Ok) != nullptr);
+        QCOMPARE(box->findChild<QPushButton*>("OpenFolder")->text(), U("フォルダを開く"));
+        box.reset();
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (shown) shown->findChild<QPushButton*>("OpenFolder")->click();
+        });
+        ShowMessageBox(message, &form);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder))});
     }
 
     void messagesForEachEnding_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("error");
         QTest::newRow("no data") << QByteArray("1/1/1997\tx\n") << true
-                                 << QByteArray::fromStdString(runmsg::NoData("1996"));
+                                 << QByteArray::fromStdString(runmsg::NoData("1996")) << false;
         QTest::newRow("empty file")
-            << QByteArray() << true << QByteArray::fromStdString(runmsg::NoData("1996"));
+            << QByteArray() << true << QByteArray::fromStdString(runmsg::NoData("1996")) << false;
         QTest::newRow("missing file")
-            << QByteArray() << false << QByteArray();  // names the path, below
+            << QByteArray() << false << QByteArray() << true;  // names the path, below
         QTest::newRow("bad date") << QByteArray("1/1/1996\tok\nx 1996\n") << true
                                   << QByteArray::fromStdString(runmsg::BadRecordDate(2, "x 1996") +
-                                                               "\n" + runmsg::NotFinished(1, 1));
+                                                               "\n" + runmsg::NotFinished(1, 1))
+                                  << true;
     }
 
     void messagesForEachEnding() {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         QFETCH(QByteArray, message);
+        QFETCH(bool, error);
         if (exists) WriteFile("old.scd", content.toStdString());
         if (!exists) {
             message = QByteArray::fromStdString(
                 runmsg::FileNotOpened(Dir->filePath("old.scd").toStdString(), ENOENT));
         }
         TForm1 form;
-        form.ChooseFile = [&]() -> std::optional<std::string> {
-            return Dir->filePath("old.scd").toStdString();
-        };
+        Answer(form, "old.scd");
         form.Button1Click();
-        QCOMPARE(Messages, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(MessageTexts(), std::vector<std::string>{message.toStdString()});
+        QCOMPARE(Messages[0].Icon == BoxIcon::Error, error);
         QVERIFY(Exceptions.empty());
     }
 
@@ -251,13 +666,15 @@ class WindowTest : public QObject {
         fs::create_directory("1996");
         WriteFile("1996/SCD19960101.dat", "kept\r\n");
         TForm1 form;
+        Answer(form, "old.scd");
         form.ChooseFile = [] { return std::optional<std::string>(); };
         form.Button1Click();
-        QCOMPARE(Messages, std::vector<std::string>{runmsg::DialogCancelled()});
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::DialogCancelled()});
         QCOMPARE(
-            Messages.front(),
+            Messages.front().Text,
             std::string(
                 "\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7"));
+        QVERIFY(Messages.front().Details.empty() && Messages.front().Folder.empty());
         QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("kept\r\n"));
         QCOMPARE(form.ProgressBar1->value(), 0);
     }
@@ -267,41 +684,157 @@ class WindowTest : public QObject {
         TForm1 form;
         form.CSpinEdit1->findChild<QLineEdit*>()->setText(
             "+1996");  // the text as typed is the pattern
-        form.ChooseFile = [&]() -> std::optional<std::string> {
-            return Dir->filePath("old.scd").toStdString();
-        };
+        Answer(form, "old.scd");
         form.Button1Click();
         QCOMPARE(Exceptions, std::vector<std::string>{msg::CharOrLeftParenNeeded});
         QVERIFY(Messages.empty());
         QVERIFY(!fs::exists("1996"));
         QVERIFY(!form.RunInProgress());
+        QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
+    }
+
+    // Out of memory is a message, not an abort: in a run the records converted before are
+    // written as after any failure; elsewhere the exception display says it in Japanese.
+    void outOfMemoryIsAMessage_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("during the search") << "search";
+        QTest::newRow("in the slot") << "slot";
+        QTest::newRow("at the top level") << "top";
+    }
+
+    void outOfMemoryIsAMessage() {
+        QFETCH(QString, where);
+        WriteFile("old.scd", Schedule(8000));
+        TForm1 form;
+        Answer(form, "old.scd");
+        if (where == "search") {
+            SetProcessMessagesHook([&] {
+                if (form.ConvertedTexts.size() >= 100) throw std::bad_alloc();
+            });
+            form.Button1Click();
+            auto [written, days] = RecordsAndDays("1996");
+            QVERIFY(written >= 100 && written < 8000);
+            QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::OutOfMemory() + "\n" +
+                                                              runmsg::NotFinished(written, days)});
+            QVERIFY(Messages[0].Icon == BoxIcon::Error);
+            QVERIFY(Exceptions.empty());
+            return;
+        }
+        if (where == "slot") {
+            form.ChooseFile = []() -> std::optional<std::string> { throw std::bad_alloc(); };
+            form.Button1Click();
+            QVERIFY(!form.RunInProgress());
+        } else {
+            QVERIFY(!Guarded([] { throw std::bad_alloc(); }));
+        }
+        QCOMPARE(Exceptions, std::vector<std::string>{runmsg::OutOfMemory()});
+        QVERIFY(Messages.empty());
     }
 
     void closingDuringARunStopsItFirst() {
-        std::string bytes;
-        for (int i = 0; i < 20000; ++i)
-            bytes += "1/" + std::to_string(i % 28 + 1) + "/1996\tline\n";
-        WriteFile("long.scd", bytes);
+        WriteFile("long.scd", Schedule(20000));
         auto* form = new TForm1;
         form->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TForm1> alive(form);
         form->show();
-        form->ChooseFile = [&]() -> std::optional<std::string> {
-            return Dir->filePath("long.scd").toStdString();
-        };
+        Answer(*form, "long.scd");
         int closes = 0;
         SetProcessMessagesHook([&] {
-            QCoreApplication::processEvents();
             if (alive && alive->ConvertedTexts.size() >= 3 && closes++ == 0) alive->close();
         });
         form->Button1Click();
         QVERIFY(Messages.empty());  // the window went away: no message about the stopped run
         QCOMPARE(closes, 1);
         QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
-        size_t written = 0;
-        for (const auto& entry : fs::directory_iterator("1996"))
-            written += entry.is_regular_file() ? 1 : 0;
-        QVERIFY(written >= 3 && written < 28);
+        int written = RecordsAndDays("1996").first;
+        QVERIFY(written >= 3 && written < 20000);
+    }
+
+    // A popup the dialog left open must not take the first click of the run: here the click
+    // on 「中止」 reaches the button and stops the run.
+    void popupLeftOpenIsClosedBeforeTheRun() {
+        WriteFile("old.scd", Schedule(8000));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Answer(form, "old.scd");
+        QMenu popup;
+        popup.addAction("completion");
+        auto choose = form.ChooseFile;
+        form.ChooseFile = [&] {
+            popup.popup(form.mapToGlobal(QPoint(10, 10)));
+            return choose();
+        };
+        bool popupSeen = false, clicked = false;
+        SetProcessMessagesHook([&] {
+            popupSeen |= QApplication::activePopupWidget() != nullptr;
+            if (!clicked && form.ConvertedTexts.size() >= 500) {
+                clicked = true;
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+            }
+        });
+        form.Button1Click();
+        QVERIFY(!popupSeen);
+        QVERIFY(clicked);
+        QCOMPARE(Messages.size(), size_t{1});
+        auto [written, days] = RecordsAndDays("1996");
+        QCOMPARE(Messages[0].Text, runmsg::Cancelled(written, days));
+    }
+
+    // The convert dialog (in Japanese) starts at the file named on the command line, selected;
+    // after a file has been chosen (or dropped), in that file's folder.
+    void convertDialogStartsWhereTheUserWas() {
+        fs::create_directories("start");
+        fs::create_directories("other");
+        WriteFile("start/given.scd", "1/1/1996\tx\n");
+        WriteFile("other/chosen.scd", "1/2/1996\ty\n");
+        WriteFile("dropped.scd", "1/3/1996\tz\n");
+        const QString start = Dir->filePath("start"), other = Dir->filePath("other");
+        TForm1 form;
+        form.show();
+        form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.SetStartFile("start/given.scd");  // relative to the current directory
+
+        struct Seen {
+            QString Folder;
+            QStringList Selected;
+            QString CancelText;
+        };
+        auto answerDialog = [&](Seen& seen, const QString& choose) {
+            QTimer::singleShot(0, [&, choose] {
+                seen.Folder = form.OpenDialog1->directory().absolutePath();
+                seen.Selected = form.OpenDialog1->selectedFiles();
+                auto* box = form.OpenDialog1->findChild<QDialogButtonBox*>();
+                seen.CancelText = box->button(QDialogButtonBox::Cancel)->text();
+                if (choose.isEmpty()) {
+                    box->button(QDialogButtonBox::Cancel)->click();
+                } else {
+                    form.OpenDialog1->findChild<QLineEdit*>("fileNameEdit")->setText(choose);
+                    box->button(QDialogButtonBox::Open)->click();
+                }
+            });
+            form.Button1Click();
+        };
+        Seen first, second, third, fourth;
+        answerDialog(first, "");  // cancelled: the start file stays
+        answerDialog(second, other + "/chosen.scd");
+        answerDialog(third, "");
+        QVERIFY(DropFiles(form, {Dir->filePath("dropped.scd")}));
+        QTRY_COMPARE(Messages.size(), size_t{4});
+        answerDialog(fourth, "");
+
+        QCOMPARE(first.Folder, start);
+        QCOMPARE(first.Selected, QStringList{start + "/given.scd"});
+        QCOMPARE(first.CancelText, U("キャンセル"));
+        QCOMPARE(second.Selected, QStringList{start + "/given.scd"});
+        QCOMPARE(third.Folder, other);
+        QVERIFY(!third.Selected.contains(start + "/given.scd"));
+        QCOMPARE(fourth.Folder, Dir->path());
+        QCOMPARE(MessageTexts(),
+                 (std::vector<std::string>{runmsg::DialogCancelled(), runmsg::Finished(),
+                                           runmsg::DialogCancelled(), runmsg::Finished(),
+                                           runmsg::DialogCancelled()}));
+        QCOMPARE(RecordsAndDays("1996"), std::make_pair(2, 2));
     }
 
     void helpFileFoundOrBareName() {
@@ -320,14 +853,24 @@ class WindowTest : public QObject {
         QCOMPARE(HelpFile(), ExtractFileName(beside));
     }
 
+    // The viewer's title names the program, and its list shows every topic title in full.
     void helpViewerListsAndShowsTopics() {
         QFile file(QString(SJ_SOURCE_DIR) + "/app/help/fromv075tov08.HLP");
         QVERIFY(file.open(QIODevice::ReadOnly));
         auto topics = ParseHelpTopics(QString::fromUtf8(file.readAll()));
         QVERIFY(topics.size() >= 4);
         QCOMPARE(topics[0].Title, U("このプログラムについて"));
-        THelpViewer viewer("help", topics);
+        THelpViewer viewer(topics);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QCOMPARE(viewer.windowTitle(), U("FromV0.75ToV0.8 ヘルプ"));
         QCOMPARE(viewer.TopicList()->count(), static_cast<int>(topics.size()));
+        for (int i = 0; i < viewer.TopicList()->count(); ++i) {
+            QListWidgetItem* item = viewer.TopicList()->item(i);
+            int needed = viewer.TopicList()->fontMetrics().horizontalAdvance(item->text());
+            QVERIFY2(needed < viewer.TopicList()->viewport()->width(), qPrintable(item->text()));
+        }
+        QVERIFY(viewer.width() <= 800 && viewer.height() <= 600);
         viewer.TopicList()->setCurrentRow(2);
         QVERIFY(viewer.Page()->toPlainText().contains("SCD19960315.dat"));
     }

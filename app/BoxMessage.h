@@ -1,0 +1,26 @@
+// TBoxMessage: what one of the window's message boxes says - its icon, its main text, the
+// figures below it, and the folder it offers to open. The window shows it (WindowMessages.h);
+// the tests read it. EndOfRunMessage words how a conversion run ended: the run's own message as
+// the main text, then the records and day files written, the folder they are in, and the lines
+// skipped as records of other years.
+// Tested by window_test.
+#pragma once
+
+#include <string>
+
+#include "app/ConversionRun.h"
+
+enum class BoxIcon { Information, Error };
+
+struct TBoxMessage {
+    BoxIcon Icon = BoxIcon::Information;
+    std::string Text;     // CP932: the main text
+    std::string Details;  // CP932: shown below it, or empty
+    std::string
+        Folder;  // a folder the box offers to open (a path as the system spells it), or empty
+};
+
+// The message box at the end of a run: errors for a failed run, information otherwise.
+TBoxMessage EndOfRunMessage(const RunOutcome& outcome);
+// The figures of a run (CP932), one line each; empty when there is nothing to tell.
+std::string RunFigures(const RunOutcome& outcome);

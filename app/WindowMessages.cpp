@@ -1,0 +1,162 @@
+// The window program's message boxes.
+#include "app/WindowMessages.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <cstdio>
+#include <new>
+
+#include "app/RunMessages.h"
+#include "platform/Application.h"
+#include "platform/Cp932.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+QString FromCp932(const std::string& text) {
+    return QString::fromStdString(Cp932ToUtf8(text));
+}
+
+// The window manager draws the title beside its own icon and buttons; this much room is left
+// for them so that the title is never cut.
+constexpr int TitleBarExtras = 160;
+// Beside the text: the icon, the spacing and the margins.
+constexpr int IconAndMargins = 110;
+// Lines wider than this wrap, so that a box stays well within a screen of 800 x 600.
+constexpr int WidestBox = 600;
+
+// Qt sizes a box by its main text alone and wraps the lines below it to that width; the box is
+// made wide enough for its title and, up to WidestBox, for its longest line.
+void SetMinimumWidth(QMessageBox& box, const QStringList& lines) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, box.fontMetrics().horizontalAdvance(line));
+    int width = std::max(box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarExtras,
+                         std::min(longest + IconAndMargins, WidestBox));
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// A message box that opens with its centre on its parent's. Qt centres a dialog a title bar's
+// height above its parent's centre; the box is placed once its size is known, before it is
+// mapped.
+class TCentredMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        QWidget* parent = parentWidget();
+        if (parent == nullptr || !parent->isVisible()) return;
+        QRect place = geometry();
+        place.moveCenter(parent->window()->geometry().center());
+        setGeometry(place);
+    }
+};
+
+// The exception display must not throw out of a slot either.
+void ShowFailure(const std::exception& e) noexcept {
+    try {
+        ShowException(e);
+    } catch (...) {
+        std::fputs("fromv075tov08: an error could not be shown\n", stderr);
+    }
+}
+
+}  // namespace
+
+QString WindowCaption() {
+    return QStringLiteral("FromV0.75ToV0.8");
+}
+
+QWidget* MessageParent() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("Form1") && widget->isVisible()) return widget;
+    }
+    return QApplication::activeWindow();
+}
+
+namespace {
+
+std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text,
+                                     const QString& details, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = std::make_unique<TCentredMessageBox>(parent);
+    box->setWindowTitle(WindowCaption());
+    box->setIcon(icon);
+    box->setTextFormat(Qt::PlainText);  // a quoted record line is never markup
+    box->setText(text);
+    if (!details.isEmpty()) {
+        box->setInformativeText(details);
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+            label->setTextFormat(Qt::PlainText);
+    }
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box =
+        MakeBox(message.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                FromCp932(message.Text), FromCp932(message.Details), parent);
+    if (!message.Folder.empty()) {
+        QPushButton* open =
+            box->addButton(QString::fromUtf8("フォルダを開く"), QMessageBox::ActionRole);
+        open->setObjectName("OpenFolder");
+    }
+    SetMinimumWidth(*box, (box->text() + "\n" + box->informativeText()).split('\n'));
+    return box;
+}
+
+void ShowMessageBox(const TBoxMessage& message, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(message, parent);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked != nullptr && clicked->objectName() == QLatin1String("OpenFolder")) {
+        box.reset();
+        OpenFolder(message.Folder, parent);
+    }
+}
+
+void ShowWarningBox(const QString& text, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Warning, text, QString(), parent);
+    SetMinimumWidth(*box, text.split('\n'));
+    box->exec();
+}
+
+void OpenFolder(const std::string& folder, QWidget* parent) {
+    QString path = QFile::decodeName(folder.c_str());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    ShowWarningBox(QString::fromUtf8("フォルダ「%1」を開けませんでした。\n"
+                                     "ファイルマネージャーで開いてください。")
+                       .arg(path),
+                   parent);
+}
+
+bool Guarded(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::bad_alloc&) {
+        try {
+            ShowFailure(Exception(runmsg::OutOfMemory()));
+        } catch (const std::bad_alloc&) {
+            std::fputs("fromv075tov08: out of memory\n", stderr);
+        }
+    } catch (const std::exception& e) {
+        ShowFailure(e);
+    }
+    return false;
+}

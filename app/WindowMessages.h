@@ -1,0 +1,40 @@
+// The window program's message boxes. Each box is a child of the main window, so it opens
+// centred on it; its title is the window's caption and the box is wide enough to show it in
+// full; its text wraps so that it fits a screen of 800 x 600. A box about a run's output offers
+// 「フォルダを開く」, which opens the year folder in the desktop's file manager.
+//
+// An exception that would leave a slot or the program ends up in such a box as well (Guarded):
+// std::bad_alloc with a Japanese message of its own, any other with its message.
+// Tested by window_test.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/BoxMessage.h"
+
+class QMessageBox;
+class QWidget;
+
+// The main window's caption, also the title of every box.
+QString WindowCaption();
+
+// The main window while it is shown, else the active window, else null: the parent for boxes
+// raised where no window is at hand (the application's message and exception display, help).
+QWidget* MessageParent();
+
+// The box for message, not yet shown; its folder button, when it has one, is named
+// "OpenFolder".
+std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget* parent);
+// Shows the box and waits until it is closed; opens the folder when its button was pressed.
+void ShowMessageBox(const TBoxMessage& message, QWidget* parent);
+// A warning (UTF-8 text) in the same kind of box, and waits until it is closed.
+void ShowWarningBox(const QString& text, QWidget* parent);
+// Opens folder (a path as the system spells it) in the desktop's file manager, or says why not.
+void OpenFolder(const std::string& folder, QWidget* parent);
+
+// Runs body. An exception that leaves it goes to the application's exception display, a
+// std::bad_alloc as runmsg::OutOfMemory. True when body returned normally.
+bool Guarded(const std::function<void()>& body);
