@@ -3,6 +3,7 @@
 #include "grep/TxtFile.h"
 
 #include <functional>
+#include <optional>
 
 #include "platform/Application.h"
 #include "platform/Cp932.h"
@@ -94,25 +95,33 @@ bool TTxtFile::InValidData(const Byte* p) const {
 }
 
 // Keeps the main cursor's line (from LineStart) in Carry, then reads the next block to the
-// buffer's start. LineStart, and with moveCursor the main cursor too, move to their bytes in
-// Carry so they stay valid after the buffer is overwritten.
-void TTxtFile::SecureLineAndRefill(bool moveCursor) {
+// buffer's start. LineStart and both cursors move to their bytes in Carry, so that they stay
+// valid when Carry grows and when the buffer is overwritten; a cursor at the end of the block
+// comes to the end of Carry, from where it goes on at the buffer's start. (The look-ahead
+// cursor lies behind the main cursor only while a main read runs: after one that ran into the
+// end of the data it still reads the data's last bytes; in the middle of one that has moved
+// LineStart past it, it is set anew before the read ends, and goes along with the main cursor.)
+void TTxtFile::SecureLineAndRefill() {
+    const bool lineInCarry = InCarry(LineStart);
     const Byte* validEnd = Buffer.get() + DataLength;
-    if (InCarry(LineStart)) {
-        size_t lineOffset = static_cast<size_t>(LineStart - CarryData());
-        size_t cursorOffset = InCarry(Cursor)
-                                  ? static_cast<size_t>(Cursor - CarryData())
-                                  : Carry.size() + static_cast<size_t>(Cursor - Buffer.get());
+    const Byte* keptFrom = lineInCarry ? Buffer.get() : LineStart;
+    auto offsetInNewCarry = [&](const Byte* p) -> std::optional<size_t> {
+        if (InCarry(p) || AtCarryEnd(p)) return static_cast<size_t>(p - CarryData());
+        if (!Within(p, keptFrom, validEnd + 1)) return std::nullopt;
+        return (lineInCarry ? Carry.size() : 0) + static_cast<size_t>(p - keptFrom);
+    };
+    const size_t line = *offsetInNewCarry(LineStart);
+    const size_t cursor = *offsetInNewCarry(Cursor);
+    const size_t ahead = offsetInNewCarry(AheadCursor).value_or(cursor);
+    if (lineInCarry) {
         Carry.append(reinterpret_cast<const char*>(Buffer.get()), DataLength);
-        LineStart = CarryData() + lineOffset;
-        if (moveCursor) Cursor = CarryData() + cursorOffset;
     } else {
-        size_t cursorOffset = static_cast<size_t>(Cursor - LineStart);
         Carry.assign(reinterpret_cast<const char*>(LineStart),
                      static_cast<size_t>(validEnd - LineStart));
-        LineStart = CarryData();
-        if (moveCursor) Cursor = CarryData() + cursorOffset;
     }
+    LineStart = CarryData() + line;
+    Cursor = CarryData() + cursor;
+    AheadCursor = CarryData() + ahead;
     ++Refills;
     ReadBlock(Buffer.get());
 }
@@ -130,8 +139,7 @@ void TTxtFile::CrossBlock(Byte taken) {
             if (taken == 0) --Cursor;  // never run past the two end bytes on repeated reads
             throw EEndOfFile();
         } else {
-            SecureLineAndRefill(false);
-            Cursor = Buffer.get();
+            SecureLineAndRefill();  // the cursor comes to the end of Carry, then on
         }
     }
 }
@@ -146,8 +154,7 @@ void TTxtFile::CrossBlockAhead(Byte taken) {
             if (taken == 0) --AheadCursor;  // past the end every read returns 0
             return;
         } else {
-            SecureLineAndRefill(true);
-            AheadCursor = Buffer.get();
+            SecureLineAndRefill();  // the cursor comes to the end of Carry, then on
         }
     }
 }

@@ -108,7 +108,7 @@ class TTxtFile {
     Byte ReadByte();
     void CrossBlock(Byte taken);
     void CrossBlockAhead(Byte taken);
-    void SecureLineAndRefill(bool moveCursor);
+    void SecureLineAndRefill();
     void CheckCancel();
 
     bool InCarry(const Byte* p) const;
