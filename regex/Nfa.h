@@ -87,7 +87,6 @@ class TRE_NFA {
         return TransitionList(&AllTransitions, FirstTransition[static_cast<size_t>(state)]);
     }
     int32_t StateCount() const { return static_cast<int32_t>(FirstTransition.size()); }
-    size_t TransitionCount() const { return AllTransitions.size(); }
     // Where the parser's pattern ended (its length + 1), the position of errors that concern
     // the pattern as a whole.
     int32_t PatternEndPos() const;

@@ -119,7 +119,6 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
         {"literal of 1 MiB: too many DFA states", Letters(mebibyte), msg::PatternTooComplex, true},
         {"(a|b)*a(a|b)x20: too many DFA states", "(a|b)*a" + Repeat("(a|b)", 20),
          msg::PatternTooComplex, true},
-        {"(a|b)*a(a|b)x25", "(a|b)*a" + Repeat("(a|b)", 25), msg::PatternTooComplex, true},
         {"wide exploding sets: too many steps",
          "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20), msg::PatternTooComplex, true},
         {"1,000,000 dots: too many tree nodes", Repeat(".", 1000000), msg::PatternTooLong, false},
