@@ -72,18 +72,14 @@ void AppendToFile(const std::string& fileName, const std::string& bytes) {
 }
 
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
-    if (fileName == "-") {
-        Fd = STDIN_FILENO;
-        OwnsFd = false;
-        if (fcntl(Fd, F_GETFD) < 0) throw EInOutError(SystemErrorText(errno), errno);  // closed
-        return;
-    }
-    Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // "-" is standard input (its own descriptor, so closing it leaves standard input alone).
+    Fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                         : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) throw EInOutError(SystemErrorText(errno), errno);
 }
 
 TByteFile::~TByteFile() {
-    if (Fd >= 0 && OwnsFd) close(Fd);
+    if (Fd >= 0) close(Fd);
 }
 
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
@@ -104,5 +100,5 @@ void TByteFile::Close() {
     if (Fd < 0) return;
     int fd = Fd;
     Fd = -1;
-    if (OwnsFd && close(fd) != 0) throw EInOutError(SystemErrorText(errno), errno);
+    if (close(fd) != 0) throw EInOutError(SystemErrorText(errno), errno);
 }

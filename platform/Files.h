@@ -20,10 +20,10 @@ void WriteNewFile(const std::string& fileName, const std::string& bytes);
 // Appends the bytes to an existing file (creating it if missing); raises EFCreateError.
 void AppendToFile(const std::string& fileName, const std::string& bytes);
 
-// A file opened read-only as untyped bytes, or standard input when the name is "-" (descriptor
-// 0 as the process got it, never closed here; a file named "-" is reached as "./-"). Opening or
-// reading failures raise EInOutError carrying the system's message; the destructor closes the
-// file.
+// A file opened read-only as untyped bytes; the name "-" stands for standard input (read through
+// a descriptor of its own, so that closing it leaves standard input open; a file named "-" is
+// reached as "./-"). Opening or reading failures raise EInOutError carrying the system's message;
+// the destructor closes the file.
 class TByteFile {
   public:
     explicit TByteFile(const std::string& fileName);
@@ -41,6 +41,5 @@ class TByteFile {
 
   private:
     int Fd = -1;
-    bool OwnsFd = true;  // false for standard input
     std::string FileName;
 };
