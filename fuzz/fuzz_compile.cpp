@@ -7,9 +7,9 @@
 //   2: the fuzzy character dictionary;   4: the synonym pass;
 //   8: the inspector's dumps as well (tokens, tree, nfa, dfa, expand).
 // Properties: compiling raises nothing but ERegExpParser (the limits' ERegExpTooLarge
-// included), and after an error the empty pattern is current; the literal search of a literal
-// pattern reports exactly what the automaton search reports; the reported lines are lines of
-// the text, in order, each once, with their numbers.
+// included), and after an error the empty pattern is current; the search the tools run (Grep)
+// and, for a literal pattern, the literal search report exactly what the automaton search
+// reports; the reported lines are lines of the text, in order, each once, with their numbers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,6 +77,7 @@ void RunGrep(uint8_t mode, const std::string& pattern, const std::string& text) 
     const std::vector<std::string> lines = Lines(text);
     Reports automaton = Search(grep, &TGrep::GrepAutomaton, file);
     if (grep.IsLiteral()) FUZZ_CHECK(Search(grep, &TGrep::GrepLiteral, file) == automaton);
+    FUZZ_CHECK(Search(grep, &TGrep::Grep, file) == automaton);  // the search the tools run
     int32_t previous = 0;
     for (const auto& [lineNo, line] : automaton) {
         FUZZ_CHECK(lineNo > previous && static_cast<size_t>(lineNo) <= lines.size());
