@@ -3,6 +3,7 @@
 #include "grep/TxtFile.h"
 
 #include <functional>
+#include <optional>
 
 #include "platform/Application.h"
 #include "platform/Cp932.h"
@@ -21,15 +22,23 @@ bool Within(const T* p, const T* begin, const T* end) {
 
 }  // namespace
 
+size_t TTxtFile::TestBlockSize = 0;
+
+void TTxtFile::SetBlockSizeForTesting(size_t size) {
+    TestBlockSize = size;
+}
+
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
-    : Name(fileName), CancelFlag(cancelFlag) {
+    : Name(fileName),
+      BlockSize(TestBlockSize > 0 ? TestBlockSize : BufferSize),
+      CancelFlag(cancelFlag) {
     try {
         File = std::make_unique<TByteFile>(fileName);
     } catch (const EInOutError& e) {
         throw EFileNotFound(e.Message(), e.ErrorCode);
     }
     IsOpen = true;
-    Buffer = std::make_unique<Byte[]>(BufferSize + BufferSpare);  // value-initialised: zero-filled
+    Buffer = std::make_unique<Byte[]>(BlockSize + BufferSpare);  // value-initialised: zero-filled
     Buffer[0] = LF;  // the sentinel: the first line, too, follows an LF
     ReadBlock(Buffer.get() + 1);
     ++DataLength;
@@ -49,27 +58,26 @@ void TTxtFile::CheckCancel() {
     if (CancelFlag) throw EGrepCancel();
 }
 
+// Reads the next block to destination. A read that returns nothing ends the data: an empty file
+// raises EEndOfFile; otherwise the block just read becomes the last block, empty but for the LF
+// the data needs when its last byte is not LF, followed by the two NULs.
 void TTxtFile::ReadBlock(Byte* destination) {
-    size_t count = File->BlockRead(destination, BufferSize);
-    DataLength = count;
+    size_t count = File->BlockRead(destination, BlockSize);
     TotalRead += count;
-    // A cursor that continues at the buffer's start after a refill does not test that byte.
-    if (count > 0 && destination[0] == 0) destination[0] = Blank;
-    if (count == 0) throw EEndOfFile();
-    AtFileEnd = File->Eof();
-    if (AtFileEnd) {
-        if (destination[count - 1] == LF) {
-            destination[count] = 0;
-            destination[count + 1] = 0;
-        } else {
-            destination[count] = LF;  // the last line gets a line end like every other
-            destination[count + 1] = 0;
-            destination[count + 2] = 0;
-            ++DataLength;
-        }
-    } else {
-        destination[count] = 0;
+    if (count == 0) {
+        if (TotalRead == 0) throw EEndOfFile();
+        AtFileEnd = true;
+        DataLength = 0;
+        if (LastByte != LF) destination[DataLength++] = LF;  // the last line gets a line end
+        destination[DataLength] = 0;
+        destination[DataLength + 1] = 0;
+        return;
     }
+    DataLength = count;
+    LastByte = destination[count - 1];
+    // A cursor that continues at the buffer's start after a refill does not test that byte.
+    if (destination[0] == 0) destination[0] = Blank;
+    destination[count] = 0;
     ProcessMessages();
     CheckCancel();
 }
@@ -87,55 +95,67 @@ bool TTxtFile::InValidData(const Byte* p) const {
 }
 
 // Keeps the main cursor's line (from LineStart) in Carry, then reads the next block to the
-// buffer's start. LineStart, and with moveCursor the main cursor too, move to their bytes in
-// Carry so they stay valid after the buffer is overwritten.
-void TTxtFile::SecureLineAndRefill(bool moveCursor) {
+// buffer's start. LineStart and both cursors move to their bytes in Carry, so that they stay
+// valid when Carry grows and when the buffer is overwritten; a cursor at the end of the block
+// comes to the end of Carry, from where it goes on at the buffer's start. (The look-ahead
+// cursor lies behind the main cursor only while a main read runs: after one that ran into the
+// end of the data it still reads the data's last bytes; in the middle of one that has moved
+// LineStart past it, it is set anew before the read ends, and goes along with the main cursor.)
+void TTxtFile::SecureLineAndRefill() {
+    const bool lineInCarry = InCarry(LineStart);
     const Byte* validEnd = Buffer.get() + DataLength;
-    if (InCarry(LineStart)) {
-        size_t lineOffset = static_cast<size_t>(LineStart - CarryData());
-        size_t cursorOffset = InCarry(Cursor)
-                                  ? static_cast<size_t>(Cursor - CarryData())
-                                  : Carry.size() + static_cast<size_t>(Cursor - Buffer.get());
+    const Byte* keptFrom = lineInCarry ? Buffer.get() : LineStart;
+    auto offsetInNewCarry = [&](const Byte* p) -> std::optional<size_t> {
+        if (InCarry(p) || AtCarryEnd(p)) return static_cast<size_t>(p - CarryData());
+        if (!Within(p, keptFrom, validEnd + 1)) return std::nullopt;
+        return (lineInCarry ? Carry.size() : 0) + static_cast<size_t>(p - keptFrom);
+    };
+    const size_t line = *offsetInNewCarry(LineStart);
+    const size_t cursor = *offsetInNewCarry(Cursor);
+    const size_t ahead = offsetInNewCarry(AheadCursor).value_or(cursor);
+    if (lineInCarry) {
         Carry.append(reinterpret_cast<const char*>(Buffer.get()), DataLength);
-        LineStart = CarryData() + lineOffset;
-        if (moveCursor) Cursor = CarryData() + cursorOffset;
     } else {
-        size_t cursorOffset = static_cast<size_t>(Cursor - LineStart);
         Carry.assign(reinterpret_cast<const char*>(LineStart),
                      static_cast<size_t>(validEnd - LineStart));
-        LineStart = CarryData();
-        if (moveCursor) Cursor = CarryData() + cursorOffset;
     }
+    LineStart = CarryData() + line;
+    Cursor = CarryData() + cursor;
+    AheadCursor = CarryData() + ahead;
     ++Refills;
     ReadBlock(Buffer.get());
 }
 
 // The main cursor stands on a NUL: the end of Carry, a NUL byte of the file, the end of the
-// file, or the end of the block.
+// file, or the end of the block. The block after it may be the empty last one, so the new place
+// is tested again.
 void TTxtFile::CrossBlock(Byte taken) {
-    if (AtCarryEnd(Cursor)) {
-        Cursor = Buffer.get();
-    } else if (InValidData(Cursor)) {
-        *Cursor = Blank;
-    } else if (AtFileEnd) {
-        if (taken == 0) --Cursor;  // never run past the two end bytes on repeated reads
-        throw EEndOfFile();
-    } else {
-        SecureLineAndRefill(false);
-        Cursor = Buffer.get();
+    while (*Cursor == 0) {
+        if (AtCarryEnd(Cursor)) {
+            Cursor = Buffer.get();
+        } else if (InValidData(Cursor)) {
+            *Cursor = Blank;
+        } else if (AtFileEnd) {
+            if (taken == 0) --Cursor;  // never run past the two end bytes on repeated reads
+            throw EEndOfFile();
+        } else {
+            SecureLineAndRefill();  // the cursor comes to the end of Carry, then on
+        }
     }
 }
 
 void TTxtFile::CrossBlockAhead(Byte taken) {
-    if (AtCarryEnd(AheadCursor)) {
-        AheadCursor = Buffer.get();
-    } else if (InValidData(AheadCursor)) {
-        *AheadCursor = Blank;
-    } else if (AtFileEnd) {
-        if (taken == 0) --AheadCursor;  // past the end every read returns 0
-    } else {
-        SecureLineAndRefill(true);
-        AheadCursor = Buffer.get();
+    while (*AheadCursor == 0) {
+        if (AtCarryEnd(AheadCursor)) {
+            AheadCursor = Buffer.get();
+        } else if (InValidData(AheadCursor)) {
+            *AheadCursor = Blank;
+        } else if (AtFileEnd) {
+            if (taken == 0) --AheadCursor;  // past the end every read returns 0
+            return;
+        } else {
+            SecureLineAndRefill();  // the cursor comes to the end of Carry, then on
+        }
     }
 }
 

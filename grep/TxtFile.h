@@ -11,6 +11,12 @@
 //
 // Invariant: the byte after the valid data is NUL (two NULs after the file's last block),
 // so a NUL under a cursor is the only end test the reads make per byte.
+//
+// The end of the data is known only when a read returns nothing, never from the file's size:
+// pipes, FIFOs, standard input ("-"), /proc files and growing files read whole. A block is
+// therefore known to be the last only after it: the read that finds the end puts an empty last
+// block in the buffer, holding just what the end needs (the added LF when the data does not end
+// with one, then the two NULs), and the cursors cross into it like into any other block.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +49,17 @@ class EGrepCancel : public Exception {
 
 class TTxtFile {
   public:
-    static constexpr size_t BufferSize = 102400;
+    static constexpr size_t BufferSize = 102400;  // bytes asked for by one block read
     static constexpr size_t BufferSpare = 100;
 
-    // Opens the file and reads the first block. Raises EFileNotFound, EEndOfFile for an empty
-    // file, EGrepCancel when cancelFlag is already set, or EInOutError for a read error.
-    // cancelFlag must outlive the reader.
+    // Tests only: readers made from now on ask for blocks of this many bytes (at least 1)
+    // instead of BufferSize, so that small inputs cross many block boundaries; 0 restores
+    // BufferSize.
+    static void SetBlockSizeForTesting(size_t size);
+
+    // Opens the file ("-": standard input) and reads the first block. Raises EFileNotFound,
+    // EEndOfFile for an empty file, EGrepCancel when cancelFlag is already set, or EInOutError
+    // for a read error. cancelFlag must outlive the reader.
     TTxtFile(const std::string& fileName, const bool& cancelFlag);
     ~TTxtFile();
     TTxtFile(const TTxtFile&) = delete;
@@ -97,7 +108,7 @@ class TTxtFile {
     Byte ReadByte();
     void CrossBlock(Byte taken);
     void CrossBlockAhead(Byte taken);
-    void SecureLineAndRefill(bool moveCursor);
+    void SecureLineAndRefill();
     void CheckCancel();
 
     bool InCarry(const Byte* p) const;
@@ -106,12 +117,16 @@ class TTxtFile {
     Byte* CarryData() { return reinterpret_cast<Byte*>(Carry.data()); }
     const Byte* CarryData() const { return reinterpret_cast<const Byte*>(Carry.data()); }
 
+    static size_t TestBlockSize;
+
     std::string Name;
     std::unique_ptr<TByteFile> File;
     bool IsOpen = false;
+    const size_t BlockSize;
     std::unique_ptr<Byte[]> Buffer;
     size_t DataLength = 0;
     bool AtFileEnd = false;  // the block in the buffer is the file's last
+    Byte LastByte = 0;       // the last byte of the data read so far, as read
     std::string Carry;
     Byte* Cursor = nullptr;
     Byte* LineStart = nullptr;

@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,30 +83,17 @@ TByteFile::~TByteFile() {
 }
 
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
-    size_t done = 0;
-    char* out = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t n = read(Fd, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EInOutError(SystemErrorText(errno), errno);
+    while (true) {
+        ssize_t n = read(Fd, buffer, count);
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A descriptor set to non-blocking by whoever handed it over: wait for data.
+            struct pollfd ready = {Fd, POLLIN, 0};
+            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
         }
-        if (n == 0) {
-            ReachedEnd = true;
-            break;
-        }
-        done += static_cast<size_t>(n);
+        throw EInOutError(SystemErrorText(errno), errno);
     }
-    return done;
-}
-
-bool TByteFile::Eof() {
-    struct stat st;
-    if (fstat(Fd, &st) != 0) throw EInOutError(SystemErrorText(errno), errno);
-    if (!S_ISREG(st.st_mode)) return ReachedEnd;  // a pipe or terminal has no size to compare
-    off_t pos = lseek(Fd, 0, SEEK_CUR);
-    if (pos < 0) throw EInOutError(SystemErrorText(errno), errno);
-    return pos >= st.st_size;
 }
 
 void TByteFile::Close() {

@@ -20,8 +20,10 @@ void WriteNewFile(const std::string& fileName, const std::string& bytes);
 // Appends the bytes to an existing file (creating it if missing); raises EFCreateError.
 void AppendToFile(const std::string& fileName, const std::string& bytes);
 
-// A file opened read-only as untyped bytes; the name "-" stands for standard input. Opening or
-// reading failures raise EInOutError carrying the system's message; the destructor closes the file.
+// A file opened read-only as untyped bytes; the name "-" stands for standard input (read through
+// a descriptor of its own, so that closing it leaves standard input open; a file named "-" is
+// reached as "./-"). Opening or reading failures raise EInOutError carrying the system's message;
+// the destructor closes the file.
 class TByteFile {
   public:
     explicit TByteFile(const std::string& fileName);
@@ -29,15 +31,15 @@ class TByteFile {
     TByteFile(const TByteFile&) = delete;
     TByteFile& operator=(const TByteFile&) = delete;
 
-    // Reads up to count bytes; returns how many were read (0 at the end).
+    // Reads up to count bytes; returns how many were read (0 at the end). One call returns what
+    // one read of the system gives, which from a pipe or a terminal may be less than count
+    // before the end. The end is a read that returns nothing, never the file's size, so pipes,
+    // FIFOs, terminals, /proc files and files that grow while they are read are read whole.
     size_t BlockRead(void* buffer, size_t count);
-    // True when the read position has reached the end of the file.
-    bool Eof();
     // Closes the file now; raises EInOutError when the close fails.
     void Close();
 
   private:
     int Fd = -1;
     std::string FileName;
-    bool ReachedEnd = false;  // a read found no more data
 };

@@ -10,12 +10,15 @@
 //     covered twice leads to the union of both targets);
 //  4. adjacent ranges with the same target are not merged: [ab] gives a..a and b..b.
 // NextState scans the short sorted list and stops at the first range above the code.
+//
+// The construction is bounded (Limits.h): past relimits::MaxDfaStates states, MaxDfaBytes of
+// tables or MaxDfaSteps steps of set work it raises ERegExpTooLarge "正規表現が複雑すぎます" at
+// the pattern's end, so a pattern whose automaton explodes fails within a second or two.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "regex/NfaStateSet.h"
@@ -67,20 +70,40 @@ class TRE_DFA {
   private:
     struct TransitionGroup {
         uint16_t Low, High;
-        TRE_NFAStateSet StateSet;
+        std::vector<int32_t> Targets;  // NFA states, in the order met; repeats allowed
+    };
+    // One place of the index of states by set: 32 bits of the set's hash and the state's
+    // number in StateList + 1 (0: the place is free).
+    struct IndexSlot {
+        uint32_t Hash = 0;
+        uint32_t State = 0;
     };
 
     void ComputeStates();
-    void EpsilonClosure(TRE_NFAStateSet& set) const;
-    RE_DFAState_t* RegisterState(TRE_NFAStateSet&& candidate);
+    void EpsilonClosure(const std::vector<int32_t>& states);
+    RE_DFAState_t* RegisterClosure();
+    void IndexState(uint32_t hash, uint32_t stateNumber);
     RE_DFAState_t* NextUnvisitedState();
-    std::vector<TransitionGroup> MakeTransitionGroups(const RE_DFAState_t& state) const;
+    std::vector<TransitionGroup> MakeTransitionGroups(const RE_DFAState_t& state);
     static void SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups);
+    void CheckBudget() const;
     void SortTransitions();
     void DetectLiteral();
 
     const TRE_NFA* NFA;
-    int32_t NfaStateCount = 0;
     size_t NextUnvisited = 0;
-    std::unordered_map<std::string, RE_DFAState_t*> StatesBySet;
+    // Every state by its set, with open addressing (linear probing, at most half full): a
+    // lookup reads one array and compares a set only when 32 bits of its hash match.
+    std::vector<IndexSlot> StatesBySet;
+    // EpsilonClosure's scratch: an NFA state is in the closure being made when its mark is the
+    // current round, so no array has to be cleared between closures.
+    std::vector<uint32_t> ClosureMark;
+    uint32_t ClosureRound = 0;
+    std::vector<int32_t> ClosurePending;
+    // The last closure's members in ascending order, until RegisterClosure copies them into a
+    // new state (only when no state has them yet).
+    std::vector<int32_t> Closure;
+    // What the construction has spent so far, against the limits.
+    uint64_t Steps = 0;
+    size_t TableBytes = 0;
 };

@@ -5,48 +5,121 @@
 // grouped by identical range (ranges from leaves are disjoint by construction of the tree);
 // each group's target set, closed, is registered as a state (an existing one if its set is
 // already known).
+//
+// The work for one state is in proportion to the sets involved, never to the whole NFA: sets
+// are sorted member lists, a closure walks only what it reaches (marking states by round), and
+// states are found by a hash of their set. Every step and byte is counted against the limits.
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "regex/Dfa.h"
+#include "regex/Limits.h"
+#include "regex/Messages.h"
 #include "regex/Nfa.h"
+#include "regex/RegExpError.h"
 #include "regex/WChar.h"
 
-TRE_DFA::TRE_DFA(const TRE_NFA& nfa) : NFA(&nfa), NfaStateCount(nfa.StateCount()) {}
+namespace {
+
+// What one state costs in memory besides its set's members and its transitions: the record
+// and the heap blocks behind it and its two lists.
+constexpr size_t StateOverhead = sizeof(RE_DFAState_t) + 48;
+
+// Past this many groups MakeTransitionGroups finds a range through a hash index instead of
+// scanning the groups.
+constexpr size_t GroupScanMax = 16;
+
+}  // namespace
+
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa)
+    : NFA(&nfa), ClosureMark(static_cast<size_t>(nfa.StateCount()), 0) {}
 
 void TRE_DFA::Run() {
     ComputeStates();
     SortTransitions();
     DetectLiteral();
     NFA = nullptr;  // released by the caller right after
+    StatesBySet = std::vector<IndexSlot>();
+    ClosureMark = std::vector<uint32_t>();
+    ClosurePending = std::vector<int32_t>();
+    Closure = std::vector<int32_t>();
 }
 
-void TRE_DFA::EpsilonClosure(TRE_NFAStateSet& set) const {
-    std::vector<int32_t> pending;
-    for (int32_t i = 0; i < NfaStateCount; ++i) {
-        if (set.Has(i)) pending.push_back(i);
+void TRE_DFA::CheckBudget() const {
+    if (StateList.size() > relimits::MaxDfaStates || TableBytes > relimits::MaxDfaBytes ||
+        Steps > relimits::MaxDfaSteps) {
+        throw ERegExpTooLarge(msg::PatternTooComplex, NFA->PatternEndPos());
     }
-    while (!pending.empty()) {
-        int32_t state = pending.back();
-        pending.pop_back();
-        for (const RE_NFATransition_t& t : NFA->StateList()[static_cast<size_t>(state)]) {
-            if (t.Epsilon && !set.Has(t.ToState)) {
-                set.Include(t.ToState);
-                pending.push_back(t.ToState);
+}
+
+void TRE_DFA::EpsilonClosure(const std::vector<int32_t>& states) {
+    if (++ClosureRound == 0) {  // the rounds wrapped around: forget every old mark
+        std::fill(ClosureMark.begin(), ClosureMark.end(), 0);
+        ClosureRound = 1;
+    }
+    Closure.clear();
+    ClosurePending.clear();
+    for (int32_t state : states) {
+        uint32_t& mark = ClosureMark[static_cast<size_t>(state)];
+        if (mark != ClosureRound) {
+            mark = ClosureRound;
+            ClosurePending.push_back(state);
+        }
+    }
+    while (!ClosurePending.empty()) {
+        int32_t state = ClosurePending.back();
+        ClosurePending.pop_back();
+        Closure.push_back(state);
+        for (const RE_NFATransition_t& t : NFA->Transitions(state)) {
+            ++Steps;
+            if (!t.Epsilon) continue;
+            uint32_t& mark = ClosureMark[static_cast<size_t>(t.ToState)];
+            if (mark != ClosureRound) {
+                mark = ClosureRound;
+                ClosurePending.push_back(t.ToState);
             }
         }
     }
+    Steps += states.size() + Closure.size();
+    std::sort(Closure.begin(), Closure.end());
 }
 
-RE_DFAState_t* TRE_DFA::RegisterState(TRE_NFAStateSet&& candidate) {
-    auto found = StatesBySet.find(candidate.Key());
-    if (found != StatesBySet.end()) return found->second;
-    auto state = std::make_unique<RE_DFAState_t>(std::move(candidate));
+void TRE_DFA::IndexState(uint32_t hash, uint32_t stateNumber) {
+    const size_t mask = StatesBySet.size() - 1;
+    size_t place = hash & mask;
+    while (StatesBySet[place].State != 0) place = (place + 1) & mask;
+    StatesBySet[place] = IndexSlot{hash, stateNumber + 1};
+}
+
+RE_DFAState_t* TRE_DFA::RegisterClosure() {
+    const uint32_t hash = static_cast<uint32_t>(TRE_NFAStateSet::HashOf(Closure));
+    if (!StatesBySet.empty()) {
+        const size_t mask = StatesBySet.size() - 1;
+        for (size_t place = hash & mask; StatesBySet[place].State != 0;
+             place = (place + 1) & mask) {
+            const IndexSlot& slot = StatesBySet[place];
+            RE_DFAState_t* state = StateList[slot.State - 1].get();
+            if (slot.Hash == hash && state->StateSet.Members() == Closure) return state;
+        }
+    }
+
+    auto state = std::make_unique<RE_DFAState_t>(TRE_NFAStateSet(Closure));
     state->Accepting = state->StateSet.Has(NFA->ExitState) ? -1 : 0;
     RE_DFAState_t* result = state.get();
-    StatesBySet.emplace(result->StateSet.Key(), result);
+    TableBytes += StateOverhead + result->StateSet.Size() * sizeof(int32_t);
     StateList.push_back(std::move(state));
+    if (StateList.size() * 2 > StatesBySet.size()) {  // grow to keep it at most half full
+        std::vector<IndexSlot> old(std::max<size_t>(StatesBySet.size() * 2, 64));
+        old.swap(StatesBySet);
+        TableBytes += (StatesBySet.size() - old.size()) * sizeof(IndexSlot);
+        for (const IndexSlot& slot : old) {
+            if (slot.State != 0) IndexState(slot.Hash, slot.State - 1);
+        }
+    }
+    IndexState(hash, static_cast<uint32_t>(StateList.size() - 1));
+    CheckBudget();
     return result;
 }
 
@@ -56,24 +129,35 @@ RE_DFAState_t* TRE_DFA::NextUnvisitedState() {
     return NextUnvisited < StateList.size() ? StateList[NextUnvisited].get() : nullptr;
 }
 
-std::vector<TRE_DFA::TransitionGroup> TRE_DFA::MakeTransitionGroups(
-    const RE_DFAState_t& state) const {
+std::vector<TRE_DFA::TransitionGroup> TRE_DFA::MakeTransitionGroups(const RE_DFAState_t& state) {
     // Groups in the order of their making: by ascending NFA state, then in each state's list order.
     std::vector<TransitionGroup> groups;
-    std::map<uint32_t, size_t> byRange;
-    for (int32_t i = 0; i < NfaStateCount; ++i) {
-        if (!state.StateSet.Has(i)) continue;
-        for (const RE_NFATransition_t& t : NFA->StateList()[static_cast<size_t>(i)]) {
+    std::unordered_map<uint32_t, size_t> byRange;  // filled once there are many groups
+    auto find = [&](uint32_t range) -> size_t {
+        if (groups.size() <= GroupScanMax) {
+            for (size_t k = 0; k < groups.size(); ++k) {
+                if ((uint32_t{groups[k].High} << 16 | groups[k].Low) == range) return k;
+            }
+            return groups.size();
+        }
+        if (byRange.empty()) {
+            for (size_t k = 0; k < groups.size(); ++k)
+                byRange.emplace(uint32_t{groups[k].High} << 16 | groups[k].Low, k);
+        }
+        auto found = byRange.find(range);
+        return found != byRange.end() ? found->second : groups.size();
+    };
+    for (int32_t i : state.StateSet.Members()) {
+        for (const RE_NFATransition_t& t : NFA->Transitions(i)) {
+            ++Steps;
             if (t.Epsilon) continue;
             uint32_t range = uint32_t{t.High} << 16 | t.Low;
-            auto found = byRange.find(range);
-            if (found != byRange.end()) {
-                groups[found->second].StateSet.Include(t.ToState);
-            } else {
-                byRange.emplace(range, groups.size());
-                groups.push_back(TransitionGroup{t.Low, t.High, TRE_NFAStateSet(NfaStateCount)});
-                groups.back().StateSet.Include(t.ToState);
+            size_t k = find(range);
+            if (k == groups.size()) {
+                groups.push_back(TransitionGroup{t.Low, t.High, {}});
+                if (!byRange.empty()) byRange.emplace(range, k);
             }
+            groups[k].Targets.push_back(t.ToState);
         }
     }
     return groups;
@@ -100,7 +184,8 @@ void TRE_DFA::SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups) {
     for (const TransitionGroup& group : groups) {
         for (auto inside = firstInside(group);
              inside != singles.end() && inside->first <= group.High; ++inside) {
-            groups[inside->second].StateSet.IncludeAll(group.StateSet);
+            std::vector<int32_t>& targets = groups[inside->second].Targets;
+            targets.insert(targets.end(), group.Targets.begin(), group.Targets.end());
             overlap = true;
         }
     }
@@ -119,23 +204,21 @@ void TRE_DFA::SplitHeadAndTailOverlaps(std::vector<TransitionGroup>& groups) {
             if (pieceLow < inside->first) {
                 result.push_back(TransitionGroup{static_cast<uint16_t>(pieceLow),
                                                  static_cast<uint16_t>(inside->first - 1),
-                                                 group.StateSet});
+                                                 group.Targets});
             }
             pieceLow = inside->first + 1;
         }
         if (pieceLow <= group.High) {
             result.push_back(
-                TransitionGroup{static_cast<uint16_t>(pieceLow), group.High, group.StateSet});
+                TransitionGroup{static_cast<uint16_t>(pieceLow), group.High, group.Targets});
         }
     }
     groups = std::move(result);
 }
 
 void TRE_DFA::ComputeStates() {
-    TRE_NFAStateSet initial(NfaStateCount);
-    initial.Include(NFA->EntryState);
-    EpsilonClosure(initial);
-    InitialState = RegisterState(std::move(initial));
+    EpsilonClosure({NFA->EntryState});
+    InitialState = RegisterClosure();
 
     while (RE_DFAState_t* state = NextUnvisitedState()) {
         state->Visited = -1;
@@ -146,10 +229,12 @@ void TRE_DFA::ComputeStates() {
         // end up in the order the groups were made.
         state->Transitions.resize(groups.size());
         for (size_t k = groups.size(); k-- > 0;) {
-            EpsilonClosure(groups[k].StateSet);
-            RE_DFAState_t* target = RegisterState(std::move(groups[k].StateSet));
+            EpsilonClosure(groups[k].Targets);
+            RE_DFAState_t* target = RegisterClosure();
             state->Transitions[k] = RE_DFATransition_t{groups[k].Low, groups[k].High, target};
         }
+        TableBytes += groups.size() * sizeof(RE_DFATransition_t);
+        CheckBudget();
     }
 }
 

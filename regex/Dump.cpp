@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "regex/Dfa.h"
 #include "regex/Nfa.h"
@@ -32,53 +33,57 @@ void DumpTokens(const std::string& pattern, std::string& out) {
     } while (token != tkEnd);
 }
 
-namespace {
-
-void AppendNode(const RE_Node_t* node, std::string& out) {
-    if (node == nullptr) {
-        out += "null";
-        return;
-    }
-    switch (node->Kind) {
-        case nkCharRange:
-            out += FormatRange(node->Low, node->High);
-            break;
-        case nkLineHead:
-            out += '^' + FormatCode(node->Low);
-            break;
-        case nkLineTail:
-            out += '$' + FormatCode(node->Low);
-            break;
-        case nkConcat:
-        case nkUnion:
-            out += node->Kind == nkConcat ? "cat(" : "alt(";
-            AppendNode(node->Left, out);
-            out += ',';
-            AppendNode(node->Right, out);
-            out += ')';
-            break;
-        case nkStar:
-            out += "star(";
-            AppendNode(node->Left, out);
-            out += ')';
-            break;
-        case nkEmpty:
-            out += "empty";
-            break;
-        case nkNone:
-            out += "none";
-            break;
-        default:
-            out += "kind" + std::to_string(node->Kind);
-            break;
-    }
-}
-
-}  // namespace
-
+// The text form of a node, written with an explicit stack of what is still to be printed (a
+// node, or a fixed piece of text such as "," and ")"), so that a deep tree needs no machine stack.
 std::string DumpNode(const RE_Node_t* node) {
+    struct Item {
+        const RE_Node_t* Node;
+        const char* Text;  // printed instead when Node is null
+    };
     std::string out;
-    AppendNode(node, out);
+    std::vector<Item> pending{{node, "null"}};
+    while (!pending.empty()) {
+        const Item item = pending.back();
+        pending.pop_back();
+        const RE_Node_t* n = item.Node;
+        if (n == nullptr) {
+            out += item.Text;
+            continue;
+        }
+        switch (n->Kind) {
+            case nkCharRange:
+                out += FormatRange(n->Low, n->High);
+                break;
+            case nkLineHead:
+                out += '^' + FormatCode(n->Low);
+                break;
+            case nkLineTail:
+                out += '$' + FormatCode(n->Low);
+                break;
+            case nkConcat:
+            case nkUnion:
+                out += n->Kind == nkConcat ? "cat(" : "alt(";
+                pending.push_back({nullptr, ")"});
+                pending.push_back({n->Right, "null"});
+                pending.push_back({nullptr, ","});
+                pending.push_back({n->Left, "null"});
+                break;
+            case nkStar:
+                out += "star(";
+                pending.push_back({nullptr, ")"});
+                pending.push_back({n->Left, "null"});
+                break;
+            case nkEmpty:
+                out += "empty";
+                break;
+            case nkNone:
+                out += "none";
+                break;
+            default:
+                out += "kind" + std::to_string(n->Kind);
+                break;
+        }
+    }
     return out;
 }
 
@@ -90,9 +95,9 @@ std::string DumpTree(const TREParseTree& tree) {
 
 std::string DumpNfa(const TRE_NFA& nfa) {
     std::string out;
-    for (size_t n = 0; n < nfa.StateList().size(); ++n) {
+    for (int32_t n = 0; n < nfa.StateCount(); ++n) {
         out += std::to_string(n) + ':';
-        for (const RE_NFATransition_t& t : nfa.StateList()[n]) {
+        for (const RE_NFATransition_t& t : nfa.Transitions(n)) {
             out += t.Epsilon ? std::string(" eps") : ' ' + FormatRange(t.Low, t.High);
             out += '>' + std::to_string(t.ToState);
         }

@@ -15,14 +15,20 @@ void TRE_NFA::Run() {
     GenerateStateList(Parser.ParseTree().TopNode, EntryState, ExitState);
 }
 
+int32_t TRE_NFA::PatternEndPos() const {
+    return Parser.Scanner().Position();
+}
+
 int32_t TRE_NFA::NewState() {
-    States.emplace_back();
-    return static_cast<int32_t>(States.size() - 1);
+    FirstTransition.push_back(-1);
+    return static_cast<int32_t>(FirstTransition.size() - 1);
 }
 
 void TRE_NFA::AddToFront(int32_t from, const RE_NFATransition_t& transition) {
-    auto& list = States[static_cast<size_t>(from)];
-    list.insert(list.begin(), transition);  // lists hold a handful of transitions at most
+    int32_t& first = FirstTransition[static_cast<size_t>(from)];
+    AllTransitions.push_back(transition);
+    AllTransitions.back().Next = first;
+    first = static_cast<int32_t>(AllTransitions.size() - 1);
 }
 
 void TRE_NFA::AddTransition(int32_t from, int32_t to, uint16_t low, uint16_t high) {
@@ -33,51 +39,72 @@ void TRE_NFA::AddEpsilon(int32_t from, int32_t to) {
     AddToFront(from, RE_NFATransition_t{0, 0, true, to});
 }
 
+// Thompson's construction as a loop over a stack of work items. An item is a node to convert
+// between two states, or the two closing epsilons of a star whose body is done. A node's
+// children are pushed right first, so the left one and everything it leads to is done before
+// the right one starts: states and transitions are made in the order of a depth-first,
+// left-to-right recursive walk.
 void TRE_NFA::GenerateStateList(const RE_Node_t* node, int32_t entry, int32_t exit) {
-    if (node == nullptr) throw Exception(msg::NfaCannotHappen);
-    switch (node->Kind) {
-        case nkCharRange:
-            AddTransition(entry, exit, node->Low, node->High);
-            break;
-        case nkLineHead:
-            if (entry == EntryState) {
-                AddTransition(entry, exit, LineHeadCode, LineHeadCode);
-            } else {
-                AddTransition(entry, exit, node->Low, node->High);
-            }
-            break;
-        case nkLineTail:
-            if (exit == ExitState) {
-                AddTransition(entry, exit, LineTailCode, LineTailCode);
-            } else {
-                AddTransition(entry, exit, node->Low, node->High);
-            }
-            break;
-        case nkConcat: {
-            int32_t middle = NewState();
-            GenerateStateList(node->Left, entry, middle);
-            GenerateStateList(node->Right, middle, exit);
-            break;
+    struct Work {
+        const RE_Node_t* Node;
+        int32_t Entry, Exit;
+        int32_t StarExit = -1;  // >= 0: close the star whose loop is Entry and body end Exit
+    };
+    std::vector<Work> pending{{node, entry, exit}};
+    while (!pending.empty()) {
+        const Work work = pending.back();
+        pending.pop_back();
+        const int32_t e = work.Entry, x = work.Exit;
+        if (work.StarExit >= 0) {
+            AddEpsilon(x, e);              // the body's end returns to the loop
+            AddEpsilon(e, work.StarExit);  // the loop leaves to the star's exit
+            continue;
         }
-        case nkUnion:
-            GenerateStateList(node->Left, entry, exit);
-            GenerateStateList(node->Right, entry, exit);
-            break;
-        case nkStar: {
-            int32_t loop = NewState();
-            int32_t bodyEnd = NewState();
-            AddEpsilon(entry, loop);
-            GenerateStateList(node->Left, loop, bodyEnd);
-            AddEpsilon(bodyEnd, loop);
-            AddEpsilon(loop, exit);
-            break;
+        const RE_Node_t* n = work.Node;
+        if (n == nullptr) throw Exception(msg::NfaCannotHappen);
+        switch (n->Kind) {
+            case nkCharRange:
+                AddTransition(e, x, n->Low, n->High);
+                break;
+            case nkLineHead:
+                if (e == EntryState) {
+                    AddTransition(e, x, LineHeadCode, LineHeadCode);
+                } else {
+                    AddTransition(e, x, n->Low, n->High);
+                }
+                break;
+            case nkLineTail:
+                if (x == ExitState) {
+                    AddTransition(e, x, LineTailCode, LineTailCode);
+                } else {
+                    AddTransition(e, x, n->Low, n->High);
+                }
+                break;
+            case nkConcat: {
+                int32_t middle = NewState();
+                pending.push_back({n->Right, middle, x});
+                pending.push_back({n->Left, e, middle});
+                break;
+            }
+            case nkUnion:
+                pending.push_back({n->Right, e, x});
+                pending.push_back({n->Left, e, x});
+                break;
+            case nkStar: {
+                int32_t loop = NewState();
+                int32_t bodyEnd = NewState();
+                AddEpsilon(e, loop);
+                pending.push_back({nullptr, loop, bodyEnd, x});
+                pending.push_back({n->Left, loop, bodyEnd});
+                break;
+            }
+            case nkEmpty:
+                AddEpsilon(e, x);
+                break;
+            case nkNone:
+                break;  // matches no character: no path from entry to exit
+            default:
+                throw Exception(msg::NfaCannotHappen);
         }
-        case nkEmpty:
-            AddEpsilon(entry, exit);
-            break;
-        case nkNone:
-            break;  // matches no character: no path from entry to exit
-        default:
-            throw Exception(msg::NfaCannotHappen);
     }
 }

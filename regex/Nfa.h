@@ -10,9 +10,16 @@
 //
 // Epsilon is a flag of its own, not a reserved code, so the pattern character 0xFFFF is an
 // ordinary character.
+//
+// The tree is walked with an explicit stack of pending work, in the order a recursive walk
+// would take, so a deep tree (a long literal is a left-deep chain of concatenations) needs no
+// machine stack. All transitions live in one array; each state's list is linked through it by
+// index, newest first. The parser bounds how many nodes the walk visits (Limits.h), and so the
+// size of the NFA.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class TREParser;
@@ -23,6 +30,7 @@ struct RE_NFATransition_t {
     uint16_t High = 0;
     bool Epsilon = false;
     int32_t ToState = 0;
+    int32_t Next = -1;  // index of the next transition of the same state, -1 at the end
 };
 
 class TRE_NFA {
@@ -40,9 +48,48 @@ class TRE_NFA {
     void AddTransition(int32_t from, int32_t to, uint16_t low, uint16_t high);
     void AddEpsilon(int32_t from, int32_t to);
 
-    // Item i: state i's transitions in list order.
-    const std::vector<std::vector<RE_NFATransition_t>>& StateList() const { return States; }
-    int32_t StateCount() const { return static_cast<int32_t>(States.size()); }
+    // One state's transitions in list order, for range-for.
+    class TransitionList {
+      public:
+        class iterator {
+          public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = RE_NFATransition_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const RE_NFATransition_t*;
+            using reference = const RE_NFATransition_t&;
+            iterator(const std::vector<RE_NFATransition_t>* all, int32_t index)
+                : All(all), Index(index) {}
+            reference operator*() const { return (*All)[static_cast<size_t>(Index)]; }
+            pointer operator->() const { return &**this; }
+            iterator& operator++() {
+                Index = (**this).Next;
+                return *this;
+            }
+            bool operator==(const iterator& other) const { return Index == other.Index; }
+
+          private:
+            const std::vector<RE_NFATransition_t>* All;
+            int32_t Index;
+        };
+        iterator begin() const { return iterator(All, First); }
+        iterator end() const { return iterator(All, -1); }
+
+      private:
+        friend class TRE_NFA;
+        TransitionList(const std::vector<RE_NFATransition_t>* all, int32_t first)
+            : All(all), First(first) {}
+        const std::vector<RE_NFATransition_t>* All;
+        int32_t First;
+    };
+
+    TransitionList Transitions(int32_t state) const {
+        return TransitionList(&AllTransitions, FirstTransition[static_cast<size_t>(state)]);
+    }
+    int32_t StateCount() const { return static_cast<int32_t>(FirstTransition.size()); }
+    // Where the parser's pattern ended (its length + 1), the position of errors that concern
+    // the pattern as a whole.
+    int32_t PatternEndPos() const;
 
     int32_t EntryState = 0;
     int32_t ExitState = 1;
@@ -53,5 +100,6 @@ class TRE_NFA {
     void AddToFront(int32_t from, const RE_NFATransition_t& transition);
 
     const TREParser& Parser;
-    std::vector<std::vector<RE_NFATransition_t>> States;
+    std::vector<int32_t> FirstTransition;  // per state: its newest transition, or -1
+    std::vector<RE_NFATransition_t> AllTransitions;
 };

@@ -1,30 +1,35 @@
-// TRE_NFAStateSet: a bit set of NFA state numbers, the identity of a DFA state. State i is
-// bit (i mod 8), least significant first, of byte (i div 8); a set for n states has n/8 + 1
-// bytes. All sets of one construction are made for the same n.
+// TRE_NFAStateSet: a set of NFA state numbers, the identity of a DFA state. It holds its
+// members in ascending order, so it costs memory in proportion to its size (not to the NFA's),
+// two sets are equal exactly when their member lists are, and walking the members visits the
+// NFA states in number order, which the DFA construction relies on.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <utility>
+#include <vector>
 
 class TRE_NFAStateSet {
   public:
-    explicit TRE_NFAStateSet(int32_t stateCount)
-        : Bytes(static_cast<size_t>(stateCount / 8 + 1), '\0') {}
+    TRE_NFAStateSet() = default;
+    // members must be ascending without repeats.
+    explicit TRE_NFAStateSet(std::vector<int32_t> members) : States(std::move(members)) {}
 
-    bool Has(int32_t state) const { return (Byte(state) >> (state % 8)) & 1; }
-    void Include(int32_t state) {
-        Bytes[static_cast<size_t>(state / 8)] |= static_cast<char>(1 << (state % 8));
+    bool Has(int32_t state) const {
+        return std::binary_search(States.begin(), States.end(), state);
     }
-    bool Equals(const TRE_NFAStateSet& other) const { return Bytes == other.Bytes; }
-    void IncludeAll(const TRE_NFAStateSet& other) {
-        for (size_t i = 0; i < Bytes.size(); ++i) Bytes[i] |= other.Bytes[i];
+    bool Equals(const TRE_NFAStateSet& other) const { return States == other.States; }
+    const std::vector<int32_t>& Members() const { return States; }
+    size_t Size() const { return States.size(); }
+    size_t Hash() const { return HashOf(States); }
+    // The hash a set of these ascending members has.
+    static size_t HashOf(const std::vector<int32_t>& members) {
+        uint64_t h = members.size();
+        for (int32_t m : members) h = (h ^ static_cast<uint32_t>(m)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ h >> 29);
     }
-    // The bytes, for hashing equal sets together.
-    const std::string& Key() const { return Bytes; }
 
   private:
-    unsigned char Byte(int32_t state) const {
-        return static_cast<unsigned char>(Bytes[static_cast<size_t>(state / 8)]);
-    }
-    std::string Bytes;
+    std::vector<int32_t> States;
 };

@@ -2,20 +2,82 @@
 #include "regex/ParseTree.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Exceptions.h"
+#include "regex/Limits.h"
 #include "regex/Messages.h"
+
+// How many live leaves cover each code, over the whole 16-bit code space: a segment tree with
+// range add and range maximum (Update and Query recurse 16 levels at most, whatever the input).
+// A leaf whose range has a maximum of 1 is covered by itself alone and overlaps no other leaf.
+class LeafCoverage {
+  public:
+    void Add(const RE_Node_t& leaf, int32_t delta) {
+        Update(1, 0, 0xFFFF, leaf.Low, leaf.High, delta);
+    }
+    bool OverlapsAnother(const RE_Node_t& leaf) const {
+        return Query(1, 0, 0xFFFF, leaf.Low, leaf.High) > 1;
+    }
+
+  private:
+    static constexpr size_t Size = size_t{2} << 16;
+
+    // Node k covers codes from..to; MaxOf[k] is the highest count within them, Pending[k] the
+    // part of it added to the whole span at once (not pushed down into the children).
+    void Update(size_t k, int32_t from, int32_t to, int32_t low, int32_t high, int32_t delta) {
+        if (high < from || to < low) return;
+        if (low <= from && to <= high) {
+            MaxOf[k] += delta;
+            Pending[k] += delta;
+            return;
+        }
+        int32_t mid = (from + to) / 2;
+        Update(2 * k, from, mid, low, high, delta);
+        Update(2 * k + 1, mid + 1, to, low, high, delta);
+        MaxOf[k] = Pending[k] + std::max(MaxOf[2 * k], MaxOf[2 * k + 1]);
+    }
+    // Counts are never negative, so a span outside the range may answer 0.
+    int32_t Query(size_t k, int32_t from, int32_t to, int32_t low, int32_t high) const {
+        if (high < from || to < low) return 0;
+        if (low <= from && to <= high) return MaxOf[k];
+        int32_t mid = (from + to) / 2;
+        return Pending[k] + std::max(Query(2 * k, from, mid, low, high),
+                                     Query(2 * k + 1, mid + 1, to, low, high));
+    }
+
+    std::vector<int32_t> MaxOf = std::vector<int32_t>(Size);
+    std::vector<int32_t> Pending = std::vector<int32_t>(Size);
+};
+
+namespace {
+
+uint32_t RangeKey(uint16_t low, uint16_t high) {
+    return uint32_t{high} << 16 | low;
+}
+
+// Below this many leaves a plain scan is cheaper than building the coverage.
+constexpr size_t CoverageFrom = 64;
+
+}  // namespace
+
+RE_Node_t* TREParseTree::NewNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right,
+                                 uint16_t low, uint16_t high) {
+    RE_Node_t& node = Storage.emplace_back();
+    node.Kind = kind;
+    node.Left = left;
+    node.Right = right;
+    node.Low = low;
+    node.High = high;
+    node.Serial = static_cast<uint32_t>(Storage.size() - 1);
+    return &node;
+}
 
 RE_Node_t* TREParseTree::AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right,
                                     uint16_t low, uint16_t high) {
-    auto node = std::make_unique<RE_Node_t>();
-    node->Kind = kind;
-    node->Left = left;
-    node->Right = right;
-    node->Low = low;
-    node->High = high;
-    Nodes.push_back(std::move(node));
-    return Nodes.back().get();
+    RE_Node_t* node = NewNode(kind, left, right, low, high);
+    Nodes.push_back(node);
+    return node;
 }
 
 RE_Node_t* TREParseTree::MakeInternalNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right) {
@@ -23,15 +85,13 @@ RE_Node_t* TREParseTree::MakeInternalNode(RE_NodeKind_t kind, RE_Node_t* left, R
 }
 
 RE_Node_t* TREParseTree::MakeLeaf(uint16_t low, uint16_t high) {
-    for (const auto& leaf : Leaves) {
-        if (leaf->Low == low && leaf->High == high) return leaf.get();
-    }
-    auto node = std::make_unique<RE_Node_t>();
-    node->Kind = nkCharRange;
-    node->Low = low;
-    node->High = high;
-    Leaves.push_back(std::move(node));
-    return Leaves.back().get();
+    auto found = LeafIndex.find(RangeKey(low, high));
+    if (found != LeafIndex.end()) return found->second;
+    RE_Node_t* leaf = NewNode(nkCharRange, nullptr, nullptr, low, high);
+    Leaves.push_back(leaf);
+    LeafIndex.emplace(RangeKey(low, high), leaf);
+    if (Coverage != nullptr) Coverage->Add(*leaf, 1);
+    return leaf;
 }
 
 RE_Node_t* TREParseTree::MakeLeafIfValid(int32_t low, int32_t high) {
@@ -55,16 +115,21 @@ RE_Node_t* TREParseTree::MakeAnyCharNode() {
     return MakeInternalNode(nkUnion, low, rest);
 }
 
+void TREParseTree::Unlist(RE_Node_t* leaf) {
+    LeafIndex.erase(RangeKey(leaf->Low, leaf->High));
+    if (Coverage != nullptr) Coverage->Add(*leaf, -1);
+}
+
 void TREParseTree::ConvertLeafToUnion(RE_Node_t* leaf, RE_Node_t* left, RE_Node_t* right) {
     if (left == nullptr || right == nullptr) throw Exception(msg::ParseTreeFatal);
+    auto it = std::find(Leaves.begin(), Leaves.end(), leaf);
+    if (it == Leaves.end()) throw Exception(msg::ParseTreeFatal);
+    Unlist(leaf);
+    Leaves.erase(it);
     leaf->Kind = nkUnion;
     leaf->Left = left;
     leaf->Right = right;
-    auto it =
-        std::find_if(Leaves.begin(), Leaves.end(), [&](const auto& p) { return p.get() == leaf; });
-    if (it == Leaves.end()) throw Exception(msg::ParseTreeFatal);
-    Nodes.push_back(std::move(*it));
-    Leaves.erase(it);
+    Nodes.push_back(leaf);
 }
 
 bool TREParseTree::SplitOverlap(RE_Node_t* first, RE_Node_t* second) {
@@ -99,28 +164,52 @@ bool TREParseTree::SplitOverlap(RE_Node_t* first, RE_Node_t* second) {
     return true;
 }
 
-void TREParseTree::MakeLeavesDisjoint() {
+bool TREParseTree::MakeLeavesDisjoint() {
     // Every leaf before index i is disjoint from every leaf after it; after a split the scan
     // restarts at i against the list as it now stands (converted leaves left, pieces appended).
+    // So when the coverage says that leaf i overlaps nothing, the scan from it would find
+    // nothing either, and is skipped.
+    std::optional<LeafCoverage> coverage;
+    if (Leaves.size() >= CoverageFrom) {
+        coverage.emplace();
+        for (const RE_Node_t* leaf : Leaves) coverage->Add(*leaf, 1);
+    }
+    Coverage = coverage ? &*coverage : nullptr;
+    struct CoverageScope {
+        LeafCoverage*& Slot;
+        ~CoverageScope() { Slot = nullptr; }
+    } scope{Coverage};
+
+    uint64_t steps = 0;
     size_t i = 0;
     while (i < Leaves.size()) {
+        if (Coverage != nullptr && !Coverage->OverlapsAnother(*Leaves[i])) {
+            ++i;
+            continue;
+        }
         bool changed = false;
         for (size_t j = i + 1; j < Leaves.size(); ++j) {
-            if (SplitOverlap(Leaves[j].get(), Leaves[i].get())) {
+            if (++steps > relimits::MaxLeafSplitSteps) return false;
+            if (SplitOverlap(Leaves[j], Leaves[i])) {
+                steps += Leaves.size();  // finding and removing the converted leaves
                 changed = true;
                 break;
             }
         }
         if (!changed) ++i;
     }
+    return true;
 }
 
 void TREParseTree::Clear() {
     Nodes.clear();
     Leaves.clear();
+    LeafIndex.clear();
+    Storage.clear();
     TopNode = nullptr;
 }
 
 void TREParseTree::RemoveLeaf(size_t index) {
+    Unlist(Leaves[index]);
     Leaves.erase(Leaves.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -8,10 +8,16 @@
 // The structure below TopNode is a DAG: leaves are shared, and "+" shares its operand. Nodes
 // never move once made (references stay valid for the tree's life) and a leaf can turn into a
 // union in place, so every reference to it then sees the union.
+//
+// Interning looks leaves up by range in a hash index, and the overlap pass skips, through a
+// coverage count of the code space, every leaf that overlaps no other; the lists keep exactly
+// the order a plain scan would give, so trees and automata do not depend on these shortcuts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 enum RE_NodeKind_t : uint8_t {
@@ -31,11 +37,16 @@ struct RE_Node_t {
     RE_Node_t* Right = nullptr;
     uint16_t Low = 0;
     uint16_t High = 0;
+    // The node's number in its tree, in the order of making (0, 1, 2, ...): walks keep what
+    // they learn about each node in a plain array indexed by it.
+    uint32_t Serial = 0;
 };
+
+class LeafCoverage;
 
 class TREParseTree {
   public:
-    using NodeList_t = std::vector<std::unique_ptr<RE_Node_t>>;
+    using NodeList_t = std::vector<RE_Node_t*>;
 
     TREParseTree() = default;
     virtual ~TREParseTree() = default;
@@ -58,22 +69,33 @@ class TREParseTree {
     void ConvertLeafToUnion(RE_Node_t* leaf, RE_Node_t* left, RE_Node_t* right);
     // Splits one overlapping pair of leaves; true when the tree changed.
     bool SplitOverlap(RE_Node_t* first, RE_Node_t* second);
-    // Splits until no two leaves share a code.
-    void MakeLeavesDisjoint();
+    // Splits until no two leaves share a code. False when relimits::MaxLeafSplitSteps ran out
+    // first: the pattern is then too complex to compile, and the tree is only partly split.
+    bool MakeLeavesDisjoint();
     // Releases every node; TopNode becomes empty.
     void Clear();
-    // Removes and releases the leaf at index (the negated-class rule's scratch trees only).
+    // Takes the leaf at index out of LeafList (the negated-class rule's scratch trees only).
     void RemoveLeaf(size_t index);
 
     const NodeList_t& LeafList() const { return Leaves; }
     const NodeList_t& NodeList() const { return Nodes; }
+    // Every node made since the last Clear, live leaves and converted or removed ones included;
+    // Serial is below it.
+    size_t NodeCount() const { return Storage.size(); }
 
     RE_Node_t* TopNode = nullptr;
 
   private:
+    RE_Node_t* NewNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right, uint16_t low,
+                       uint16_t high);
     RE_Node_t* AppendNode(RE_NodeKind_t kind, RE_Node_t* left, RE_Node_t* right, uint16_t low,
                           uint16_t high);
+    // Upkeep of the index and the coverage when a leaf leaves LeafList.
+    void Unlist(RE_Node_t* leaf);
 
+    std::deque<RE_Node_t> Storage;  // owns every node; a deque never moves what it holds
     NodeList_t Nodes;
     NodeList_t Leaves;
+    std::unordered_map<uint32_t, RE_Node_t*> LeafIndex;  // live leaves by (High << 16 | Low)
+    LeafCoverage* Coverage = nullptr;  // set while MakeLeavesDisjoint runs on many leaves
 };

@@ -1,4 +1,5 @@
-// TREParser turns one pattern into a parse tree by recursive descent over the scanner's tokens:
+// TREParser turns one pattern into a parse tree, reading the scanner's tokens once from left to
+// right by this grammar:
 //
 //   alternation := sequence ("|" sequence)*          left-grouped: a|b|c = union(union(a,b),c)
 //   sequence    := (nothing, before "|" ")" or the end) | postfix+    left-grouped concat
@@ -9,8 +10,16 @@
 // and copied into ParseTree in the complement's leaf order. A negated class that leaves no
 // character at all becomes an nkNone node: the pattern is valid and never matches there.
 // Syntax errors raise ERegExpParser at the scanner's Position.
+//
+// The grammar nests through "(" only, so the parser keeps one frame per open group on an
+// explicit stack instead of recursing: a nesting depth of 100,000 costs memory, not the
+// machine's stack. Nodes are made in the order a recursive descent would make them. A tree of
+// more than relimits::MaxTreeNodes nodes raises ERegExpTooLarge "正規表現が長すぎます" where
+// the limit is crossed; one whose walk would visit more than relimits::MaxTreeVisits nodes, or
+// whose leaves take too long to split, raises "正規表現が複雑すぎます" at the pattern's end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "regex/ParseTree.h"
@@ -27,17 +36,22 @@ class TREParser {
     TREParseTree& ParseTree() { return Tree; }
     const TREParseTree& ParseTree() const { return Tree; }
     TREScanner& Scanner() { return Scan; }
+    const TREScanner& Scanner() const { return Scan; }
 
   private:
+    struct Group;
+
     RE_Node_t* ParseAlternation();
-    RE_Node_t* ParseSequence();
-    RE_Node_t* ParsePostfix();
+    void EndSequence(Group& group);
+    RE_Node_t* ParsePostfix(RE_Node_t* e);
     RE_Node_t* ParsePrimary();
     RE_Node_t* ParseCharClass(TREParseTree& tree);
     RE_Node_t* ParseNegCharClass();
     RE_Node_t* ClassMemberLeaf(TREParseTree& tree);
-    static void SubtractFromComplement(TREParseTree& complement, const RE_Node_t& member);
+    void CheckTreeSize(const TREParseTree& tree);
+    uint64_t CountVisits(const RE_Node_t* top) const;
     [[noreturn]] void Error(const char* message);
+    [[noreturn]] void LimitError(const char* message, int32_t position);
 
     TREScanner Scan;
     TREParseTree Tree;

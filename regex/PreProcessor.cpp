@@ -1,6 +1,7 @@
 // Dictionary preprocessing of patterns.
 #include "regex/PreProcessor.h"
 
+#include "regex/RegExpError.h"
 #include "regex/WChar.h"
 
 TREPreProcessor::TREPreProcessor(const std::string& text) : Scanner(text) {}
@@ -12,10 +13,10 @@ void TREPreProcessor::SetText(const std::string& text) {
 void TREPreProcessor::Process() {
     Processed = Scanner.Text();
     if (UseSynonymDic) {
-        ReplaceRuns(&TREPreProcessor::MatchSynonymDics);
+        ReplaceRuns(SynonymDicList);
         Scanner.SetText(Processed);  // the fuzzy pass works on the synonym result
     }
-    if (UseFuzzyCharDic) ReplaceRuns(&TREPreProcessor::MatchFuzzyCharDics);
+    if (UseFuzzyCharDic) ReplaceRuns(FuzzyCharDicList);
 }
 
 void TREPreProcessor::MakeTokenList() {
@@ -35,9 +36,30 @@ std::string TREPreProcessor::Slice(const RE_TokenInfo_t& token) const {
                                  static_cast<size_t>(token.EndPos - token.StartPos));
 }
 
-void TREPreProcessor::ReplaceRuns(MatchRoutine match) {
+void TREPreProcessor::IndexEntries(const std::vector<const TDictionary*>& dictionaries) {
+    EntriesByFirstCode.clear();
+    UnreadableEntries.clear();
+    uint32_t order = 0;
+    for (const TDictionary* dictionary : dictionaries) {
+        for (const TDicGroup& group : *dictionary) {
+            for (const std::string& entry : group) {
+                EntryRef ref{&group, &entry, order++};
+                if (entry.empty()) continue;
+                try {
+                    int32_t index = 1;
+                    EntriesByFirstCode[GetWChar(entry, index)].push_back(ref);
+                } catch (const ERegExpParser&) {
+                    UnreadableEntries.push_back(ref);
+                }
+            }
+        }
+    }
+}
+
+void TREPreProcessor::ReplaceRuns(const std::vector<const TDictionary*>& dictionaries) {
     Processed.clear();
     MakeTokenList();
+    IndexEntries(dictionaries);
     bool inBracket = false;
     const int count = static_cast<int>(Tokens.size());
     int i = 0;
@@ -54,7 +76,7 @@ void TREPreProcessor::ReplaceRuns(MatchRoutine match) {
         int j = i + 1;
         while (Tokens[static_cast<size_t>(j)].Token == tkChar) ++j;
         while (i < j) {
-            int k = (this->*match)(i, j);
+            int k = MatchDics(i, j);
             if (k != -1) {
                 Processed += Replacement;
                 i = k;
@@ -66,35 +88,32 @@ void TREPreProcessor::ReplaceRuns(MatchRoutine match) {
     }
 }
 
-int TREPreProcessor::MatchSynonymDics(int i, int j) {
-    return MatchDics(SynonymDicList, i, j);
-}
-
-int TREPreProcessor::MatchFuzzyCharDics(int i, int j) {
-    return MatchDics(FuzzyCharDicList, i, j);
-}
-
-int TREPreProcessor::MatchDics(const std::vector<const TDictionary*>& dictionaries, int i, int j) {
-    for (const TDictionary* dictionary : dictionaries) {
-        int k = MatchDic(i, j, *dictionary);
-        if (k != -1) return k;
+// The first entry, in the order dictionary, group, entry, that matches at token i of the run
+// that ends before token j: only the entries that begin with token i's code can.
+int TREPreProcessor::MatchDics(int i, int j) {
+    static const std::vector<EntryRef> none;
+    auto found = EntriesByFirstCode.find(Tokens[static_cast<size_t>(i)].CharCode);
+    const std::vector<EntryRef>& candidates =
+        found != EntriesByFirstCode.end() ? found->second : none;
+    auto next = candidates.begin();
+    auto unreadable = UnreadableEntries.begin();
+    while (next != candidates.end() || unreadable != UnreadableEntries.end()) {
+        bool takeUnreadable = next == candidates.end() || (unreadable != UnreadableEntries.end() &&
+                                                           unreadable->Order < next->Order);
+        const EntryRef& ref = takeUnreadable ? *unreadable++ : *next++;
+        int k = MatchEntry(*ref.Entry, i, j);
+        if (k == -1) continue;
+        MakeReplacement(*ref.Group);
+        return k;
     }
     return -1;
 }
 
-int TREPreProcessor::MatchDic(int i, int j, const TDictionary& dictionary) {
-    for (const TDicGroup& group : dictionary) {
-        for (const std::string& entry : group) {
-            int k = MatchEntry(entry, i, j);
-            if (k == -1) continue;
-            // Every entry of the group, the matched one included, in the group's order.
-            Replacement = "(" + QuoteMetaChars(group.front());
-            for (size_t e = 1; e < group.size(); ++e) Replacement += "|" + QuoteMetaChars(group[e]);
-            Replacement += ")";
-            return k;
-        }
-    }
-    return -1;
+// Every entry of the group, the matched one included, in the group's order.
+void TREPreProcessor::MakeReplacement(const TDicGroup& group) {
+    Replacement = "(" + QuoteMetaChars(group.front());
+    for (size_t e = 1; e < group.size(); ++e) Replacement += "|" + QuoteMetaChars(group[e]);
+    Replacement += ")";
 }
 
 int TREPreProcessor::MatchEntry(const std::string& entry, int i, int j) const {

@@ -6,10 +6,16 @@
 // entry that matches wins (no preference for longer entries); a replaced stretch is not
 // scanned again. Two passes, each only when switched on: synonyms, then fuzzy characters.
 // The dictionary lists hold references; the preprocessor never frees a dictionary.
+//
+// Each pass first indexes its dictionaries' entries by their first character code, so that a
+// place in the pattern is compared only with the entries that can match there, in the same
+// order as a scan of every entry would try them: the cost is in proportion to the pattern, not
+// to the pattern times the dictionary.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "regex/Dictionary.h"
@@ -41,19 +47,29 @@ class TREPreProcessor {
     bool UseSynonymDic = false;
 
   private:
-    using MatchRoutine = int (TREPreProcessor::*)(int i, int j);
+    // One entry of the dictionaries of a pass, with its group and its place in the order of
+    // the search (dictionary, group, entry).
+    struct EntryRef {
+        const TDicGroup* Group;
+        const std::string* Entry;
+        uint32_t Order;
+    };
 
     void MakeTokenList();
-    void ReplaceRuns(MatchRoutine match);
-    int MatchSynonymDics(int i, int j);
-    int MatchFuzzyCharDics(int i, int j);
-    int MatchDics(const std::vector<const TDictionary*>& dictionaries, int i, int j);
-    int MatchDic(int i, int j, const TDictionary& dictionary);
+    void IndexEntries(const std::vector<const TDictionary*>& dictionaries);
+    void ReplaceRuns(const std::vector<const TDictionary*>& dictionaries);
+    int MatchDics(int i, int j);
     int MatchEntry(const std::string& entry, int i, int j) const;
+    void MakeReplacement(const TDicGroup& group);
     std::string Slice(const RE_TokenInfo_t& token) const;
 
     TREScanner Scanner;
     std::string Processed;
     std::vector<RE_TokenInfo_t> Tokens;
     std::string Replacement;
+    // The entries of the running pass by their first code. An entry whose first character
+    // cannot be read (a lone lead byte) is tried at every place, in its turn, and raises there
+    // as a scan of every entry would; empty entries never match and are left out.
+    std::unordered_map<uint16_t, std::vector<EntryRef>> EntriesByFirstCode;
+    std::vector<EntryRef> UnreadableEntries;
 };

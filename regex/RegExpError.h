@@ -13,3 +13,11 @@ class ERegExpParser : public Exception {
         : Exception(message), ErrorPos(errorPos) {}
     int32_t ErrorPos;
 };
+
+// A pattern that is well formed but crosses one of the compile limits of Limits.h: too long
+// ("正規表現が長すぎます") or too complex ("正規表現が複雑すぎます"). The position is where the
+// limit was crossed, or the pattern's length + 1 when the pattern as a whole is too large.
+class ERegExpTooLarge : public ERegExpParser {
+  public:
+    using ERegExpParser::ERegExpParser;
+};

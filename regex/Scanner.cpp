@@ -104,14 +104,17 @@ RE_Token_t TREScanner::GetBracketToken() {
     if (a == '\\') a = GetEscapedWChar(FText, FPosition);
     FCharCode = a;
 
+    // Stepping back over what was read after the member goes to where it ended. (UnGetWChar
+    // would find the same place, but by walking back over every lead-range byte before it,
+    // which in a long class of such characters is a walk back to the "[" each time.)
+    const int32_t memberEnd = FPosition;
     uint16_t b = GetWChar(FText, FPosition);
     if (b == '-') {
         uint16_t c = GetWChar(FText, FPosition);
         if (c == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
         if (c == ']') {
             // A "-" just before "]" is a plain member, read by the next call.
-            UnGetWChar(FText, FPosition);
-            UnGetWChar(FText, FPosition);
+            FPosition = memberEnd;
             return FToken = tkChar;
         }
         if (c == '\\') c = GetEscapedWChar(FText, FPosition);
@@ -120,6 +123,6 @@ RE_Token_t TREScanner::GetBracketToken() {
         return FToken = tkCharRange;
     }
     if (b == 0) throw ERegExpParser(msg::RightBracketNeeded, FPosition);
-    UnGetWChar(FText, FPosition);
+    FPosition = memberEnd;
     return FToken = tkChar;
 }

@@ -1,6 +1,8 @@
 // The stand-in platform layer: integer conversion, lead bytes, code-page conversion, files
 // and comma lists.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/Application.h"
 #include "platform/CommaText.h"
@@ -141,15 +143,38 @@ TEST_F(FilesTest, FailuresRaiseTheirExceptions) {
     EXPECT_THROW(TByteFile("missing.scd"), EInOutError);
 }
 
-TEST_F(FilesTest, ByteFileReadsBlocksAndTellsTheEnd) {
+TEST_F(FilesTest, ByteFileReadsBlocksUntilAReadReturnsNothing) {
     WriteBytes("b.bin", "abcdef");
     TByteFile file("b.bin");
     char buffer[4];
     EXPECT_EQ(file.BlockRead(buffer, 4), 4u);
-    EXPECT_FALSE(file.Eof());
     EXPECT_EQ(file.BlockRead(buffer, 4), 2u);
-    EXPECT_TRUE(file.Eof());
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
+    EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
+}
+
+// "-" is standard input: read as it is and left open for whoever owns it.
+TEST_F(FilesTest, DashIsStandardInputAndStaysOpen) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "xyz", 3), 3);
+    close(pipeEnds[1]);
+    int savedStdin = dup(STDIN_FILENO);
+    dup2(pipeEnds[0], STDIN_FILENO);
+    close(pipeEnds[0]);
+    std::string read;
+    {
+        TByteFile file("-");
+        char buffer[8];
+        size_t n;
+        while ((n = file.BlockRead(buffer, sizeof buffer)) > 0) read.append(buffer, n);
+        file.Close();
+    }
+    bool stillOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
+    dup2(savedStdin, STDIN_FILENO);
+    close(savedStdin);
+    EXPECT_EQ(read, "xyz");
+    EXPECT_TRUE(stillOpen);
 }
 
 TEST(Application, MessageHookAndPaths) {

@@ -178,7 +178,7 @@ TEST(Dfa, StatesAreUniqueAndAcceptingFollowsTheExitState) {
 }
 
 TEST(Dfa, NextStateStopsAtTheFirstRangeAboveTheCode) {
-    RE_DFAState_t a(TRE_NFAStateSet(1)), b(TRE_NFAStateSet(1)), s(TRE_NFAStateSet(1));
+    RE_DFAState_t a{TRE_NFAStateSet()}, b{TRE_NFAStateSet()}, s{TRE_NFAStateSet()};
     EXPECT_EQ(TRE_DFA::NextState(&s, 'x'), nullptr);
     s.Transitions = {{0x0E, 0xFCFC, &a}, {0x24, 0x24, &b}};
     EXPECT_EQ(TRE_DFA::NextState(&s, 0x24), &a);  // the earlier one wins

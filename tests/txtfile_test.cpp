@@ -1,9 +1,16 @@
 // The two-cursor line reader: codes, line ends, block boundaries, lines, ends and errors.
 #include "grep/TxtFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
@@ -252,51 +259,187 @@ TEST_F(TxtFileTest, NulAtTheStartOfABlockIsABlank) {
     EXPECT_EQ(codes[Block + 2], 'y');
 }
 
-// Random files around the block boundary, read the way the grep reads them: attempts of a
-// main read and some look-ahead reads, sometimes completed by ReadLine, all checked against a
-// simple model of what the file reads as.
-TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
-    std::mt19937 random(1996);
+namespace {
+
+// Random bytes of about the given size: letters, line ends of every kind, NULs, two-byte codes.
+std::string RandomFile(std::mt19937& random, size_t target) {
     const char* pieces[] = {"a",        "b",       "\r", "\n", "\r\n", "" /* NUL, below */,
                             "\x82\xA0", "\x88\x9F"};
+    std::string bytes;
+    while (bytes.size() < target) {
+        int k = random() % 40;
+        if (k < 8) {
+            bytes += k == 5 ? std::string(1, '\0') : std::string(pieces[k]);
+        } else {
+            bytes += static_cast<char>('c' + k % 20);
+        }
+    }
+    return bytes;
+}
+
+// Reads the file the way the grep reads it: attempts of a main read and some look-ahead reads,
+// sometimes completed by ReadLine, all checked against a simple model of what the file reads as.
+void ExpectReadsLikeTheModel(const std::string& bytes, std::mt19937& random,
+                             const std::string& context) {
+    WriteBytes("r.txt", bytes);
+    std::string n = Normalize(bytes);
+    std::vector<Code> codes = Codes(n);
+    bool cancel = false;
+    TTxtFile file("r.txt", cancel);
+    size_t i = 0;  // index of the next code the main cursor returns
+    while (i + 1 < codes.size()) {
+        ASSERT_EQ(file.ReadChar(), codes[i].value) << context << " code " << i;
+        size_t lookahead = random() % 3 == 0 ? random() % 400 : random() % 4;
+        for (size_t k = 1; k <= lookahead; ++k) {
+            uint16_t expected = i + k < codes.size() ? codes[i + k].value : 0;
+            ASSERT_EQ(file.ReadAheadChar(), expected) << context << " ahead " << i << "+" << k;
+        }
+        if (random() % 7 == 0) {
+            size_t lineStart = n.rfind('\n', codes[i].end - 1) + 1;
+            size_t lineEnd = n.find('\n', codes[i].end);
+            if (codes[i].value == '\n') lineEnd = n.find('\n', lineStart);
+            RE_LineInfo_t line;
+            file.ReadLine(line);
+            ASSERT_EQ(line.Line, n.substr(lineStart, lineEnd - lineStart))
+                << context << " code " << i;
+            while (codes[i].start != lineEnd) ++i;  // the next main read is that line's end
+            continue;
+        }
+        ++i;
+    }
+    EXPECT_THROW(file.ReadChar(), EEndOfFile) << context;
+}
+
+// Every line through ReadChar and ReadLine, as (number, text) pairs.
+std::vector<std::pair<int32_t, std::string>> AllLines(TTxtFile& file) {
+    std::vector<std::pair<int32_t, std::string>> lines;
+    RE_LineInfo_t line;
+    try {
+        while (true) {
+            file.ReadChar();  // the line end before the line (the sentinel for the first)
+            file.ReadLine(line);
+            lines.emplace_back(line.LineNo, line.Line);
+        }
+    } catch (const EEndOfFile&) {
+    }
+    return lines;
+}
+
+// Readers made while it lives read blocks of the given size.
+class BlockSizeScope {
+  public:
+    explicit BlockSizeScope(size_t size) { TTxtFile::SetBlockSizeForTesting(size); }
+    ~BlockSizeScope() { TTxtFile::SetBlockSizeForTesting(0); }
+};
+
+// Writes the bytes to a descriptor from a thread of its own, in pieces of random size, and
+// closes it: the reader sees short reads at arbitrary places, as from a pipe or a terminal.
+class Feeder {
+  public:
+    Feeder(std::string bytes, int fd)
+        : Thread([bytes = std::move(bytes), fd] {
+              std::mt19937 random(7);
+              for (size_t done = 0; done < bytes.size();) {
+                  size_t piece = std::min<size_t>(1 + random() % 5000, bytes.size() - done);
+                  ssize_t n = write(fd, bytes.data() + done, piece);
+                  if (n <= 0) break;
+                  done += static_cast<size_t>(n);
+              }
+              close(fd);
+          }) {}
+    ~Feeder() { Thread.join(); }
+
+  private:
+    std::thread Thread;
+};
+
+}  // namespace
+
+TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
+    std::mt19937 random(1996);
     for (int round = 0; round < 12; ++round) {
         size_t target = Block - 300 + random() % 600 + (round % 3) * Block / 2;
-        std::string bytes;
-        while (bytes.size() < target) {
-            int k = random() % 40;
-            if (k < 8) {
-                bytes += k == 5 ? std::string(1, '\0') : std::string(pieces[k]);
-            } else {
-                bytes += static_cast<char>('c' + k % 20);
-            }
-        }
-        WriteBytes("r.txt", bytes);
-        std::string n = Normalize(bytes);
-        std::vector<Code> codes = Codes(n);
-
-        TTxtFile file("r.txt", Cancel);
-        size_t i = 0;  // index of the next code the main cursor returns
-        while (i + 1 < codes.size()) {
-            ASSERT_EQ(file.ReadChar(), codes[i].value) << "round " << round << " code " << i;
-            size_t lookahead = random() % 3 == 0 ? random() % 400 : random() % 4;
-            for (size_t k = 1; k <= lookahead; ++k) {
-                uint16_t expected = i + k < codes.size() ? codes[i + k].value : 0;
-                ASSERT_EQ(file.ReadAheadChar(), expected)
-                    << "round " << round << " ahead " << i << "+" << k;
-            }
-            if (random() % 7 == 0) {
-                size_t lineStart = n.rfind('\n', codes[i].end - 1) + 1;
-                size_t lineEnd = n.find('\n', codes[i].end);
-                if (codes[i].value == '\n') lineEnd = n.find('\n', lineStart);
-                RE_LineInfo_t line;
-                file.ReadLine(line);
-                ASSERT_EQ(line.Line, n.substr(lineStart, lineEnd - lineStart))
-                    << "round " << round << " code " << i;
-                while (codes[i].start != lineEnd) ++i;  // the next main read is that line's end
-                continue;
-            }
-            ++i;
-        }
-        EXPECT_THROW(file.ReadChar(), EEndOfFile);
+        ExpectReadsLikeTheModel(RandomFile(random, target), random,
+                                "round " + std::to_string(round));
     }
+}
+
+// Small blocks put every kind of byte at a block boundary: a CR before an LF, a lead byte
+// before its trail byte, a NUL at a block's start, the last byte, a line longer than a block.
+TEST_F(TxtFileTest, MatchesAModelWithSmallBlocks) {
+    std::mt19937 random(75);
+    for (size_t blockSize : {1, 2, 3, 5, 64}) {
+        BlockSizeScope scope(blockSize);
+        for (int round = 0; round < 20; ++round) {
+            ExpectReadsLikeTheModel(
+                RandomFile(random, 1 + random() % 700), random,
+                "block " + std::to_string(blockSize) + " round " + std::to_string(round));
+        }
+    }
+}
+
+// The end of the data is a read that returns nothing: a pipe fed in pieces, a FIFO and
+// standard input ("-") read whole, to the same lines as the same bytes in a file, also when
+// the data is a multiple of the block size or ends without a line end.
+TEST_F(TxtFileTest, StreamsReadWholeLikeFiles) {
+    std::mt19937 random(8);
+    const std::string files[] = {RandomFile(random, 3 * Block + 500),
+                                 std::string(2 * Block - 1, 'x') + "\n",
+                                 "no line end\r\nat the end"};
+    for (const std::string& bytes : files) {
+        WriteBytes("f.txt", bytes);
+        TTxtFile regular("f.txt", Cancel);
+        const auto expected = AllLines(regular);
+        ASSERT_FALSE(expected.empty());
+
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        {
+            Feeder feeder(bytes, ends[1]);
+            TTxtFile piped("/proc/self/fd/" + std::to_string(ends[0]), Cancel);
+            EXPECT_EQ(AllLines(piped), expected);
+        }
+        close(ends[0]);
+
+        ASSERT_EQ(mkfifo("fifo", 0600), 0);
+        {
+            std::thread writer([&] { Feeder(bytes, open("fifo", O_WRONLY)); });
+            TTxtFile fifo("fifo", Cancel);  // opening waits for the writer
+            EXPECT_EQ(AllLines(fifo), expected);
+            writer.join();
+        }
+        std::remove("fifo");
+
+        ASSERT_EQ(pipe(ends), 0);
+        int savedStdin = dup(STDIN_FILENO);
+        dup2(ends[0], STDIN_FILENO);
+        close(ends[0]);
+        {
+            Feeder feeder(bytes, ends[1]);
+            TTxtFile standardInput("-", Cancel);
+            EXPECT_EQ(AllLines(standardInput), expected);
+        }
+        EXPECT_GE(fcntl(STDIN_FILENO, F_GETFD), 0);  // left open for its owner
+        dup2(savedStdin, STDIN_FILENO);
+        close(savedStdin);
+    }
+}
+
+// A /proc file says its size is 0 and a growing file grows past the size it had when opened:
+// both are read to the last byte.
+TEST_F(TxtFileTest, ProcFilesAndGrowingFilesReadToTheirEnd) {
+    std::ifstream proc("/proc/filesystems");
+    std::vector<std::pair<int32_t, std::string>> expected;
+    for (std::string line; std::getline(proc, line);)
+        expected.emplace_back(static_cast<int32_t>(expected.size() + 1), line);
+    ASSERT_GT(expected.size(), 3u);
+    BlockSizeScope scope(16);
+    TTxtFile procFile("/proc/filesystems", Cancel);
+    EXPECT_EQ(AllLines(procFile), expected);
+
+    WriteBytes("grows.txt", "ab\n");
+    TTxtFile growing("grows.txt", Cancel);
+    std::ofstream("grows.txt", std::ios::app) << "cd\r\n" << std::string(40, 'e');
+    EXPECT_EQ(AllLines(growing), (std::vector<std::pair<int32_t, std::string>>{
+                                     {1, "ab"}, {2, "cd"}, {3, std::string(40, 'e')}}));
 }

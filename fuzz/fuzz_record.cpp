@@ -1,0 +1,107 @@
+// Fuzz target: the conversion of one record line into its day file.
+//
+// Input: the line (CP932 bytes; CR, LF and NUL, which a line the reader hands out never holds,
+// are dropped). The year is 1996 and the current directory is a scratch directory.
+// Properties: taking the line raises nothing but EBadRecordDate (nothing kept), and writing the
+// days nothing but EDayFileError; a line of another year is only counted; a record that is
+// kept is the line after its first TAB, and becomes, with CR LF, the whole content of the one
+// file "1996/SCD1996MMDD.dat", MM and DD a month and a day of 1996 as two digits each; the
+// current directory is the same afterwards.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ConversionView.h"
+#include "app/ConvertedTexts.h"
+#include "app/RecordConverter.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/Files.h"
+
+namespace {
+
+class NoView : public IConversionView {
+  public:
+    void SetStatusText(std::string_view) override {}
+    void ClearStatus() override {}
+    void SetProgressRange(int) override {}
+    void SetProgressPosition(int) override {}
+};
+
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    return files;
+}
+
+std::string Content(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "SCD1996" + a month and a day of 1996, two digits each, + ".dat".
+bool IsDayFileName(const std::string& name) {
+    if (name.size() != 15 || name.compare(0, 7, "SCD1996") != 0 || name.compare(11, 4, ".dat"))
+        return false;
+    for (size_t i = 7; i < 11; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    int month = std::stoi(name.substr(7, 2)), day = std::stoi(name.substr(9, 2));
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // 1996: leap
+    return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string line;
+    for (size_t i = 0; i < size; ++i) {
+        char c = static_cast<char>(data[i]);
+        if (c != '\r' && c != '\n' && c != '\0') line += c;
+    }
+    const std::filesystem::path dir = ScratchDir() / "run";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    const std::string before = GetCurrentDir();
+    FUZZ_CHECK(SetCurrentDir(dir.string()));
+
+    TConvertedTexts converted;
+    NoView view;
+    {
+        TRecordConverter converter([] { return std::string("1996"); }, converted, view);
+        converter.BeginRun();
+        RE_LineInfo_t info;
+        info.Line = line;
+        info.LineNo = 1;
+        bool badDate = false;
+        try {
+            converter.Grep1Match(info);
+            converter.WriteDayFiles();
+        } catch (const EBadRecordDate&) {
+            badDate = true;
+        }
+        FUZZ_CHECK(GetCurrentDir() == dir.string());
+        FUZZ_CHECK(SetCurrentDir(before));
+        if (badDate || converter.OtherYearLines() == 1) {
+            FUZZ_CHECK(converted.empty());
+            FUZZ_CHECK(FilesBelow(dir).empty());
+            return 0;
+        }
+    }
+
+    const size_t tab = line.find('\t');
+    const std::string record = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    FUZZ_CHECK(converted.Texts() == std::vector<std::string>{record});
+    const std::vector<std::filesystem::path> files = FilesBelow(dir);
+    FUZZ_CHECK(files.size() == 1);
+    FUZZ_CHECK(files[0].parent_path() == dir / "1996");
+    FUZZ_CHECK(IsDayFileName(files[0].filename().string()));
+    FUZZ_CHECK(Content(files[0]) == (record.empty() ? std::string() : record + "\r\n"));
+    return 0;
+}
