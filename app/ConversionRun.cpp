@@ -85,6 +85,34 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     return end;
 }
 
+// The part a run and a check share: the input examined (and perhaps refused), then the search
+// with every record through the converter. A stream cannot be examined beforehand, so its lines
+// are examined for UTF-8 as they come.
+struct SearchPass {
+    std::string Refusal;  // CP932: why the input was refused before any search; or empty
+    SearchEnd End;
+    bool StreamIsUtf8 = false;
+};
+
+SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
+                         const std::string& fileName, const std::string& year) {
+    InputCheck input = ExamineInput(fileName);
+    SearchPass pass;
+    pass.Refusal = input.Refusal;
+    if (!pass.Refusal.empty()) return pass;
+    converter.BeginRun(mode);
+    TUtf8Detector streamText;
+    pass.End = RunSearch(grep, fileName, year, [&](const RE_LineInfo_t& lineInfo) {
+        if (input.Stream) {
+            streamText.Feed(lineInfo.Line);
+            streamText.Feed("\n");
+        }
+        converter.Grep1Match(lineInfo);
+    });
+    pass.StreamIsUtf8 = input.Stream && streamText.IsUtf8();
+    return pass;
+}
+
 std::string Joined(const std::string& first, const std::string& second) {
     if (first.empty() || second.empty()) return first + second;
     return first + "\n" + second;
@@ -116,23 +144,14 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
 
     RunOutcome outcome;
     outcome.Result = RunResult::Failed;
-    InputCheck input = ExamineInput(fileName);
-    if (!input.Refusal.empty()) {
-        outcome.Message = input.Refusal;
+    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText);
+    if (!pass.Refusal.empty()) {
+        outcome.Message = pass.Refusal;
         return outcome;
     }
-
-    Converter.BeginRun(RunMode::Convert);
-    TUtf8Detector streamText;  // a stream cannot be examined beforehand: its lines are
-    SearchEnd end = RunSearch(Grep, fileName, yearText, [&](const RE_LineInfo_t& lineInfo) {
-        if (input.Stream) {
-            streamText.Feed(lineInfo.Line);
-            streamText.Feed("\n");
-        }
-        Converter.Grep1Match(lineInfo);
-    });
+    SearchEnd& end = pass.End;
     outcome.OtherYearLines = Converter.OtherYearLines();
-    if (input.Stream && streamText.IsUtf8()) {
+    if (pass.StreamIsUtf8) {
         outcome.Message = runmsg::NotShiftJis(fileName);
         return outcome;
     }
@@ -184,20 +203,12 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     InProgress = true;
 
     CheckReport report;
-    InputCheck input = ExamineInput(fileName);
-    if (!input.Refusal.empty()) {
-        report.FileProblem = input.Refusal;
+    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText);
+    if (!pass.Refusal.empty()) {
+        report.FileProblem = pass.Refusal;
         return report;
     }
-    Converter.BeginRun(RunMode::Check);
-    TUtf8Detector streamText;
-    SearchEnd end = RunSearch(Grep, fileName, yearText, [&](const RE_LineInfo_t& lineInfo) {
-        if (input.Stream) {
-            streamText.Feed(lineInfo.Line);
-            streamText.Feed("\n");
-        }
-        Converter.Grep1Match(lineInfo);
-    });
+    const SearchEnd& end = pass.End;
     report.Searched = true;
     report.Records = Converter.CheckedRecords();
     report.DayFiles = Converter.CheckedDayFiles();
@@ -205,7 +216,7 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     report.Problems = Converter.Problems();
     report.Cancelled = end.Cancelled;
     report.FileProblem = end.Failure;
-    if (input.Stream && streamText.IsUtf8()) report.FileProblem = runmsg::NotShiftJis(fileName);
+    if (pass.StreamIsUtf8) report.FileProblem = runmsg::NotShiftJis(fileName);
     if (report.FileProblem.empty() && report.Records > 0) {
         if (int error = TDayFolder::Probe(Converter.Year()))
             report.FileProblem =

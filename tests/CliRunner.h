@@ -25,12 +25,8 @@ inline std::string ShellQuote(const std::string& arg) {
     return quoted + "'";
 }
 
-// tool is a path below the build folder ("cli/sjre"); stderr goes to Out too when mergeErr.
-inline CliResult RunTool(const std::string& tool, const std::vector<std::string>& args,
-                         bool mergeErr = false) {
-    std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/" + tool);
-    for (const auto& arg : args) command += " " + ShellQuote(arg);
-    command += mergeErr ? " 2>&1" : " 2>/dev/null";
+// Runs a shell command line and captures its standard output with its exit status.
+inline CliResult RunCommand(const std::string& command) {
     CliResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -40,4 +36,17 @@ inline CliResult RunTool(const std::string& tool, const std::vector<std::string>
     int status = pclose(pipe);
     result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The command line that runs a tool below the build folder ("cli/sjre") with the arguments.
+inline std::string ToolCommand(const std::string& tool, const std::vector<std::string>& args) {
+    std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/" + tool);
+    for (const auto& arg : args) command += " " + ShellQuote(arg);
+    return command;
+}
+
+// tool is a path below the build folder ("cli/sjre"); stderr goes to Out too when mergeErr.
+inline CliResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                         bool mergeErr = false) {
+    return RunCommand(ToolCommand(tool, args) + (mergeErr ? " 2>&1" : " 2>/dev/null"));
 }

@@ -20,11 +20,10 @@
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"
+#include "tests/GrepReports.h"
 #include "tests/TestSupport.h"
 
 namespace {
-
-using Reports = std::vector<std::pair<int32_t, std::string>>;
 
 std::string Show(const std::string& bytes) {
     std::string out;
@@ -65,12 +64,7 @@ class FastSearchTest : public TempDirTest {
     }
     template <typename F>
     Reports Run(F search) {
-        Reports reports;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) {
-            reports.emplace_back(info.LineNo, info.Line);
-        };
-        search();
-        return reports;
+        return CollectReports(grep, search);
     }
     TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA()).Strategy(); }
 

@@ -7,11 +7,10 @@
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"
+#include "tests/GrepReports.h"
 #include "tests/TestSupport.h"
 
 namespace {
-
-using Reports = std::vector<std::pair<int32_t, std::string>>;
 
 class GrepTest : public TempDirTest {
   protected:
@@ -21,12 +20,7 @@ class GrepTest : public TempDirTest {
     }
     template <typename F>
     Reports Run(F search) {
-        Reports reports;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) {
-            reports.emplace_back(info.LineNo, info.Line);
-        };
-        search();
-        return reports;
+        return CollectReports(grep, search);
     }
     TGrep grep{nullptr};
 };

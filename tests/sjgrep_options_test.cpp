@@ -18,24 +18,14 @@ namespace {
 // bytes arrive through a pipe on standard input, otherwise standard input is empty.
 CliResult Sjgrep(const std::vector<std::string>& args,
                  const std::optional<std::string>& input = std::nullopt) {
-    std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/cli/sjgrep");
-    for (const auto& arg : args) command += " " + ShellQuote(arg);
+    std::string command = ToolCommand("cli/sjgrep", args);
     if (input) {
         WriteBytes("stdin.txt", *input);
         command = "cat stdin.txt | " + command;
     } else {
         command += " </dev/null";
     }
-    command += " 2>&1";
-    CliResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Out.append(buffer, n);
-    int status = pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(command + " 2>&1");
 }
 
 struct OptionCase {
