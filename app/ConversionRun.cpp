@@ -85,9 +85,21 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     return end;
 }
 
-// The part a run and a check share: the input examined (and perhaps refused), then the search
-// with every record through the converter. A stream cannot be examined beforehand, so its lines
-// are examined for UTF-8 as they come.
+// Marks a run or check as under way for as long as it is in scope, however it leaves.
+class SearchUnderWay {
+  public:
+    explicit SearchUnderWay(bool& flag) : Flag(flag) { Flag = true; }
+    ~SearchUnderWay() { Flag = false; }
+    SearchUnderWay(const SearchUnderWay&) = delete;
+    SearchUnderWay& operator=(const SearchUnderWay&) = delete;
+
+  private:
+    bool& Flag;
+};
+
+// The part a run and a check share: the pattern set, the input examined (and perhaps refused), then
+// the search with every record through the converter. A stream cannot be examined beforehand, so
+// its lines are examined for UTF-8 as they come.
 struct SearchPass {
     std::string Refusal;  // CP932: why the input was refused before any search; or empty
     SearchEnd End;
@@ -96,6 +108,7 @@ struct SearchPass {
 
 SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
                          const std::string& fileName, const std::string& year) {
+    grep.SetRegExp(year);  // a pattern error leaves here, before anything is read
     InputCheck input = ExamineInput(fileName);
     SearchPass pass;
     pass.Refusal = input.Refusal;
@@ -135,15 +148,9 @@ void TConversionRun::End() {
 }
 
 RunOutcome TConversionRun::Search(const std::string& fileName, const std::string& yearText) {
-    Grep.SetRegExp(yearText);
-    struct RunningScope {
-        bool& Flag;
-        ~RunningScope() { Flag = false; }
-    } running{InProgress};
-    InProgress = true;
-
     RunOutcome outcome;
     outcome.Result = RunResult::Failed;
+    SearchUnderWay searching(InProgress);
     SearchPass pass = SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText);
     if (!pass.Refusal.empty()) {
         outcome.Message = pass.Refusal;
@@ -195,14 +202,8 @@ RunOutcome TConversionRun::Run(const std::string& fileName, const std::string& y
 }
 
 CheckReport TConversionRun::Check(const std::string& fileName, const std::string& yearText) {
-    Grep.SetRegExp(yearText);
-    struct RunningScope {
-        bool& Flag;
-        ~RunningScope() { Flag = false; }
-    } running{InProgress};
-    InProgress = true;
-
     CheckReport report;
+    SearchUnderWay searching(InProgress);
     SearchPass pass = SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText);
     if (!pass.Refusal.empty()) {
         report.FileProblem = pass.Refusal;

@@ -27,7 +27,7 @@ std::optional<std::string> WindowInfoAnswer(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--") break;
         if (arg == "--help") return HelpText();
-        if (arg == "--version") return std::string("fromv075tov08 ") + ProgramVersion + "\n";
+        if (arg == "--version") return VersionText("fromv075tov08");
     }
     return std::nullopt;
 }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "platform/Cp932.h"
-#include "platform/Version.h"
 
 namespace {
 
@@ -77,8 +76,4 @@ int RunTool(std::string_view toolName, const std::function<int()>& body) {
     }
     if (!FlushChecked(stderr)) status = ExitToolError;  // nowhere left to say so
     return status;
-}
-
-std::string VersionText(std::string_view toolName) {
-    return std::string(toolName) + " " + ProgramVersion + "\n";
 }

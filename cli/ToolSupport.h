@@ -29,6 +29,3 @@ void FlushOut();
 // "<tool>: <what failed>" to stderr (when it can) and returns ExitToolError: out of memory,
 // an output error, or any other exception (its message taken as CP932 and shown as UTF-8).
 int RunTool(std::string_view toolName, const std::function<int()>& body);
-
-// "<tool> <version>\n", the answer to --version.
-std::string VersionText(std::string_view toolName);

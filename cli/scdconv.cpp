@@ -21,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
+#include "platform/Version.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "grep/Grep.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Version.h"
 #include "regex/RegExpError.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "cli/ToolSupport.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Version.h"
 #include "regex/RegExpError.h"
 
 namespace {

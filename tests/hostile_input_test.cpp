@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "tests/BigPatterns.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -36,27 +37,6 @@ constexpr bool AddressSpaceCanBeLimited = false;
 #else
 constexpr bool AddressSpaceCanBeLimited = true;
 #endif
-
-std::string Repeat(const std::string& piece, size_t times) {
-    std::string s;
-    for (size_t i = 0; i < times; ++i) s += piece;
-    return s;
-}
-
-std::string Letters(size_t n, uint32_t seed = 1996) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        s += static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    return s;
-}
-
-std::string Words(size_t count) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i) s += (i ? "|" : "") + Letters(3 + i % 8, uint32_t(i));
-    return s;
-}
 
 // A schedule file of the given number of lines, a third of them of the year 1996.
 std::string Schedule(int lines) {

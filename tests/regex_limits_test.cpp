@@ -13,33 +13,11 @@
 #include "regex/Messages.h"
 #include "regex/PreProcessor.h"
 #include "regex/RegExpError.h"
+#include "tests/BigPatterns.h"
 
 namespace {
 
 constexpr double RunawaySeconds = 60;
-
-std::string Repeat(const std::string& piece, size_t times) {
-    std::string s;
-    s.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) s += piece;
-    return s;
-}
-
-// Deterministic lower-case letters.
-std::string Letters(size_t n, uint32_t seed = 1996) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        s += static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    return s;
-}
-
-std::string Words(size_t count) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i) s += (i ? "|" : "") + Letters(3 + i % 8, uint32_t(i));
-    return s;
-}
 
 // Distinct two-byte codes: every lead byte with every trail byte 0x40..0xFC but 0x7F.
 std::string TwoByteCodes(size_t n) {
