@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <new>
-#include <optional>
 
 #include "app/RunMessages.h"
 #include "app/Utf8Detector.h"
@@ -37,7 +36,7 @@ InputCheck ExamineInput(const std::string& fileName) {
     return {};
 }
 
-// Runs the search with handler as the grep's OnMatch, and turns every way it can end into
+// Runs the search with onMatch as the grep's handler, and turns every way it can end into
 // nothing (the end of the file), "cancelled", or the failure's message.
 struct SearchEnd {
     bool Cancelled = false;
@@ -45,32 +44,16 @@ struct SearchEnd {
 };
 
 SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
-                    const std::function<void(const RE_LineInfo_t&)>& handler) {
-    // The line being converted when a failure leaves the handler, for the message.
-    std::optional<RE_LineInfo_t> failed;
-    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& lineInfo) {
-        try {
-            handler(lineInfo);
-        } catch (...) {
-            failed = lineInfo;  // copied only on the way out
-            throw;
-        }
-    };
-    // The handler refers to this call's locals: it goes when the search is over.
-    struct HandlerScope {
-        TGrep& Grep;
-        ~HandlerScope() { Grep.OnMatch = nullptr; }
-    } scope{grep};
-
+                    TGrepOnMatch onMatch) {
+    TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
     try {
         grep.Grep(fileName);
     } catch (const EGrepCancel&) {
         end.Cancelled = true;
     } catch (const EBadRecordDate& e) {
-        end.Failure = e.NoSuchDate
-                          ? runmsg::NoSuchDate(failed->LineNo, failed->Line, e.Month, e.Day, year)
-                          : runmsg::BadRecordDate(failed->LineNo, failed->Line);
+        end.Failure = e.NoSuchDate ? runmsg::NoSuchDate(e.LineNo, e.Line, e.Month, e.Day, year)
+                                   : runmsg::BadRecordDate(e.LineNo, e.Line);
     } catch (const EFolderError& e) {
         end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
     } catch (const EFileNotFound& e) {
@@ -115,7 +98,7 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
     if (!pass.Refusal.empty()) return pass;
     converter.BeginRun(mode);
     TUtf8Detector streamText;
-    pass.End = RunSearch(grep, fileName, year, [&](const RE_LineInfo_t& lineInfo) {
+    pass.End = RunSearch(grep, fileName, year, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
         if (input.Stream) {
             streamText.Feed(lineInfo.Line);
             streamText.Feed("\n");

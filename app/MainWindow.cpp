@@ -1,8 +1,6 @@
 // The main window.
 #include "app/MainWindow.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -92,12 +90,6 @@ void CloseLeftOverPopups() {
         if (popup == nullptr) return;
         popup->close();
     }
-}
-
-uint64_t RegularFileSize(const std::string& fileName) {
-    struct stat st;
-    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<uint64_t>(st.st_size);
 }
 
 constexpr int ProgressScale = 1000;  // thousandths of the file read

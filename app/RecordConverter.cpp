@@ -33,7 +33,8 @@ void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
         return;
     }
     if (date.Verdict != DateVerdict::Valid)
-        throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day);
+        throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day,
+                             lineInfo);
     Keep(fields, date);
 }
 

@@ -29,16 +29,21 @@
 #include "platform/Exceptions.h"
 
 // A record's date does not convert (Month, Day 0) or names no day of the year (NoSuchDate).
+// It carries its line, so that whoever reports it can quote the line.
 class EBadRecordDate : public EConvertError {
   public:
-    EBadRecordDate(bool noSuchDate, int32_t month, int32_t day)
+    EBadRecordDate(bool noSuchDate, int32_t month, int32_t day, const RE_LineInfo_t& line)
         : EConvertError(noSuchDate ? "No such date" : "Not a date"),
           NoSuchDate(noSuchDate),
           Month(month),
-          Day(day) {}
+          Day(day),
+          LineNo(line.LineNo),
+          Line(line.Line) {}
     bool NoSuchDate;
     int32_t Month;
     int32_t Day;
+    int32_t LineNo;
+    std::string Line;  // CP932, as read
 };
 
 enum class RunMode { Convert, Check };

@@ -24,6 +24,13 @@ std::string Because(int errorCode) {
 
 constexpr size_t QuotedCharacters = 60;
 
+// How much of a run that did not finish was kept: the tail of the stop and failure messages.
+std::string KeptSoFar(int records, int dayFiles) {
+    if (records == 0) return Jp("変換したデータはありません。");
+    return Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
+           Jp("個の日ファイルに保存しました。");
+}
+
 }  // namespace
 
 std::string ForMessage(const std::string& systemText) {
@@ -121,10 +128,7 @@ std::string DayFileNotWritten(const std::string& fileName, int errorCode) {
 }
 
 std::string Cancelled(int records, int dayFiles) {
-    std::string text = Jp("変換を途中で中止しました。\n");
-    if (records == 0) return text + Jp("変換したデータはありません。");
-    return text + Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
-           Jp("個の日ファイルに保存しました。");
+    return Jp("変換を途中で中止しました。\n") + KeptSoFar(records, dayFiles);
 }
 
 std::string UnexpectedError(const std::string& reason) {
@@ -138,10 +142,7 @@ std::string OutOfMemory() {
 }
 
 std::string NotFinished(int records, int dayFiles) {
-    std::string text = Jp("変換は最後まで終わっていません。");
-    if (records == 0) return text + Jp("変換したデータはありません。");
-    return text + Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
-           Jp("個の日ファイルに保存しました。");
+    return Jp("変換は最後まで終わっていません。") + KeptSoFar(records, dayFiles);
 }
 
 }  // namespace runmsg

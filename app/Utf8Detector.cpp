@@ -1,15 +1,13 @@
 // UTF-8 detection by the well-formed byte sequences of Unicode (table 3-7 of the standard).
 #include "app/Utf8Detector.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "grep/TxtFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 void TUtf8Detector::Feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size() && !Decided(); ++i) {
@@ -65,21 +63,18 @@ bool TUtf8Detector::IsUtf8() const {
 }
 
 bool FileLooksUtf8(const std::string& fileName) {
-    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFileNotFound(std::strerror(errno), errno);
+    std::unique_ptr<TByteFile> file;
+    try {
+        file = std::make_unique<TByteFile>(fileName);
+    } catch (const EInOutError& e) {
+        throw EFileNotFound(e.Message(), e.ErrorCode);  // as the search reports a file not opened
+    }
     TUtf8Detector detector;
     std::vector<char> buffer(64 * 1024);
     while (!detector.Decided()) {
-        ssize_t n = read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            close(fd);
-            throw EInOutError(std::strerror(error), error);
-        }
+        size_t n = file->BlockRead(buffer.data(), buffer.size());
         if (n == 0) break;
-        detector.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        detector.Feed(std::string_view(buffer.data(), n));
     }
-    close(fd);
     return detector.IsUtf8();
 }

@@ -20,12 +20,6 @@ struct TStopFile {};
 const char* const StandardInputName = "(standard input)";
 constexpr size_t OutputChunk = 1 << 16;
 
-// Clears OnMatch when a file's search ends: the handler refers to that search's locals.
-struct TMatchHandlerScope {
-    TGrep& Grep;
-    ~TMatchHandlerScope() { Grep.OnMatch = nullptr; }
-};
-
 }  // namespace
 
 TSjgrepSearch::TSjgrepSearch(TGrep& grep, const SjgrepOptions& options)
@@ -58,8 +52,7 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
 }
 
 void TSjgrepSearch::SearchMatches(const std::string& path) {
-    TMatchHandlerScope scope{Grep};
-    Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) { Select(line); };
+    TScopedMatchHandler handler(Grep, [this](TGrep&, const RE_LineInfo_t& line) { Select(line); });
     Grep.Grep(path);
 }
 
@@ -70,11 +63,10 @@ void TSjgrepSearch::SearchInverted(const std::string& operand) {
 
     TLineWalker lines(path);
     RE_LineInfo_t line;
-    TMatchHandlerScope scope{Grep};
-    Grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& match) {
+    TScopedMatchHandler handler(Grep, [&](TGrep&, const RE_LineInfo_t& match) {
         // Select the lines before the match; the match's own line is passed over.
         while (lines.Next(line) && line.LineNo < match.LineNo) Select(line);
-    };
+    });
     Grep.Grep(path);
     while (lines.Next(line)) Select(line);
 }
@@ -87,7 +79,10 @@ void TSjgrepSearch::Select(const RE_LineInfo_t& line) {
 }
 
 void TSjgrepSearch::PrintLine(const RE_LineInfo_t& line) {
-    if (PrefixNames) Out += Name + ":";
+    if (PrefixNames) {
+        Out += Name;
+        Out += ':';
+    }
     Out += std::to_string(line.LineNo);
     Out += ':';
     if (Options.Bytes) {

@@ -35,16 +35,10 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 void CopyStandardInputTo(int fd) {
+    TByteFile input("-");  // a read error is the input's own, with the system's message
     std::vector<char> buffer(1 << 16);
-    while (true) {
-        ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            throw EInOutError(SystemErrorText(error), error);  // the input's own error
-        }
-        if (n == 0) return;
-        WriteAll(fd, buffer.data(), static_cast<size_t>(n));
+    while (size_t n = input.BlockRead(buffer.data(), buffer.size())) {
+        WriteAll(fd, buffer.data(), n);
     }
 }
 

@@ -8,7 +8,6 @@
 // stderr. SIGINT and SIGTERM stop the run at the next record like the window's cancel: what was
 // converted is written, and the exit status is 128 + the signal's number. --check reads the file
 // and reports what a run would do without writing anything.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "app/ConversionRun.h"
+#include "app/PacedView.h"
 #include "cli/ToolSupport.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
@@ -105,10 +105,8 @@ class TerminalView : public IConversionView {
     }
     void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
-    void SetProgressRange(int max) override {
-        Records = max;
-        Show(false);
-    }
+    // The figure shows with the next message turn (before every record): no second clock read.
+    void SetProgressRange(int max) override { Records = max; }
     void SetProgressPosition(int) override {}
 
     // Called while the reader lets messages run: after every block and before every line.
@@ -118,8 +116,8 @@ class TerminalView : public IConversionView {
         if (!force && Shown && now - LastShown < std::chrono::milliseconds(100)) return;
         // BytesRead is 0 between searches: keep the last figure seen.
         LastBytes = std::max(LastBytes, Grep.BytesRead());
-        int percent =
-            FileSize > 0 ? static_cast<int>(std::min(LastBytes, FileSize) * 100 / FileSize) : 100;
+        int thousandths = ThousandthsRead(LastBytes, FileSize);
+        int percent = thousandths < 0 ? 100 : thousandths / 10;
         Put("\r" + std::to_string(Records) + " records converted, " + std::to_string(percent) +
             "% of the file read");
         Shown = true;
@@ -262,9 +260,7 @@ int Main(int argc, char** argv) {
         }
     }
 
-    struct stat st;
-    uint64_t fileSize =
-        stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    uint64_t fileSize = RegularFileSize(file);
 
     TGrep grep(nullptr);
     TConvertedTexts convertedTexts;

@@ -140,10 +140,6 @@ void TByteSet::Add(unsigned char b) {
     table[16 + (b & 15)] = table[b & 15];
 }
 
-bool TByteSet::Empty() const {
-    return std::all_of(Bits.begin(), Bits.end(), [](uint8_t b) { return b == 0; });
-}
-
 #if SJ_HAVE_AVX2_PATH
 namespace {
 

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Cp932.h"
+
 namespace ByteScan {
 
 // The fixed CP932 lead-byte ranges the line reader splits file text by.
 inline bool IsLead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return IsDBCSLeadByte(b);
 }
 inline bool IsLineEnd(unsigned char b) {
     return b == '\n' || b == '\r';
@@ -48,7 +50,6 @@ class TByteSet {
   public:
     void Add(unsigned char b);
     bool Has(unsigned char b) const { return (Bits[b >> 3] >> (b & 7)) & 1; }
-    bool Empty() const;
     // The first byte in [begin, end) that is in the set, or end.
     const char* Find(const char* begin, const char* end) const;
 

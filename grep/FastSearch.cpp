@@ -16,30 +16,11 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 
-namespace {
-
-// Skipping from the idle state pays while the bytes that stop it are rarer than this share.
-constexpr double AccelerateLimit = 0.06;
-
-}  // namespace
-
 TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
-    : Plan(plan), CancelFlag(cancelFlag), BlockSize(std::max<size_t>(blockSize, 1)) {
-    if (plan.Automaton() == nullptr) return;
-    const ByteScan::TCharStarts& escapes = plan.Automaton()->IdleEscapes();
-    auto share = [](const ByteScan::TByteSet& set) {
-        double sum = 0;
-        for (int b = 0; b < 256; ++b) {
-            if (set.Has(static_cast<unsigned char>(b)))
-                sum += ByteScan::ByteFrequency(static_cast<unsigned char>(b));
-        }
-        return sum;
-    };
-    double stops = share(escapes.Always) +
-                   share(escapes.Singles) * std::min(1.0, 4 * share(escapes.SingleNexts)) +
-                   share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
-    Accelerate = stops < AccelerateLimit;
-}
+    : Plan(plan),
+      CancelFlag(cancelFlag),
+      BlockSize(std::max<size_t>(blockSize, 1)),
+      Accelerate(plan.SkipsFromIdle()) {}
 
 void TFastSearch::Run(const std::string& fileName,
                       const std::function<void(const RE_LineInfo_t&)>& report) {

@@ -27,10 +27,9 @@
 
 class TFastSearch {
   public:
-    static constexpr size_t DefaultBlockSize = 102400;
-
     // plan must not use the Reference strategy; plan and cancelFlag must outlive the search.
-    TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize = DefaultBlockSize);
+    // blockSize: the bytes asked for by one read.
+    TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize);
     TFastSearch(const TFastSearch&) = delete;
     TFastSearch& operator=(const TFastSearch&) = delete;
 

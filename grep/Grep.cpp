@@ -9,7 +9,7 @@
 #include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
 
-TGrep::TGrep(TComponent* owner) : TRegularExpression(owner) {
+TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTxtFile::BufferSize) {
     FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic);
 }
 

@@ -63,9 +63,10 @@ class TGrep : public TRegularExpression {
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
-    // The bytes the fast search asks for with each block read (tests make it small, so that
-    // lines cross blocks).
-    size_t SearchBlockSize = 102400;
+    // The bytes the fast search asks for with each block read: the line reader's block, so
+    // that messages and the cancel flag are seen as often (tests make it small, so that lines
+    // cross blocks).
+    size_t SearchBlockSize;
 
   private:
     template <typename Attempt>
@@ -75,6 +76,21 @@ class TGrep : public TRegularExpression {
     void (TGrep::*Routine)(const std::string&) = &TGrep::GrepLiteral;
     const TTxtFile* ActiveReader = nullptr;
     const TFastSearch* ActiveSearch = nullptr;
+};
+
+// Sets a grep's OnMatch for one search and clears it however the search ends: a handler
+// usually refers to the locals of the search that installed it.
+class TScopedMatchHandler {
+  public:
+    TScopedMatchHandler(TGrep& grep, TGrepOnMatch handler) : Grep(grep) {
+        Grep.OnMatch = std::move(handler);
+    }
+    ~TScopedMatchHandler() { Grep.OnMatch = nullptr; }
+    TScopedMatchHandler(const TScopedMatchHandler&) = delete;
+    TScopedMatchHandler& operator=(const TScopedMatchHandler&) = delete;
+
+  private:
+    TGrep& Grep;
 };
 
 // Writes the codes of the text, read with GetWChar from index 1, into array followed by a 0,

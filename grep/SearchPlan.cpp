@@ -1,6 +1,7 @@
 // The choice of the fast search's strategy for a compiled pattern; see SearchPlan.h.
 #include "grep/SearchPlan.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "grep/RequiredLiterals.h"
@@ -10,6 +11,26 @@ namespace {
 // A prefilter pays when its literals turn up rarely: below this share of positions (by the
 // rough byte frequencies of ByteScan) the automaton runs over few lines.
 constexpr double PrefilterLimit = 0.002;
+
+// Skipping from the idle state pays while the bytes that stop it are rarer than this share.
+constexpr double AccelerateLimit = 0.06;
+
+// Whether the automaton's skip from the idle state to the next byte that can start an attempt
+// pays: it does while such bytes are rare (by ByteScan's byte frequencies).
+bool IdleSkipPays(const ByteScan::TCharStarts& escapes) {
+    auto share = [](const ByteScan::TByteSet& set) {
+        double sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (set.Has(static_cast<unsigned char>(b)))
+                sum += ByteScan::ByteFrequency(static_cast<unsigned char>(b));
+        }
+        return sum;
+    };
+    double stops = share(escapes.Always) +
+                   share(escapes.Singles) * std::min(1.0, 4 * share(escapes.SingleNexts)) +
+                   share(escapes.Leads) * std::min(1.0, 4 * share(escapes.Trails));
+    return stops < AccelerateLimit;
+}
 
 }  // namespace
 
@@ -28,8 +49,6 @@ TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
         Chosen = TStrategy::Reference;
         return;
     }
-    Bytes = std::make_unique<TByteDfa>(PatternFacts);
-
     if (dfa.IsLiteral) {
         std::vector<uint16_t> codes = dfa.LiteralCodes;
         EndsLine = !codes.empty() && codes.back() == '\n';
@@ -50,6 +69,10 @@ TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
         }
         EndsLine = false;
     }
+
+    // The literal search needs no automaton; every other strategy from here on runs it.
+    Bytes = std::make_unique<TByteDfa>(PatternFacts);
+    SkipFromIdle = IdleSkipPays(Bytes->IdleEscapes());
 
     const std::vector<std::string>* best = nullptr;
     double bestShare = std::numeric_limits<double>::max();

@@ -48,8 +48,12 @@ class TSearchPlan {
     const std::vector<ByteScan::TLiteralFinder>& Literals() const { return Needles; }
     // With the Literal strategy: the literal must end its line.
     bool LiteralEndsLine() const { return EndsLine; }
-    // The byte automaton; null with the EveryLine and Reference strategies.
+    // The byte automaton; null with the Literal, EveryLine and Reference strategies.
     TByteDfa* Automaton() { return Bytes.get(); }
+    // Whether the automaton skips ahead from its idle state to the next byte that can start an
+    // attempt (it pays only while such bytes are rare). The idle state's escapes never change
+    // as the automaton grows, so this is decided once.
+    bool SkipsFromIdle() const { return SkipFromIdle; }
     // A line for diagnostics: the strategy and why.
     std::string Describe() const;
 
@@ -59,4 +63,5 @@ class TSearchPlan {
     std::vector<ByteScan::TLiteralFinder> Needles;
     bool EndsLine = false;
     std::unique_ptr<TByteDfa> Bytes;
+    bool SkipFromIdle = false;
 };

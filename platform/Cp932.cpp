@@ -81,11 +81,8 @@ iconv_t Converter(const char* to, const char* from) {
 class TUtf8Table {
   public:
     TUtf8Table() {
-        iconv_t cd = iconv_open("UTF-8", "CP932");
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
-            throw EConvertError(
-                "The character conversion from CP932 to UTF-8 is not available on this system");
-        }
+        IconvHandle handle = OpenConverter("UTF-8", "CP932");
+        iconv_t cd = *handle;
         std::array<uint32_t, 256> row;
         for (int first = 0; first < 256; ++first) {
             char one[1] = {static_cast<char>(first)};
@@ -102,7 +99,6 @@ class TUtf8Table {
             PairRow[static_cast<size_t>(first)] = static_cast<uint32_t>(Pairs.size());
             Pairs.insert(Pairs.end(), row.begin(), row.end());
         }
-        iconv_close(cd);
         AsciiAsIs = true;
         for (uint32_t b = 0; b < 0x80; ++b) {
             if (Singles[b] != (1u << 24 | b)) AsciiAsIs = false;

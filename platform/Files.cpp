@@ -36,6 +36,12 @@ bool FileExists(const std::string& fileName) {
     return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+uint64_t RegularFileSize(const std::string& fileName) {
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
 std::string SystemErrorText(int errorCode) {
     return std::strerror(errorCode);
 }

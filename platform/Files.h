@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 std::string GetCurrentDir();
@@ -12,6 +13,9 @@ bool SetCurrentDir(const std::string& dir);
 bool CreateDir(const std::string& dir);
 // True for an existing regular file (not a directory).
 bool FileExists(const std::string& fileName);
+// The size of a regular file; 0 for anything else (a pipe, a device, a missing name), whose
+// size says nothing about how much there is to read.
+uint64_t RegularFileSize(const std::string& fileName);
 // The text of errno, for messages.
 std::string SystemErrorText(int errorCode);
 

@@ -100,8 +100,9 @@ RE_DFAState_t* TRE_DFA::RegisterClosure() {
         for (size_t place = hash & mask; StatesBySet[place].State != 0;
              place = (place + 1) & mask) {
             const IndexSlot& slot = StatesBySet[place];
+            if (slot.Hash != hash) continue;
             RE_DFAState_t* state = StateList[slot.State - 1].get();
-            if (slot.Hash == hash && state->StateSet.Members() == Closure) return state;
+            if (state->StateSet.Members() == Closure) return state;
         }
     }
 

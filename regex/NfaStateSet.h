@@ -22,7 +22,6 @@ class TRE_NFAStateSet {
     bool Equals(const TRE_NFAStateSet& other) const { return States == other.States; }
     const std::vector<int32_t>& Members() const { return States; }
     size_t Size() const { return States.size(); }
-    size_t Hash() const { return HashOf(States); }
     // The hash a set of these ascending members has.
     static size_t HashOf(const std::vector<int32_t>& members) {
         uint64_t h = members.size();

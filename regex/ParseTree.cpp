@@ -208,8 +208,3 @@ void TREParseTree::Clear() {
     Storage.clear();
     TopNode = nullptr;
 }
-
-void TREParseTree::RemoveLeaf(size_t index) {
-    Unlist(Leaves[index]);
-    Leaves.erase(Leaves.begin() + static_cast<std::ptrdiff_t>(index));
-}

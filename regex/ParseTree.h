@@ -74,8 +74,6 @@ class TREParseTree {
     bool MakeLeavesDisjoint();
     // Releases every node; TopNode becomes empty.
     void Clear();
-    // Takes the leaf at index out of LeafList (the negated-class rule's scratch trees only).
-    void RemoveLeaf(size_t index);
 
     const NodeList_t& LeafList() const { return Leaves; }
     const NodeList_t& NodeList() const { return Nodes; }
