@@ -63,12 +63,7 @@ bool TUtf8Detector::IsUtf8() const {
 }
 
 bool FileLooksUtf8(const std::string& fileName) {
-    std::unique_ptr<TByteFile> file;
-    try {
-        file = std::make_unique<TByteFile>(fileName);
-    } catch (const EInOutError& e) {
-        throw EFileNotFound(e.Message(), e.ErrorCode);  // as the search reports a file not opened
-    }
+    std::unique_ptr<TByteFile> file = OpenSearchedFile(fileName);
     TUtf8Detector detector;
     std::vector<char> buffer(64 * 1024);
     while (!detector.Decided()) {

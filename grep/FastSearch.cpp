@@ -24,12 +24,7 @@ TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t block
 
 void TFastSearch::Run(const std::string& fileName,
                       const std::function<void(const RE_LineInfo_t&)>& report) {
-    std::unique_ptr<TByteFile> file;
-    try {
-        file = std::make_unique<TByteFile>(fileName);
-    } catch (const EInOutError& e) {
-        throw EFileNotFound(e.Message(), e.ErrorCode);
-    }
+    std::unique_ptr<TByteFile> file = OpenSearchedFile(fileName);
     Report = &report;
     try {
         while (true) {

@@ -28,15 +28,19 @@ void TTxtFile::SetBlockSizeForTesting(size_t size) {
     TestBlockSize = size;
 }
 
+std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName) {
+    try {
+        return std::make_unique<TByteFile>(fileName);
+    } catch (const EInOutError& e) {
+        throw EFileNotFound(e.Message(), e.ErrorCode);
+    }
+}
+
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
     : Name(fileName),
       BlockSize(TestBlockSize > 0 ? TestBlockSize : BufferSize),
       CancelFlag(cancelFlag) {
-    try {
-        File = std::make_unique<TByteFile>(fileName);
-    } catch (const EInOutError& e) {
-        throw EFileNotFound(e.Message(), e.ErrorCode);
-    }
+    File = OpenSearchedFile(fileName);
     IsOpen = true;
     Buffer = std::make_unique<Byte[]>(BlockSize + BufferSpare);  // value-initialised: zero-filled
     Buffer[0] = LF;  // the sentinel: the first line, too, follows an LF

@@ -41,6 +41,10 @@ class EFileNotFound : public EInOutError {
     EFileNotFound(const std::string& message, int errorCode) : EInOutError(message, errorCode) {}
 };
 
+// Opens a file to be searched or examined; a failure to open raises EFileNotFound, so that it
+// is told apart from a failure while reading.
+std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName);
+
 // The caller's cancel flag was found set.
 class EGrepCancel : public Exception {
   public:
