@@ -7,7 +7,7 @@
 #include <new>
 
 #include "app/RunMessages.h"
-#include "app/Utf8Detector.h"
+#include "grep/Utf8Detector.h"
 #include "grep/TxtFile.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"

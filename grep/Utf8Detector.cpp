@@ -1,5 +1,5 @@
 // UTF-8 detection by the well-formed byte sequences of Unicode (table 3-7 of the standard).
-#include "app/Utf8Detector.h"
+#include "grep/Utf8Detector.h"
 
 #include <cstring>
 #include <memory>

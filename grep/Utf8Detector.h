@@ -1,4 +1,4 @@
-// Tells a schedule file saved as UTF-8 from the Shift_JIS (CP932) the converter reads, before
+// Tells a file saved as UTF-8 from the Shift_JIS (CP932) the converter and the grep read, before
 // anything is converted. A file is taken for UTF-8 when it starts with the UTF-8 byte order mark,
 // or when it is valid UTF-8 as a whole (no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut off at the end) and holds at least one three- or four-byte sequence.
