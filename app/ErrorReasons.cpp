@@ -1,14 +1,10 @@
 // Japanese error reasons and advice. Texts are written as UTF-8 here and turned into CP932.
 #include "app/ErrorReasons.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <cerrno>
-#include <cstring>
 
 #include "platform/Cp932.h"
-#include "platform/Exceptions.h"
+#include "platform/SystemErrors.h"
 
 namespace runmsg {
 
@@ -43,25 +39,6 @@ const char* JapaneseReason(int errorCode) {
     }
 }
 
-// strerror's text in the current locale, through UTF-8 into CP932; the untranslated C-locale
-// text (ASCII) when the locale's text cannot be converted.
-std::string SystemText(int errorCode) {
-    std::string text = std::strerror(errorCode);
-    std::string codeset = nl_langinfo(CODESET);
-    try {
-        if (codeset == "UTF-8") return Utf8ToCp932(text);
-        bool ascii = true;
-        for (unsigned char c : text) ascii = ascii && c < 0x80;
-        if (ascii) return text;
-    } catch (const EConvertError&) {
-    }
-    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    if (c == static_cast<locale_t>(0)) return "error " + std::to_string(errorCode);
-    std::string english = strerror_l(errorCode, c);
-    freelocale(c);
-    return english;
-}
-
 std::string Jp(const char* utf8) {
     return Utf8ToCp932(utf8);
 }
@@ -70,7 +47,7 @@ std::string Jp(const char* utf8) {
 
 std::string Reason(int errorCode) {
     if (const char* japanese = JapaneseReason(errorCode)) return Jp(japanese);
-    return SystemText(errorCode);
+    return SystemErrorCp932(errorCode);
 }
 
 std::string WriteAdvice(int errorCode) {

@@ -21,4 +21,5 @@ struct WindowArguments {
 // "--" ends the options, and any other option is an error.
 WindowArguments ParseWindowArguments(int argc, char** argv);
 
+// The usage line in English; _(WindowUsage) in the user's language.
 extern const char* const WindowUsage;

@@ -10,6 +10,7 @@
 #include "app/WindowCommandLine.h"
 #include "app/WindowMessages.h"
 #include "platform/Application.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ int RunWindow(int argc, char** argv) {
     Guarded([&] {
         WindowArguments arguments = ParseWindowArguments(argc, argv);
         if (!arguments.Error.empty()) {
-            std::fprintf(stderr, "fromv075tov08: %s\n%s", arguments.Error.c_str(), WindowUsage);
+            std::fprintf(stderr, "fromv075tov08: %s\n%s", arguments.Error.c_str(), _(WindowUsage));
             status = 2;
             return;
         }
         if (!InstallJapaneseQtTexts(application))
-            std::fputs("fromv075tov08: Qt's Japanese texts (qt6-translations-l10n) are missing\n",
-                       stderr);
+            std::fprintf(stderr, "fromv075tov08: %s\n",
+                         _("Qt's Japanese texts (qt6-translations-l10n) are missing"));
         TForm1 Form1;
         Form1.SetStartFile(arguments.File);
         Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
@@ -50,6 +51,7 @@ int RunWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InitTranslation();  // the command-line answers follow the locale; the window stays Japanese
     // Answered before Qt starts, so they work without a display.
     if (std::optional<std::string> answer = WindowInfoAnswer(argc, argv)) {
         std::fputs(answer->c_str(), stdout);

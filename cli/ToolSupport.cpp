@@ -7,12 +7,14 @@
 #include <new>
 
 #include "platform/Cp932.h"
+#include "platform/SystemErrors.h"
+#include "platform/Translate.h"
 
 namespace {
 
 std::string StreamFailure(const char* stream, int errorCode) {
-    std::string text = std::string("cannot write to ") + stream;
-    if (errorCode != 0) text += std::string(": ") + std::strerror(errorCode);
+    std::string text = Substitute(_("cannot write to %1"), {_(stream)});
+    if (errorCode != 0) text += ": " + SystemErrorUtf8(errorCode);
     return text;
 }
 
@@ -46,17 +48,17 @@ std::string ForTerminal(const char* cp932) {
 }  // namespace
 
 void WriteOut(std::string_view bytes) {
-    Write(stdout, "standard output", bytes);
+    Write(stdout, N_("standard output"), bytes);
 }
 
 void WriteErr(std::string_view bytes) {
-    Write(stderr, "standard error", bytes);
+    Write(stderr, N_("standard error"), bytes);
 }
 
 // std::cout and std::cerr stay synchronised with stdio (the default), so they have no buffer
 // of their own: flushing and checking the C streams covers everything the tools print.
 void FlushOut() {
-    if (!FlushChecked(stdout)) throw EOutputError(StreamFailure("standard output", errno));
+    if (!FlushChecked(stdout)) throw EOutputError(StreamFailure(N_("standard output"), errno));
 }
 
 int RunTool(std::string_view toolName, const std::function<int()>& body) {
@@ -65,7 +67,7 @@ int RunTool(std::string_view toolName, const std::function<int()>& body) {
         status = body();
         FlushOut();
     } catch (const std::bad_alloc&) {
-        ReportFailure(toolName, "out of memory");
+        ReportFailure(toolName, _("out of memory"));
         status = ExitToolError;
     } catch (const EOutputError& e) {
         ReportFailure(toolName, e.what());

@@ -21,6 +21,8 @@
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
+#include "platform/SystemErrors.h"
+#include "platform/Translate.h"
 #include "platform/Version.h"
 
 namespace {
@@ -31,10 +33,10 @@ constexpr int ExitError = 2;
 constexpr int ExitSignalBase = 128;
 
 const char* const Usage =
-    "usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
-    "       scdconv --help | --version\n";
+    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
+       "       scdconv --help | --version\n");
 
-const char* const Help =
+const char* const Help = N_(
     "\n"
     "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
     "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
@@ -56,7 +58,7 @@ const char* const Help =
     "\n"
     "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
     "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-    "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n";
+    "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n");
 
 volatile std::sig_atomic_t StopSignal = 0;
 
@@ -74,7 +76,7 @@ void InstallStopHandlers() {
 }
 
 int UsageError(const std::string& message) {
-    WriteErr("scdconv: " + message + "\n" + Usage);
+    WriteErr("scdconv: " + message + "\n" + _(Usage));
     return ExitError;
 }
 
@@ -101,7 +103,7 @@ class TerminalView : public IConversionView {
             Show(true);
             Put("\n");
         }
-        if (Broken) throw EOutputError("cannot write to standard error");
+        if (Broken) throw EOutputError(Substitute(_("cannot write to %1"), {_("standard error")}));
     }
     void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
@@ -118,8 +120,8 @@ class TerminalView : public IConversionView {
         LastBytes = std::max(LastBytes, Grep.BytesRead());
         int thousandths = ThousandthsRead(LastBytes, FileSize);
         int percent = thousandths < 0 ? 100 : thousandths / 10;
-        Put("\r" + std::to_string(Records) + " records converted, " + std::to_string(percent) +
-            "% of the file read");
+        Put("\r" + Substitute(_("%1 records converted, %2%% of the file read"),
+                              {std::to_string(Records), std::to_string(percent)}));
         Shown = true;
         LastShown = now;
     }
@@ -206,7 +208,7 @@ int Main(int argc, char** argv) {
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--help") {
-            WriteOut(std::string(Usage) + Help);
+            WriteOut(std::string(_(Usage)) + _(Help));
             return ExitConverted;
         } else if (!optionsEnded && arg == "--version") {
             WriteOut(VersionText("scdconv"));
@@ -214,7 +216,7 @@ int Main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--check") {
             options.Check = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
-            if (i + 1 >= argc) return UsageError(arg + " needs a value");
+            if (i + 1 >= argc) return UsageError(Substitute(_("%1 needs a value"), {arg}));
             if (arg == "-C") {
                 options.Dir = argv[++i];
                 options.DirGiven = true;
@@ -222,22 +224,23 @@ int Main(int argc, char** argv) {
                 options.Year = argv[++i];
             }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg +
-                              "\" (use -- before a FILE that begins with -)");
+            return UsageError(Substitute(
+                _("unknown option \"%1\" (use -- before a FILE that begins with -)"), {arg}));
         } else if (!options.File.empty()) {
-            return UsageError("more than one FILE given");
+            return UsageError(_("more than one FILE given"));
         } else {
             options.File = arg;
         }
     }
-    if (options.File.empty()) return UsageError("no FILE given");
+    if (options.File.empty()) return UsageError(_("no FILE given"));
     if (!IsYear(options.Year)) {
         std::string shown =
             options.Year.size() > 20 ? options.Year.substr(0, 20) + "..." : options.Year;
-        return UsageError("YEAR must be four digits from 1900 to 2100, not \"" + shown + "\"");
+        return UsageError(
+            Substitute(_("YEAR must be four digits from 1900 to 2100, not \"%1\""), {shown}));
     }
     if (options.DirGiven && options.Dir.empty())
-        return UsageError("-C needs a directory, not \"\"");
+        return UsageError(_("-C needs a directory, not \"\""));
 
     // FILE is taken relative to where scdconv started, before -C moves elsewhere.
     std::string file = options.File;
@@ -247,15 +250,20 @@ int Main(int argc, char** argv) {
         std::filesystem::create_directories(options.Dir,
                                             error);  // a DIR named on purpose may be new
         if (!SetCurrentDir(options.Dir)) {
-            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
-                     "\": " + (error ? error.message() : SystemErrorText(errno)) + "\n");
+            int reason = error ? error.value() : errno;  // before the lookup below can touch errno
+            WriteErr("scdconv: " +
+                     Substitute(_("cannot enter the directory \"%1\": %2"),
+                                {options.Dir, SystemErrorUtf8(reason)}) +
+                     "\n");
             return ExitError;
         }
     } else if (options.DirGiven && !SetCurrentDir(options.Dir)) {
         // A check makes nothing; a missing DIR would be made by the run, so check from here.
-        if (errno != ENOENT) {
-            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
-                     "\": " + SystemErrorText(errno) + "\n");
+        if (int reason = errno; reason != ENOENT) {
+            WriteErr("scdconv: " +
+                     Substitute(_("cannot enter the directory \"%1\": %2"),
+                                {options.Dir, SystemErrorUtf8(reason)}) +
+                     "\n");
             return ExitError;
         }
     }
@@ -287,5 +295,6 @@ int Main(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    InitTranslation();
     return RunTool("scdconv", [&] { return Main(argc, argv); });
 }

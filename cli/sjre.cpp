@@ -11,10 +11,12 @@
 #include <iostream>
 #include <string>
 
+#include "cli/PatternErrors.h"
 #include "cli/SjreCommands.h"
 #include "cli/ToolSupport.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Translate.h"
 #include "platform/Version.h"
 #include "regex/RegExpError.h"
 
@@ -24,15 +26,15 @@ constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
 const char* const Usage =
-    "usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
-    "PATTERN\n";
+    N_("usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
+       "PATTERN\n");
 
 int UsageError(const std::string& message) {
-    std::cerr << "sjre: " << message << "\n" << Usage;
+    std::cerr << "sjre: " << message << "\n" << _(Usage);
     return ExitError;
 }
 
-const char* const Help =
+const char* const Help = N_(
     "Shows what a pattern becomes at each stage of the engine.\n"
     "\n"
     "Commands:\n"
@@ -50,7 +52,7 @@ const char* const Help =
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
-    "A syntax error prints \"error <byte>: <message>\" as the last line and exits 2.\n";
+    "A syntax error prints \"error <byte>: <message>\" as the last line and exits 2.\n");
 
 // --help or --version anywhere before "--" answers at once, whatever else is given.
 int AnswerInfoOption(int argc, char** argv) {
@@ -58,7 +60,7 @@ int AnswerInfoOption(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--") break;
         if (arg == "--help") {
-            WriteOut(std::string(Usage) + Help);
+            WriteOut(std::string(_(Usage)) + _(Help));
             return ExitOk;
         }
         if (arg == "--version") {
@@ -73,11 +75,11 @@ int AnswerInfoOption(int argc, char** argv) {
 
 int Main(int argc, char** argv) {
     if (int status = AnswerInfoOption(argc, argv); status >= 0) return status;
-    if (argc < 2) return UsageError("no command given");
+    if (argc < 2) return UsageError(_("no command given"));
     SjreOptions options;
     options.Command = argv[1];
     if (!IsSjreCommand(options.Command))
-        return UsageError("unknown command \"" + options.Command + "\"");
+        return UsageError(Substitute(_("unknown command \"%1\""), {options.Command}));
 
     const char* pattern = nullptr;
     bool optionsEnded = false;
@@ -94,21 +96,21 @@ int Main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--bytes") {
             options.Bytes = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg +
-                              "\" (use -- before a pattern that begins with -)");
+            return UsageError(Substitute(
+                _("unknown option \"%1\" (use -- before a pattern that begins with -)"), {arg}));
         } else if (pattern != nullptr) {
-            return UsageError("more than one PATTERN given");
+            return UsageError(_("more than one PATTERN given"));
         } else {
             pattern = argv[i];
         }
     }
-    if (pattern == nullptr) return UsageError("no PATTERN given");
+    if (pattern == nullptr) return UsageError(_("no PATTERN given"));
 
     std::string text;
     try {
         text = options.Bytes ? std::string(pattern) : Utf8ToCp932(pattern);
     } catch (const EConvertError& e) {
-        return UsageError(std::string("PATTERN: ") + e.what());
+        return UsageError(Substitute(_("PATTERN: %1"), {e.what()}));
     }
 
     auto emit = [&](const std::string& cp932) {
@@ -125,12 +127,13 @@ int Main(int argc, char** argv) {
         return ExitError;
     } catch (const Exception& e) {
         emit(out);
-        std::string message = options.Bytes ? e.what() : Cp932ToUtf8(e.what());
+        std::string message = options.Bytes ? e.what() : PatternErrorText(e.what());
         std::cerr << "sjre: " << message << "\n";
         return ExitError;
     }
 }
 
 int main(int argc, char** argv) {
+    InitTranslation();
     return RunTool("sjre", [&] { return Main(argc, argv); });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/SystemErrors.h"
 
 std::string GetCurrentDir() {
     std::vector<char> buffer(4096);
@@ -43,7 +44,7 @@ uint64_t RegularFileSize(const std::string& fileName) {
 }
 
 std::string SystemErrorText(int errorCode) {
-    return std::strerror(errorCode);
+    return SystemErrorCp932(errorCode);
 }
 
 namespace {

@@ -16,7 +16,7 @@ bool FileExists(const std::string& fileName);
 // The size of a regular file; 0 for anything else (a pipe, a device, a missing name), whose
 // size says nothing about how much there is to read.
 uint64_t RegularFileSize(const std::string& fileName);
-// The text of errno, for messages.
+// The text of errno, for messages inside the program: CP932 (platform/SystemErrors.h).
 std::string SystemErrorText(int errorCode);
 
 // Creates or replaces the file and writes the bytes; raises EFCreateError naming the file.

@@ -11,6 +11,13 @@
 #include <string>
 #include <string_view>
 
+// Takes the user's language from the environment (LC_MESSAGES, and LC_CTYPE for the encoding
+// of the system's own texts; numbers and everything else stay C) and opens the catalog of
+// this system's messages from <folder of the running program>/../share/locale: build/share/locale
+// for a program in build/cli or build/app, /usr/share/locale for an installed one. Each
+// program's main calls it first.
+void InitTranslation();
+
 // The text of the message in the user's language (UTF-8); the English itself when no catalog
 // answers. The result lives as long as the program.
 const char* Translate(const char* english);

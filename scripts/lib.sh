@@ -4,10 +4,11 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Everything a build, the tests and the window need from Debian; the second line for the manual
-# pages and the Debian package (dpkg-shlibdeps, file) and their checks, and the locales the
-# message tests build.
+# pages and the Debian package (dpkg-shlibdeps, file) and their checks, the locales the
+# message tests build, gettext for the message catalogs and libc-l10n for the system's own
+# Japanese error texts.
 BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
-    groff-base dpkg-dev file desktop-file-utils shared-mime-info locales)
+    groff-base dpkg-dev file desktop-file-utils shared-mime-info locales gettext libc-l10n)
 # What the fuzz targets need besides: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
