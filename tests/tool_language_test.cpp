@@ -1,0 +1,148 @@
+// The tools speak the user's language: under a Japanese locale every line they print is
+// Japanese (or a line no language changes, such as a usage synopsis), under the C locale
+// English; sjre's dumps, error line included, are the same bytes in both.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/PatternErrors.h"
+#include "platform/Cp932.h"
+#include "platform/Translate.h"
+#include "tests/CliRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A Japanese UTF-8 locale made once for the whole suite in a folder of its own (LOCPATH), as
+// the machine may have none installed.
+class ToolLanguageTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "sjlang-XXXXXX").string();
+        LocaleDir = mkdtemp(pattern.data());
+        std::string make = "localedef -i ja_JP -f UTF-8 " + LocaleDir.string() +
+                           "/ja_JP.UTF-8 >/dev/null 2>&1";
+        HaveJapanese = std::system(make.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(LocaleDir, ignored);
+    }
+    void SetUp() override {
+        if (!HaveJapanese) GTEST_SKIP() << "no Japanese locale can be made here";
+    }
+
+    // The tool's standard output and error together, under the locale.
+    static CliResult Run(const std::string& locale, const std::string& tool,
+                         const std::vector<std::string>& args) {
+        std::string env = "env -u LANGUAGE -u LC_MESSAGES -u LANG QT_QPA_PLATFORM=offscreen LOCPATH=" +
+                          ShellQuote(LocaleDir.string()) + " LC_ALL=" + locale + " ";
+        return RunCommand(env + ToolCommand(tool, args) + " 2>&1");
+    }
+
+    static inline fs::path LocaleDir;
+    static inline bool HaveJapanese = false;
+};
+
+// The non-blank lines, without their indent.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        size_t first = line.find_first_not_of(' ');  // indents differ with the script's widths
+        if (first != std::string::npos) lines.push_back(line.substr(first));
+    }
+    return lines;
+}
+
+// Hiragana, full-width katakana or Japanese punctuation: what an English line never holds (the
+// window's help names its button ﾌｧｲﾙ変換, in half-width katakana and kanji).
+bool HasKana(const std::string& line) {
+    for (size_t i = 0; i + 2 < line.size(); ++i) {
+        unsigned char a = line[i], b = line[i + 1];
+        if (a == 0xE3 && (b == 0x80 || b == 0x81 || b == 0x82 || b == 0x83)) return true;
+    }
+    return false;
+}
+
+struct Case {
+    std::string Tool;
+    std::vector<std::string> Args;
+    int Exit;
+};
+
+const std::vector<Case> Cases = {
+    {"cli/sjre", {"--help"}, 0},
+    {"cli/sjre", {"tree", "--bogus", "a"}, 2},
+    {"cli/sjre", {"tree"}, 2},
+    {"cli/scdconv", {"--help"}, 0},
+    {"cli/scdconv", {"--year", "96", "x.scd"}, 2},
+    {"cli/scdconv", {"-C", "/proc/version/year", "x.scd"}, 2},  // a folder that cannot be made
+#ifdef SJ_WITH_GUI
+    {"app/fromv075tov08", {"--help"}, 0},
+    {"app/fromv075tov08", {"-x"}, 2},
+#endif
+};
+
+TEST_F(ToolLanguageTest, EveryLineInTheLocalesLanguage) {
+    for (const Case& c : Cases) {
+        std::string shown = c.Tool + " " + c.Args.front();
+        CliResult english = Run("C", c.Tool, c.Args);
+        CliResult japanese = Run("ja_JP.UTF-8", c.Tool, c.Args);
+        EXPECT_EQ(english.Exit, c.Exit) << shown;
+        EXPECT_EQ(japanese.Exit, c.Exit) << shown;
+        std::vector<std::string> englishLines = Lines(english.Out);
+        ASSERT_FALSE(englishLines.empty()) << shown;
+        for (const std::string& line : englishLines) EXPECT_FALSE(HasKana(line)) << shown << ": " << line;
+        bool someJapanese = false;
+        for (const std::string& line : Lines(japanese.Out)) {
+            bool untranslatable = std::find(englishLines.begin(), englishLines.end(), line) !=
+                                  englishLines.end();
+            someJapanese = someJapanese || HasKana(line);
+            EXPECT_TRUE(HasKana(line) || untranslatable) << shown << ": " << line;
+        }
+        EXPECT_TRUE(someJapanese) << shown;
+    }
+}
+
+// sjre's dumps are data, and the engine's error line stays its own Japanese in every locale.
+TEST_F(ToolLanguageTest, SjreDumpsTheSameInEveryLocale) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"tree", "a(b"}, {"tokens", "[b-a]"}, {"dfa", "--grep", "x|y"}};
+    for (const auto& args : cases) {
+        CliResult english = Run("C", "cli/sjre", args);
+        CliResult japanese = Run("ja_JP.UTF-8", "cli/sjre", args);
+        EXPECT_EQ(japanese.Out, english.Out) << args.back();
+        EXPECT_EQ(japanese.Exit, english.Exit) << args.back();
+    }
+    EXPECT_NE(Run("C", "cli/sjre", {"tree", "a(b"}).Out.find("error 4: 右(閉じ)括弧が必要です\n"),
+              std::string::npos);
+}
+
+// Each engine message has an English id whose Japanese translation is the engine's own text.
+TEST_F(ToolLanguageTest, PatternErrorsAreTheEnginesTextsInJapanese) {
+    std::vector<std::string> english, japanese;
+    for (const char* locale : {"C", "ja_JP.UTF-8"}) {
+        setenv("LOCPATH", LocaleDir.c_str(), 1);
+        setenv("LC_ALL", locale, 1);
+        InitTranslation();
+        for (const PatternErrorName& name : PatternErrorNames())
+            (std::string(locale) == "C" ? english : japanese)
+                .push_back(PatternErrorText(name.Engine));
+    }
+    setenv("LC_ALL", "C", 1);
+    unsetenv("LOCPATH");
+    std::setlocale(LC_ALL, "C");
+    size_t i = 0;
+    for (const PatternErrorName& name : PatternErrorNames()) {
+        EXPECT_EQ(english[i], name.English);
+        EXPECT_EQ(japanese[i], Cp932ToUtf8(name.Engine)) << name.English;
+        ++i;
+    }
+}
+
+}  // namespace
