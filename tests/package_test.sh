@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package: builds it (scripts/package), lists it, unpacks it into a scratch root and
-# runs what it installed there; checks the desktop entry, the file type, the icons and that the
-# help file lies where the installed window looks for it. Also installs with `cmake --install`
-# into a scratch prefix. Every check runs; the failed ones are listed at the end.
+# runs what it installed there; checks the desktop entry, the file type, the icons, the
+# Japanese messages and that the help file lies where the installed window looks for it; and
+# lintian finds no error and no warning. Also installs with `cmake --install` into a scratch
+# prefix. Every check runs; the failed ones are listed at the end.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
 export LC_ALL=C.UTF-8
+ensure_packages lintian
 failures=()
 
 check() {
@@ -42,6 +45,11 @@ done
 for page in sjgrep sjre scdconv fromv075tov08; do
     expected+=("./usr/share/man/man1/$page.1.gz")
 done
+for page in sjre scdconv fromv075tov08; do
+    expected+=("./usr/share/man/ja/man1/$page.1.gz")
+done
+expected+=(./usr/share/locale/ja/LC_MESSAGES/fromv075tov08.mo
+    ./usr/share/doc/fromv075tov08/copyright ./usr/share/doc/fromv075tov08/changelog.Debian.gz)
 for path in "${expected[@]}"; do
     check "lists $path" grep -qxF "$path" "$scratch/list"
 done
@@ -73,9 +81,30 @@ check "installed scdconv --check reads and writes nothing" \
 # The window looks for its help file from its own folder: bin/../share/<program>/.
 check "help file where the installed window looks" \
     test -f "$bin/../share/fromv075tov08/fromv075tov08.HLP"
-check "manual pages render" bash -c 'for p in "$1"/*.1.gz; do
+check "manual pages render" bash -c 'for p in "$1"/man1/*.1.gz "$1"/ja/man1/*.1.gz; do
         [ -z "$(zcat "$p" | groff -man -k -Tutf8 -ww -z 2>&1)" ] || exit 1; done' \
-    _ "$root/usr/share/man/man1"
+    _ "$root/usr/share/man"
+# The installed programs find their catalog from their own folder: bin/../share/locale.
+locales="$scratch/locales"
+mkdir -p "$locales"
+if localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1; then
+    check "installed sjre answers in Japanese under a ja_JP locale" bash -c \
+        'LOCPATH="$1" LC_ALL=ja_JP.UTF-8 "$2/sjre" --help | grep -q "^使い方: sjre"' _ "$locales" "$bin"
+fi
+
+# Debian's conventions: the copyright in the machine-readable format, the changelog of this
+# version, and lintian with no error and no warning (the overrides the package ships, each with
+# its reason, are in packaging/lintian-overrides).
+doc="$root/usr/share/doc/fromv075tov08"
+check "copyright in the machine-readable format" \
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright"
+check "changelog names the package's version" bash -c \
+    'zcat "$1" | head -n 1 | grep -qF "fromv075tov08 ($2) "' _ "$doc/changelog.Debian.gz" \
+    "$(dpkg-deb -f "$deb" Version)"
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1
+lintian_status=$?
+check "lintian: no error, no warning" test "$lintian_status" -eq 0
+[ "$lintian_status" -eq 0 ] || cat "$scratch/lintian.log"
 
 # Desktop entry, file type and icons.
 desktop="$root/usr/share/applications/fromv075tov08.desktop"
