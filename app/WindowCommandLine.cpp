@@ -11,14 +11,14 @@ namespace {
 std::string HelpText() {
     return std::string(_(WindowUsage)) +
            _("Opens the window that converts a version 0.75 schedule file (.scd): choose the\n"
-           "year, press ﾌｧｲﾙ変換 and pick the file; every record of that year is written to\n"
-           "YEAR/SCDyyyymmdd.dat below the directory the program was started in.\n"
-           "A FILE given here is where the file dialog starts, selected.\n"
-           "\n"
-           "  --help      print this help and exit\n"
-           "  --version   print the version and exit\n"
-           "\n"
-           "Qt's own options, such as -platform NAME or -style NAME, are accepted as well.\n");
+             "year, press ﾌｧｲﾙ変換 and pick the file; every record of that year is written to\n"
+             "YEAR/SCDyyyymmdd.dat below the directory the program was started in.\n"
+             "A FILE given here is where the file dialog starts, selected.\n"
+             "\n"
+             "  --help      print this help and exit\n"
+             "  --version   print the version and exit\n"
+             "\n"
+             "Qt's own options, such as -platform NAME or -style NAME, are accepted as well.\n");
 }
 
 }  // namespace

@@ -36,29 +36,29 @@ const char* const Usage =
     N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
        "       scdconv --help | --version\n");
 
-const char* const Help = N_(
-    "\n"
-    "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
-    "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
-    "holding the day's record texts, each followed by CR LF.\n"
-    "\n"
-    "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
-    "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
-    "  --check      read FILE and report what a conversion would do: the records of the\n"
-    "               year, the day files, the lines of other years, and every line that\n"
-    "               would stop it; nothing is written\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
-    "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
-    "conversion at that line. A file saved as UTF-8 is refused. Day files are written\n"
-    "at the end, each replaced whole; records converted before a failure or a stop keep\n"
-    "their files.\n"
-    "\n"
-    "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
-    "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-    "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n");
+const char* const Help =
+    N_("\n"
+       "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
+       "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
+       "holding the day's record texts, each followed by CR LF.\n"
+       "\n"
+       "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
+       "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
+       "  --check      read FILE and report what a conversion would do: the records of the\n"
+       "               year, the day files, the lines of other years, and every line that\n"
+       "               would stop it; nothing is written\n"
+       "  --help       show this help and exit\n"
+       "  --version    show the version and exit\n"
+       "\n"
+       "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
+       "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
+       "conversion at that line. A file saved as UTF-8 is refused. Day files are written\n"
+       "at the end, each replaced whole; records converted before a failure or a stop keep\n"
+       "their files.\n"
+       "\n"
+       "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
+       "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
+       "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n");
 
 volatile std::sig_atomic_t StopSignal = 0;
 

@@ -34,25 +34,25 @@ int UsageError(const std::string& message) {
     return ExitError;
 }
 
-const char* const Help = N_(
-    "Shows what a pattern becomes at each stage of the engine.\n"
-    "\n"
-    "Commands:\n"
-    "  tokens    the scanner's tokens, with the byte position after each\n"
-    "  tree      the parse tree and its disjoint character-range leaves\n"
-    "  nfa       the NFA's states and transitions\n"
-    "  dfa       the DFA's states, and whether the pattern is a plain string\n"
-    "  expand    the pattern after the dictionary passes\n"
-    "\n"
-    "Options:\n"
-    "  --grep      compile as the grep does: ^ and $ stand for the line end (LF)\n"
-    "  --fuzzy     expand through the built-in fuzzy character dictionary first\n"
-    "  --synonym   run the (empty) synonym dictionary pass first\n"
-    "  --bytes     PATTERN and output in raw CP932 instead of UTF-8\n"
-    "  --help      print this help and exit\n"
-    "  --version   print the version and exit\n"
-    "\n"
-    "A syntax error prints \"error <byte>: <message>\" as the last line and exits 2.\n");
+const char* const Help =
+    N_("Shows what a pattern becomes at each stage of the engine.\n"
+       "\n"
+       "Commands:\n"
+       "  tokens    the scanner's tokens, with the byte position after each\n"
+       "  tree      the parse tree and its disjoint character-range leaves\n"
+       "  nfa       the NFA's states and transitions\n"
+       "  dfa       the DFA's states, and whether the pattern is a plain string\n"
+       "  expand    the pattern after the dictionary passes\n"
+       "\n"
+       "Options:\n"
+       "  --grep      compile as the grep does: ^ and $ stand for the line end (LF)\n"
+       "  --fuzzy     expand through the built-in fuzzy character dictionary first\n"
+       "  --synonym   run the (empty) synonym dictionary pass first\n"
+       "  --bytes     PATTERN and output in raw CP932 instead of UTF-8\n"
+       "  --help      print this help and exit\n"
+       "  --version   print the version and exit\n"
+       "\n"
+       "A syntax error prints \"error <byte>: <message>\" as the last line and exits 2.\n");
 
 // --help or --version anywhere before "--" answers at once, whatever else is given.
 int AnswerInfoOption(int argc, char** argv) {

@@ -30,11 +30,12 @@ int main(int argc, char** argv) {
                                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        QImage image = size == 16                ? SmallIcon16()
-                       : size == 32              ? SmallIcon32()
-                       : size == picture.width() ? picture
-                                                 : enlarged.scaled(size, size, Qt::IgnoreAspectRatio,
-                                                                   Qt::SmoothTransformation);
+        QImage image =
+            size == 16   ? SmallIcon16()
+            : size == 32 ? SmallIcon32()
+            : size == picture.width()
+                ? picture
+                : enlarged.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QString dir = QString("%1/%2x%2/apps").arg(outDir).arg(size);
         QString file = dir + "/fromv075tov08.png";
         if (!QDir().mkpath(dir) || !image.save(file, "PNG")) {

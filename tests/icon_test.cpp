@@ -11,14 +11,14 @@
 
 namespace {
 
-const std::set<QRgb> Palette = {
-    qRgba(0, 0, 0, 0),       qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 0, 255),
-    qRgb(0, 128, 0),         qRgb(0, 255, 0),     qRgb(192, 192, 192), qRgb(128, 128, 128),
-    qRgb(255, 255, 255),     qRgb(255, 255, 0),   qRgb(255, 0, 0)};
+const std::set<QRgb> Palette = {qRgba(0, 0, 0, 0),   qRgb(0, 0, 0),       qRgb(0, 0, 128),
+                                qRgb(0, 0, 255),     qRgb(0, 128, 0),     qRgb(0, 255, 0),
+                                qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 255, 255),
+                                qRgb(255, 255, 0),   qRgb(255, 0, 0)};
 
 TEST(SmallIcons, DrawnForTheirSizeInThePicturesColours) {
     const std::vector<std::pair<int, std::function<QImage()>>> cases = {{16, SmallIcon16},
-                                                                         {32, SmallIcon32}};
+                                                                        {32, SmallIcon32}};
     for (const auto& [size, draw] : cases) {
         QImage image = draw().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.width(), size);

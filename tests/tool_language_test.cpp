@@ -24,8 +24,8 @@ class ToolLanguageTest : public ::testing::Test {
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "sjlang-XXXXXX").string();
         LocaleDir = mkdtemp(pattern.data());
-        std::string make = "localedef -i ja_JP -f UTF-8 " + LocaleDir.string() +
-                           "/ja_JP.UTF-8 >/dev/null 2>&1";
+        std::string make =
+            "localedef -i ja_JP -f UTF-8 " + LocaleDir.string() + "/ja_JP.UTF-8 >/dev/null 2>&1";
         HaveJapanese = std::system(make.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -39,8 +39,9 @@ class ToolLanguageTest : public ::testing::Test {
     // The tool's standard output and error together, under the locale.
     static CliResult Run(const std::string& locale, const std::string& tool,
                          const std::vector<std::string>& args) {
-        std::string env = "env -u LANGUAGE -u LC_MESSAGES -u LANG QT_QPA_PLATFORM=offscreen LOCPATH=" +
-                          ShellQuote(LocaleDir.string()) + " LC_ALL=" + locale + " ";
+        std::string env =
+            "env -u LANGUAGE -u LC_MESSAGES -u LANG QT_QPA_PLATFORM=offscreen LOCPATH=" +
+            ShellQuote(LocaleDir.string()) + " LC_ALL=" + locale + " ";
         return RunCommand(env + ToolCommand(tool, args) + " 2>&1");
     }
 
@@ -97,11 +98,12 @@ TEST_F(ToolLanguageTest, EveryLineInTheLocalesLanguage) {
         EXPECT_EQ(japanese.Exit, c.Exit) << shown;
         std::vector<std::string> englishLines = Lines(english.Out);
         ASSERT_FALSE(englishLines.empty()) << shown;
-        for (const std::string& line : englishLines) EXPECT_FALSE(HasKana(line)) << shown << ": " << line;
+        for (const std::string& line : englishLines)
+            EXPECT_FALSE(HasKana(line)) << shown << ": " << line;
         bool someJapanese = false;
         for (const std::string& line : Lines(japanese.Out)) {
-            bool untranslatable = std::find(englishLines.begin(), englishLines.end(), line) !=
-                                  englishLines.end();
+            bool untranslatable =
+                std::find(englishLines.begin(), englishLines.end(), line) != englishLines.end();
             someJapanese = someJapanese || HasKana(line);
             EXPECT_TRUE(HasKana(line) || untranslatable) << shown << ": " << line;
         }
