@@ -3,13 +3,16 @@
 // English; sjre's dumps, error line included, are the same bytes in both.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "cli/PatternErrors.h"
 #include "platform/Cp932.h"
+#include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 #include "tests/CliRunner.h"
 
@@ -27,6 +30,9 @@ class ToolLanguageTest : public ::testing::Test {
         std::string make =
             "localedef -i ja_JP -f UTF-8 " + LocaleDir.string() + "/ja_JP.UTF-8 >/dev/null 2>&1";
         HaveJapanese = std::system(make.c_str()) == 0;
+        std::string makeEuc = "localedef -i ja_JP -f EUC-JP " + LocaleDir.string() +
+                              "/ja_JP.eucJP >/dev/null 2>&1";
+        HaveEucJp = HaveJapanese && std::system(makeEuc.c_str()) == 0;
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
@@ -47,6 +53,7 @@ class ToolLanguageTest : public ::testing::Test {
 
     static inline fs::path LocaleDir;
     static inline bool HaveJapanese = false;
+    static inline bool HaveEucJp = false;
 };
 
 // The non-blank lines, without their indent.
@@ -145,6 +152,33 @@ TEST_F(ToolLanguageTest, PatternErrorsAreTheEnginesTextsInJapanese) {
         EXPECT_EQ(japanese[i], Cp932ToUtf8(name.Engine)) << name.English;
         ++i;
     }
+}
+
+// strerror answers in the locale's encoding; the system texts come out as UTF-8 and CP932
+// whatever that encoding is.
+TEST_F(ToolLanguageTest, SystemTextsConvertedFromTheLocalesEncoding) {
+    if (!HaveEucJp) GTEST_SKIP() << "no EUC-JP locale can be made here";
+    setenv("LOCPATH", LocaleDir.c_str(), 1);
+    struct Seen {
+        std::string Raw, Utf8, Cp932;
+    };
+    auto seeIn = [](const char* locale) {
+        std::setlocale(LC_ALL, locale);
+        return Seen{std::strerror(ENOENT), SystemErrorUtf8(ENOENT), SystemErrorCp932(ENOENT)};
+    };
+    Seen utf8 = seeIn("ja_JP.UTF-8");
+    Seen euc = seeIn("ja_JP.eucJP");
+    Seen english = seeIn("C");
+    unsetenv("LOCPATH");
+
+    ASSERT_NE(utf8.Raw, english.Raw) << "the system has no Japanese texts (libc-l10n)";
+    EXPECT_NE(euc.Raw, utf8.Raw);  // EUC-JP bytes
+    for (const Seen& seen : {utf8, euc}) {
+        EXPECT_EQ(seen.Utf8, utf8.Raw);
+        EXPECT_EQ(seen.Cp932, Utf8ToCp932(utf8.Raw));
+    }
+    EXPECT_EQ(english.Utf8, "No such file or directory");
+    EXPECT_EQ(english.Cp932, "No such file or directory");
 }
 
 }  // namespace
