@@ -101,10 +101,10 @@ check "copyright in the machine-readable format" \
 check "changelog names the package's version" bash -c \
     'zcat "$1" | head -n 1 | grep -qF "fromv075tov08 ($2) "' _ "$doc/changelog.Debian.gz" \
     "$(dpkg-deb -f "$deb" Version)"
-lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
 lintian_status=$?
 check "lintian: no error, no warning" test "$lintian_status" -eq 0
-[ "$lintian_status" -eq 0 ] || cat "$scratch/lintian.log"
+[ "$lintian_status" -eq 0 ] || grep -v "^running with root privileges" "$scratch/lintian.log"
 
 # Desktop entry, file type and icons.
 desktop="$root/usr/share/applications/fromv075tov08.desktop"
