@@ -112,6 +112,7 @@ check "desktop-file-validate" bash -c \
     'out=$(desktop-file-validate "$1" 2>&1) && ! grep -qE "error:|warning:" <<<"$out"' _ "$desktop"
 check "desktop entry opens .scd files with %f" grep -qxF "Exec=fromv075tov08 %f" "$desktop"
 check "desktop entry has a Japanese name" grep -q "^Name\[ja\]=" "$desktop"
+check "desktop entry names one main category" grep -qx "Categories=Office;" "$desktop"
 mime="$scratch/mime"
 mkdir -p "$mime/packages"
 cp "$root/usr/share/mime/packages/fromv075tov08.xml" "$mime/packages/"
