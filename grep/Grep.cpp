@@ -6,16 +6,20 @@
 #include "grep/FastSearch.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
+#include "regex/LazyDfa.h"
 #include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
 
 TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTxtFile::BufferSize) {
     FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic);
+    SearchLazilyWhenTooLarge = true;
 }
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);
-    Routine = IsLiteral() ? &TGrep::GrepLiteral : &TGrep::GrepAutomaton;
+    Routine = IsLiteral()          ? &TGrep::GrepLiteral
+              : CurrentDFA().Lazy ? &TGrep::GrepLazy
+                                  : &TGrep::GrepAutomaton;
 }
 
 void TGrep::SetUseFuzzyCharDic(bool value) {
@@ -31,6 +35,10 @@ void TGrep::SetUseSynonymDic(bool value) {
 void TGrep::Grep(const std::string& fileName) {
     // Shared: a handler may assign a pattern that evicts this expression from the cache.
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    if (dfa->Lazy) {
+        GrepLazy(fileName);
+        return;
+    }
     TSearchPlan& plan = TSearchPlan::Of(*dfa);
     if (plan.Strategy() == TSearchPlan::TStrategy::Reference) {
         (this->*Routine)(fileName);
@@ -93,6 +101,25 @@ void TGrep::GrepAutomaton(const std::string& fileName) {
             c = reader.ReadAheadChar();
             if (c == 0) return false;  // past the end of the data
             state = NextState(state, c);
+        }
+        return false;
+    });
+}
+
+void TGrep::GrepLazy(const std::string& fileName) {
+    if (!OnMatch) return;
+    Cancel = false;
+    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    TLazyDfa& lazy = *dfa->Lazy;
+    // Only the initial state and the current one are held: a step may empty the cache, and a
+    // handler's search of the same pattern may too, between attempts.
+    Search(fileName, [&lazy](TTxtFile& reader, uint16_t c) {
+        int32_t state = lazy.Next(lazy.Initial(), c);
+        while (state != TLazyDfa::None) {
+            if (lazy.Accepting(state)) return true;
+            c = reader.ReadAheadChar();
+            if (c == 0) return false;  // past the end of the data
+            state = lazy.Next(state, c);
         }
         return false;
     });

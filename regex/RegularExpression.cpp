@@ -1,6 +1,7 @@
 // The regular-expression component: preprocessing, the cache of compiled patterns, compiling.
 #include "regex/RegularExpression.h"
 
+#include "regex/LazyDfa.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
 
@@ -47,8 +48,14 @@ void TRegularExpression::Compile(const std::string& processed) {
         parser.Run();
         TRE_NFA nfa(parser, LineHeadCode(), LineTailCode());
         nfa.Run();
-        auto dfa = std::make_shared<TRE_DFA>(nfa);
-        dfa->Run();
+        auto dfa = std::make_shared<TRE_DFA>(nfa, DfaBudget);
+        try {
+            dfa->Run();
+        } catch (const ERegExpTooLarge&) {
+            if (!SearchLazilyWhenTooLarge) throw;
+            dfa = std::make_shared<TRE_DFA>(nfa, DfaBudget);  // never run: no states
+            dfa->Lazy = std::make_shared<TLazyDfa>(nfa);
+        }
         PatternCache[static_cast<size_t>(CurrentIndex)].Dfa = std::move(dfa);
     } catch (...) {
         PatternCache.erase(PatternCache.begin() + CurrentIndex);

@@ -1,0 +1,162 @@
+// The lazily made DFA; see LazyDfa.h.
+#include "regex/LazyDfa.h"
+
+#include <algorithm>
+
+#include "regex/Nfa.h"
+
+namespace {
+
+// What a state costs besides its set: its record, its entry in the index and the heap blocks.
+constexpr size_t StateOverhead = 96;
+constexpr size_t RowBytes = 256 * sizeof(int32_t);
+constexpr size_t FarStepBytes = 32;
+
+}  // namespace
+
+size_t TLazyDfa::TSetHash::operator()(const std::vector<int32_t>& set) const {
+    uint64_t h = set.size();
+    for (int32_t m : set) h = (h ^ static_cast<uint32_t>(m)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ h >> 29);
+}
+
+TLazyDfa::TLazyDfa(const TRE_NFA& nfa) : ExitState(nfa.ExitState) {
+    const auto n = static_cast<size_t>(nfa.StateCount());
+    CodeStart.reserve(n + 1);
+    EpsilonStart.reserve(n + 1);
+    for (size_t s = 0; s < n; ++s) {
+        CodeStart.push_back(static_cast<uint32_t>(CodeTransitions.size()));
+        EpsilonStart.push_back(static_cast<uint32_t>(EpsilonTargets.size()));
+        for (const RE_NFATransition_t& t : nfa.Transitions(static_cast<int32_t>(s))) {
+            if (t.Epsilon) {
+                EpsilonTargets.push_back(t.ToState);
+            } else {
+                CodeTransitions.push_back(TTransition{t.Low, t.High, t.ToState});
+            }
+        }
+    }
+    CodeStart.push_back(static_cast<uint32_t>(CodeTransitions.size()));
+    EpsilonStart.push_back(static_cast<uint32_t>(EpsilonTargets.size()));
+    Mark.assign(n, 0);
+    FindLive();
+
+    Targets = {nfa.EntryState};
+    CloseTargets();
+    InitialSet = Targets;
+    AddState(InitialSet);
+}
+
+// Live: the exit can be reached, over transitions of any kind. A reverse search from the exit.
+void TLazyDfa::FindLive() {
+    const size_t n = Mark.size();
+    std::vector<std::vector<int32_t>> from(n);
+    for (size_t s = 0; s < n; ++s) {
+        for (uint32_t k = CodeStart[s]; k < CodeStart[s + 1]; ++k)
+            from[static_cast<size_t>(CodeTransitions[k].To)].push_back(static_cast<int32_t>(s));
+        for (uint32_t k = EpsilonStart[s]; k < EpsilonStart[s + 1]; ++k)
+            from[static_cast<size_t>(EpsilonTargets[k])].push_back(static_cast<int32_t>(s));
+    }
+    Live.assign(n, false);
+    std::vector<int32_t> pending;
+    if (static_cast<size_t>(ExitState) < n) {
+        Live[static_cast<size_t>(ExitState)] = true;
+        pending.push_back(ExitState);
+    }
+    while (!pending.empty()) {
+        int32_t s = pending.back();
+        pending.pop_back();
+        for (int32_t source : from[static_cast<size_t>(s)]) {
+            if (!Live[static_cast<size_t>(source)]) {
+                Live[static_cast<size_t>(source)] = true;
+                pending.push_back(source);
+            }
+        }
+    }
+}
+
+// Targets := their epsilon closure, live states only, ascending.
+void TLazyDfa::CloseTargets() {
+    if (++Round == 0) {  // the rounds wrapped around: forget every old mark
+        std::fill(Mark.begin(), Mark.end(), 0);
+        Round = 1;
+    }
+    Pending.clear();
+    for (int32_t s : Targets) {
+        if (Mark[static_cast<size_t>(s)] != Round) {
+            Mark[static_cast<size_t>(s)] = Round;
+            Pending.push_back(s);
+        }
+    }
+    Targets.clear();
+    while (!Pending.empty()) {
+        const auto s = static_cast<size_t>(Pending.back());
+        Pending.pop_back();
+        if (Live[s]) Targets.push_back(static_cast<int32_t>(s));
+        for (uint32_t k = EpsilonStart[s]; k < EpsilonStart[s + 1]; ++k) {
+            const auto to = static_cast<size_t>(EpsilonTargets[k]);
+            if (Mark[to] != Round) {
+                Mark[to] = Round;
+                Pending.push_back(static_cast<int32_t>(to));
+            }
+        }
+    }
+    std::sort(Targets.begin(), Targets.end());
+}
+
+int32_t TLazyDfa::AddState(const std::vector<int32_t>& set) {
+    auto [entry, added] = StateOf.emplace(set, static_cast<int32_t>(States.size()));
+    if (!added) return entry->second;
+    bool accepting = std::binary_search(set.begin(), set.end(), ExitState);
+    States.push_back(TState{&entry->first, accepting, nullptr});
+    Bytes += StateOverhead + 2 * set.size() * sizeof(int32_t);
+    return entry->second;
+}
+
+void TLazyDfa::Flush() {
+    ++FlushCount;
+    States.clear();
+    StateOf.clear();
+    FarSteps.clear();
+    Bytes = 0;
+    AddState(InitialSet);
+}
+
+int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
+    Targets.clear();
+    for (int32_t s : *States[static_cast<size_t>(state)].Set) {
+        const auto from = static_cast<size_t>(s);
+        for (uint32_t k = CodeStart[from]; k < CodeStart[from + 1]; ++k) {
+            const TTransition& t = CodeTransitions[k];
+            if (t.Low <= code && code <= t.High) Targets.push_back(t.To);
+        }
+    }
+    CloseTargets();
+
+    // What the new entries will cost; past the budget the cache starts afresh, and the step
+    // itself is not kept (its source state is gone).
+    const bool known = code < RowWidth
+                           ? States[static_cast<size_t>(state)].Row != nullptr
+                           : FarSteps.count(uint64_t{static_cast<uint32_t>(state)} << 16 | code);
+    size_t cost = known ? 0 : (code < RowWidth ? RowBytes : FarStepBytes);
+    if (!Targets.empty() && StateOf.find(Targets) == StateOf.end())
+        cost += StateOverhead + 2 * Targets.size() * sizeof(int32_t);
+    if (Bytes + cost > Budget && States.size() > 1) {
+        Flush();
+        return Targets.empty() ? None : AddState(Targets);
+    }
+
+    const int32_t target = Targets.empty() ? None : AddState(Targets);
+    TState& s = States[static_cast<size_t>(state)];
+    if (code < RowWidth) {
+        if (!s.Row) {
+            s.Row = std::make_unique<int32_t[]>(RowWidth);
+            std::fill(s.Row.get(), s.Row.get() + RowWidth, Unknown);
+            Bytes += RowBytes;
+        }
+        s.Row[code] = target;
+    } else if (FarSteps.emplace(uint64_t{static_cast<uint32_t>(state)} << 16 | code, target)
+                   .second) {
+        Bytes += FarStepBytes;
+    }
+    return target;
+}

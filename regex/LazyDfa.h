@@ -1,0 +1,101 @@
+// TLazyDfa: the DFA of a pattern whose complete automaton is too large to build, made while a
+// search walks it. A state (a set of NFA states) and each of its transitions appear the first
+// time the text leads there; they are kept in a cache of bounded memory, and when the cache is
+// full it is emptied and fills again from the states the text reaches next.
+//
+// A step gives what the complete DFA's NextState would: the closure of the union of the
+// targets of the members' transitions that hold the code (the complete construction splits
+// overlapping "^"/"$" codes so that a code covered twice leads to that union too). NFA states
+// from which the exit cannot be reached are left out of every set: such a state never makes an
+// attempt match, so a set of only such states ends the walk at once where the complete DFA
+// would walk on through dead states without a match - the same lines, sooner.
+//
+// Cost: a step found in the cache is one array or hash lookup; a step made afresh reads each
+// member's transitions once and closes the result, at most the NFA's size (times a logarithm
+// for sorting the set) - so however often the cache is emptied, a walk costs at most its length
+// times the NFA's size, and no separate NFA simulation is needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TRE_NFA;
+
+class TLazyDfa {
+  public:
+    static constexpr int32_t None = -1;
+    // The cache's default size: states, their sets and transitions.
+    static constexpr size_t DefaultBudget = size_t{32} << 20;
+
+    // Copies what it needs from the NFA (which must have run); the NFA may go afterwards.
+    explicit TLazyDfa(const TRE_NFA& nfa);
+    TLazyDfa(const TLazyDfa&) = delete;
+    TLazyDfa& operator=(const TLazyDfa&) = delete;
+
+    // The start state of every attempt; it keeps this number when the cache is emptied.
+    int32_t Initial() const { return 0; }
+    bool Accepting(int32_t state) const { return States[static_cast<size_t>(state)].Accepting; }
+    // The state after the code, or None. May empty the cache: afterwards only Initial() and the
+    // state returned are valid, so a walker keeps no other state numbers across a call.
+    int32_t Next(int32_t state, uint16_t code) {
+        const TState& s = States[static_cast<size_t>(state)];
+        if (code < RowWidth && s.Row) {
+            int32_t known = s.Row[code];
+            if (known != Unknown) return known;
+        }
+        return Make(state, code);
+    }
+
+    // For tests and diagnostics: a smaller cache, its states, and how often it was emptied.
+    void SetBudget(size_t bytes) { Budget = bytes; }
+    size_t StateCount() const { return States.size(); }
+    uint64_t Flushes() const { return FlushCount; }
+
+  private:
+    static constexpr int32_t Unknown = -2;
+    // Codes below this have a row per state; the rest are found through FarSteps.
+    static constexpr uint16_t RowWidth = 256;
+
+    struct TTransition {
+        uint16_t Low, High;
+        int32_t To;
+    };
+    struct TSetHash {
+        size_t operator()(const std::vector<int32_t>& set) const;
+    };
+    struct TState {
+        const std::vector<int32_t>* Set;  // the key of its entry in StateOf
+        bool Accepting;
+        std::unique_ptr<int32_t[]> Row;  // targets for the codes below RowWidth, made on first use
+    };
+
+    int32_t Make(int32_t state, uint16_t code);
+    void CloseTargets();
+    int32_t AddState(const std::vector<int32_t>& set);
+    void Flush();
+    void FindLive();
+
+    // The NFA: per state, its transitions on codes and its epsilon targets, each in one array.
+    std::vector<uint32_t> CodeStart, EpsilonStart;
+    std::vector<TTransition> CodeTransitions;
+    std::vector<int32_t> EpsilonTargets;
+    std::vector<bool> Live;  // the exit can be reached from the state
+    int32_t ExitState = 1;
+    std::vector<int32_t> InitialSet;
+
+    std::unordered_map<std::vector<int32_t>, int32_t, TSetHash> StateOf;
+    std::vector<TState> States;
+    std::unordered_map<uint64_t, int32_t> FarSteps;  // state << 16 | code, for codes >= RowWidth
+    size_t Bytes = 0;
+    size_t Budget = DefaultBudget;
+    uint64_t FlushCount = 0;
+
+    // Scratch of a step: the targets, then their closure; marks by round as in the complete
+    // construction, so nothing is cleared between steps.
+    std::vector<int32_t> Targets, Pending;
+    std::vector<uint32_t> Mark;
+    uint32_t Round = 0;
+};
