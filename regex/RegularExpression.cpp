@@ -2,6 +2,7 @@
 #include "regex/RegularExpression.h"
 
 #include "regex/LazyDfa.h"
+#include "regex/RegExpError.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
 
@@ -32,7 +33,12 @@ void TRegularExpression::SetRegExp(const std::string& text) {
                 PatternCache.pop_back();
             PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr});
             CurrentIndex = 1;
-            Compile(key);
+            try {
+                Compile(key);
+            } catch (ERegExpParser& e) {
+                e.TypedPos = PreProcessor.TypedPosition(e.FaultPos);  // in the text as assigned
+                throw;
+            }
         }
         Pattern = text;
     } catch (...) {
