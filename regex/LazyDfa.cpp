@@ -7,9 +7,9 @@
 
 namespace {
 
-// What a state costs besides its set: its record, its entry in the index and the heap blocks.
+// What a state costs besides its set and row: its record, its entry in the index and the heap
+// blocks.
 constexpr size_t StateOverhead = 96;
-constexpr size_t RowBytes = 256 * sizeof(int32_t);
 constexpr size_t FarStepBytes = 32;
 
 }  // namespace
@@ -39,6 +39,7 @@ TLazyDfa::TLazyDfa(const TRE_NFA& nfa) : ExitState(nfa.ExitState) {
     EpsilonStart.push_back(static_cast<uint32_t>(EpsilonTargets.size()));
     Mark.assign(n, 0);
     FindLive();
+    GroupCodes();
 
     Targets = {nfa.EntryState};
     CloseTargets();
@@ -74,6 +75,22 @@ void TLazyDfa::FindLive() {
     }
 }
 
+void TLazyDfa::GroupCodes() {
+    std::vector<bool> starts(65537, false);  // a new group begins at the code
+    starts[0] = true;
+    for (const TTransition& t : CodeTransitions) {
+        starts[t.Low] = true;
+        starts[uint32_t{t.High} + 1] = true;
+    }
+    CodeGroup.resize(65536);
+    uint32_t group = 0;
+    for (uint32_t code = 0; code < 65536; ++code) {
+        if (code > 0 && starts[code]) ++group;
+        CodeGroup[code] = static_cast<uint16_t>(group);
+    }
+    Width = std::min(group + 1, RowMax);
+}
+
 // Targets := their epsilon closure, live states only, ascending.
 void TLazyDfa::CloseTargets() {
     if (++Round == 0) {  // the rounds wrapped around: forget every old mark
@@ -107,8 +124,9 @@ int32_t TLazyDfa::AddState(const std::vector<int32_t>& set) {
     auto [entry, added] = StateOf.emplace(set, static_cast<int32_t>(States.size()));
     if (!added) return entry->second;
     bool accepting = std::binary_search(set.begin(), set.end(), ExitState);
-    States.push_back(TState{&entry->first, accepting, nullptr});
-    Bytes += StateOverhead + 2 * set.size() * sizeof(int32_t);
+    States.push_back(TState{&entry->first, accepting});
+    Rows.resize(Rows.size() + Width, Unknown);
+    Bytes += StateOverhead + 2 * set.size() * sizeof(int32_t) + Width * sizeof(int32_t);
     return entry->second;
 }
 
@@ -116,12 +134,20 @@ void TLazyDfa::Flush() {
     ++FlushCount;
     States.clear();
     StateOf.clear();
+    Rows.clear();
     FarSteps.clear();
     Bytes = 0;
     AddState(InitialSet);
 }
 
 int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
+    const uint32_t group = CodeGroup[code];
+    const uint64_t farKey = uint64_t{static_cast<uint32_t>(state)} << 16 | group;
+    if (group >= Width) {
+        auto known = FarSteps.find(farKey);
+        if (known != FarSteps.end()) return known->second;
+    }
+
     Targets.clear();
     for (int32_t s : *States[static_cast<size_t>(state)].Set) {
         const auto from = static_cast<size_t>(s);
@@ -134,28 +160,18 @@ int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
 
     // What the new entries will cost; past the budget the cache starts afresh, and the step
     // itself is not kept (its source state is gone).
-    const bool known = code < RowWidth
-                           ? States[static_cast<size_t>(state)].Row != nullptr
-                           : FarSteps.count(uint64_t{static_cast<uint32_t>(state)} << 16 | code);
-    size_t cost = known ? 0 : (code < RowWidth ? RowBytes : FarStepBytes);
+    size_t cost = group < Width ? 0 : FarStepBytes;
     if (!Targets.empty() && StateOf.find(Targets) == StateOf.end())
-        cost += StateOverhead + 2 * Targets.size() * sizeof(int32_t);
+        cost += StateOverhead + 2 * Targets.size() * sizeof(int32_t) + Width * sizeof(int32_t);
     if (Bytes + cost > Budget && States.size() > 1) {
         Flush();
         return Targets.empty() ? None : AddState(Targets);
     }
 
     const int32_t target = Targets.empty() ? None : AddState(Targets);
-    TState& s = States[static_cast<size_t>(state)];
-    if (code < RowWidth) {
-        if (!s.Row) {
-            s.Row = std::make_unique<int32_t[]>(RowWidth);
-            std::fill(s.Row.get(), s.Row.get() + RowWidth, Unknown);
-            Bytes += RowBytes;
-        }
-        s.Row[code] = target;
-    } else if (FarSteps.emplace(uint64_t{static_cast<uint32_t>(state)} << 16 | code, target)
-                   .second) {
+    if (group < Width) {
+        Rows[static_cast<size_t>(state) * Width + group] = target;
+    } else if (FarSteps.emplace(farKey, target).second) {
         Bytes += FarStepBytes;
     }
     return target;

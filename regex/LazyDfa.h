@@ -10,7 +10,9 @@
 // attempt match, so a set of only such states ends the walk at once where the complete DFA
 // would walk on through dead states without a match - the same lines, sooner.
 //
-// Cost: a step found in the cache is one array or hash lookup; a step made afresh reads each
+// Codes are first mapped to groups that every transition treats alike (for most patterns a
+// handful), so a state's row of targets is short. Cost: a step found in the cache is one array
+// or hash lookup; a step made afresh reads each
 // member's transitions once and closes the result, at most the NFA's size (times a logarithm
 // for sorting the set) - so however often the cache is emptied, a walk costs at most its length
 // times the NFA's size, and no separate NFA simulation is needed.
@@ -18,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,9 +42,9 @@ class TLazyDfa {
     // The state after the code, or None. May empty the cache: afterwards only Initial() and the
     // state returned are valid, so a walker keeps no other state numbers across a call.
     int32_t Next(int32_t state, uint16_t code) {
-        const TState& s = States[static_cast<size_t>(state)];
-        if (code < RowWidth && s.Row) {
-            int32_t known = s.Row[code];
+        const uint32_t group = CodeGroup[code];
+        if (group < Width) {
+            int32_t known = Rows[static_cast<size_t>(state) * Width + group];
             if (known != Unknown) return known;
         }
         return Make(state, code);
@@ -56,8 +57,8 @@ class TLazyDfa {
 
   private:
     static constexpr int32_t Unknown = -2;
-    // Codes below this have a row per state; the rest are found through FarSteps.
-    static constexpr uint16_t RowWidth = 256;
+    // Groups below this have a place in every state's row; the rest are found through FarSteps.
+    static constexpr uint32_t RowMax = 64;
 
     struct TTransition {
         uint16_t Low, High;
@@ -69,7 +70,6 @@ class TLazyDfa {
     struct TState {
         const std::vector<int32_t>* Set;  // the key of its entry in StateOf
         bool Accepting;
-        std::unique_ptr<int32_t[]> Row;  // targets for the codes below RowWidth, made on first use
     };
 
     int32_t Make(int32_t state, uint16_t code);
@@ -77,6 +77,7 @@ class TLazyDfa {
     int32_t AddState(const std::vector<int32_t>& set);
     void Flush();
     void FindLive();
+    void GroupCodes();
 
     // The NFA: per state, its transitions on codes and its epsilon targets, each in one array.
     std::vector<uint32_t> CodeStart, EpsilonStart;
@@ -86,9 +87,15 @@ class TLazyDfa {
     int32_t ExitState = 1;
     std::vector<int32_t> InitialSet;
 
+    // Codes that no transition's range tells apart form one group, and a state has one target
+    // per group: CodeGroup maps each code to its group, numbered in code order.
+    std::vector<uint16_t> CodeGroup;
+    uint32_t Width = 0;  // places in a row: min(groups, RowMax)
+
     std::unordered_map<std::vector<int32_t>, int32_t, TSetHash> StateOf;
     std::vector<TState> States;
-    std::unordered_map<uint64_t, int32_t> FarSteps;  // state << 16 | code, for codes >= RowWidth
+    std::vector<int32_t> Rows;                       // Width places per state, Unknown at first
+    std::unordered_map<uint64_t, int32_t> FarSteps;  // state << 16 | group, for groups >= Width
     size_t Bytes = 0;
     size_t Budget = DefaultBudget;
     uint64_t FlushCount = 0;
