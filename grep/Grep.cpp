@@ -7,12 +7,17 @@
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "regex/LazyDfa.h"
+#include "regex/Limits.h"
 #include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
 
 TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTxtFile::BufferSize) {
     FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic);
+    // Past a tenth of the engine's steps the complete automaton costs more to build (a tenth of
+    // a second and more) than the lazily made one costs to search with: the grep gives up on it
+    // sooner. Long literals and word lists take few steps per state and stay complete.
     SearchLazilyWhenTooLarge = true;
+    DfaBudget.Steps = relimits::MaxDfaSteps / 10;
 }
 
 void TGrep::SetRegExp(const std::string& text) {

@@ -122,6 +122,7 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
     for (const auto& c : cases) {
         TGrep grep(nullptr);
         grep.SearchLazilyWhenTooLarge = false;  // the complete DFA or nothing, as sjre dfa has it
+        grep.DfaBudget = TDfaBudget();
         grep.SetRegExp("abc");
         double seconds = SecondsOf([&] {
             try {
