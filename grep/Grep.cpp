@@ -94,6 +94,10 @@ void TGrep::Search(const std::string& fileName, Attempt attempt) {
 }
 
 void TGrep::GrepAutomaton(const std::string& fileName) {
+    if (CurrentDFA().Lazy) {  // no complete automaton to walk
+        GrepLazy(fileName);
+        return;
+    }
     if (!OnMatch) return;
     Cancel = false;
     // Shared: a handler may assign a pattern that evicts this expression from the cache.

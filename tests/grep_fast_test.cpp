@@ -607,6 +607,8 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
             if (const auto& lazy = grep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
             EXPECT_EQ(CollectReports(grep, [&] { grep.Grep("ab.txt"); }), expected)
                 << "x" << n << ", cache " << cacheBytes;
+            if (const auto& lazy = grep.CurrentDFA().Lazy; lazy && cacheBytes < 1000)
+                EXPECT_GT(lazy->Flushes(), 0u) << "the small cache is emptied again and again";
         }
         EXPECT_EQ(grep.CurrentDFA().Lazy != nullptr, n >= 20) << n;
     }
