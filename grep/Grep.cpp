@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "grep/FastSearch.h"
+#include "grep/LazyScreen.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "regex/LazyDfa.h"
@@ -120,9 +121,18 @@ void TGrep::GrepLazy(const std::string& fileName) {
     Cancel = false;
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
     TLazyDfa& lazy = *dfa->Lazy;
-    // Only the initial state and the current one are held: a step may empty the cache, and a
+    TLazyDfa* screen = lazy.LineScreen('\n');
+    // Set when no attempt that starts after the main cursor and before the next line end can
+    // match: the attempts until then are skipped (see ScreenedAttempt).
+    bool skip = false;
+    // Only initial states and the current ones are held: a step may empty a cache, and a
     // handler's search of the same pattern may too, between attempts.
-    Search(fileName, [&lazy](TTxtFile& reader, uint16_t c) {
+    Search(fileName, [&lazy, screen, &skip](TTxtFile& reader, uint16_t c) {
+        if (skip) {
+            if (c != '\n' && !ReadsApart(c)) return false;
+            skip = false;
+        }
+        if (screen != nullptr) return ScreenedAttempt(lazy, *screen, reader, c, skip);
         int32_t state = lazy.Next(lazy.Initial(), c);
         while (state != TLazyDfa::None) {
             if (lazy.Accepting(state)) return true;

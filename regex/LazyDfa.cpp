@@ -47,6 +47,74 @@ TLazyDfa::TLazyDfa(const TRE_NFA& nfa) : ExitState(nfa.ExitState) {
     AddState(InitialSet);
 }
 
+TLazyDfa::TLazyDfa(const TLazyDfa& anchored, TEveryStart)
+    : CodeStart(anchored.CodeStart),
+      EpsilonStart(anchored.EpsilonStart),
+      CodeTransitions(anchored.CodeTransitions),
+      EpsilonTargets(anchored.EpsilonTargets),
+      Live(anchored.Live),
+      ExitState(anchored.ExitState),
+      InitialSet(anchored.InitialSet),
+      CodeGroup(anchored.CodeGroup),
+      Width(anchored.Width),
+      Budget(anchored.Budget),
+      StartsEverywhere(true),
+      Mark(anchored.Mark.size(), 0) {
+    InitialSet.clear();  // no attempt in progress; each step adds the start itself
+    AddState(InitialSet);
+    StartSet = anchored.InitialSet;
+}
+
+TLazyDfa* TLazyDfa::LineScreen(uint16_t lineEnd) {
+    if (!ScreenDecided) {
+        ScreenDecided = true;
+        if (AttemptsEndAt(lineEnd)) Screen.reset(new TLazyDfa(*this, TEveryStart{}));
+    }
+    return Screen.get();
+}
+
+// Whether every attempt that has read a code and reads lineEnd then ends: its set either holds
+// the exit or nothing live. Read off the NFA, so it may say no where the DFA would say yes
+// (then the grep only loses the screen): every NFA state an attempt can stand in after a code,
+// and every transition of such a state on lineEnd, must lead to the exit or to no live state.
+bool TLazyDfa::AttemptsEndAt(uint16_t lineEnd) {
+    const size_t n = Mark.size();
+    std::vector<bool> reached(n, false);
+    std::vector<int32_t> pending;
+    auto follow = [&](int32_t from, bool onlyLineEnd) {
+        const auto s = static_cast<size_t>(from);
+        for (uint32_t k = CodeStart[s]; k < CodeStart[s + 1]; ++k) {
+            const TTransition& t = CodeTransitions[k];
+            bool onEnd = t.Low <= lineEnd && lineEnd <= t.High;
+            if (onlyLineEnd && !onEnd) continue;
+            Targets = {t.To};
+            CloseTargets();  // live states only, ascending
+            if (onlyLineEnd) {
+                bool accepts = std::binary_search(Targets.begin(), Targets.end(), ExitState);
+                if (!Targets.empty() && !accepts) return false;
+                continue;
+            }
+            for (int32_t to : Targets) {
+                if (!reached[static_cast<size_t>(to)]) {
+                    reached[static_cast<size_t>(to)] = true;
+                    pending.push_back(to);
+                }
+            }
+        }
+        return true;
+    };
+    for (int32_t s : std::vector<int32_t>(InitialSet)) follow(s, false);
+    while (!pending.empty()) {
+        int32_t s = pending.back();
+        pending.pop_back();
+        follow(s, false);
+    }
+    for (size_t s = 0; s < n; ++s) {
+        if (reached[s] && !follow(static_cast<int32_t>(s), true)) return false;
+    }
+    return true;
+}
+
 // Live: the exit can be reached, over transitions of any kind. A reverse search from the exit.
 void TLazyDfa::FindLive() {
     const size_t n = Mark.size();
@@ -149,14 +217,20 @@ int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
     }
 
     Targets.clear();
-    for (int32_t s : *States[static_cast<size_t>(state)].Set) {
-        const auto from = static_cast<size_t>(s);
-        for (uint32_t k = CodeStart[from]; k < CodeStart[from + 1]; ++k) {
-            const TTransition& t = CodeTransitions[k];
-            if (t.Low <= code && code <= t.High) Targets.push_back(t.To);
+    auto take = [&](const std::vector<int32_t>& set) {
+        for (int32_t s : set) {
+            const auto from = static_cast<size_t>(s);
+            for (uint32_t k = CodeStart[from]; k < CodeStart[from + 1]; ++k) {
+                const TTransition& t = CodeTransitions[k];
+                if (t.Low <= code && code <= t.High) Targets.push_back(t.To);
+            }
         }
-    }
+    };
+    take(*States[static_cast<size_t>(state)].Set);
+    if (StartsEverywhere) take(StartSet);
     CloseTargets();
+    // The screen has no dead end: with no attempt in progress it stands in its initial state.
+    const int32_t none = StartsEverywhere ? Initial() : None;
 
     // What the new entries will cost; past the budget the cache starts afresh, and the step
     // itself is not kept (its source state is gone).
@@ -165,10 +239,10 @@ int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
         cost += StateOverhead + 2 * Targets.size() * sizeof(int32_t) + Width * sizeof(int32_t);
     if (Bytes + cost > Budget && States.size() > 1) {
         Flush();
-        return Targets.empty() ? None : AddState(Targets);
+        return Targets.empty() ? none : AddState(Targets);
     }
 
-    const int32_t target = Targets.empty() ? None : AddState(Targets);
+    const int32_t target = Targets.empty() ? none : AddState(Targets);
     if (group < Width) {
         Rows[static_cast<size_t>(state) * Width + group] = target;
     } else if (FarSteps.emplace(farKey, target).second) {

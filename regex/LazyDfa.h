@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,13 @@ class TLazyDfa {
         return Make(state, code);
     }
 
+    // The same pattern with an attempt started at every code: its states stand for all the
+    // attempts in progress (Initial: none yet), and a state accepts when one of them matches.
+    // Made on first use, and only when no attempt can read on past the code lineEnd without
+    // ending there (matched or dead) once it has read a code - then a scan of one line with it
+    // tells whether any attempt starting in that line can match. Null otherwise.
+    TLazyDfa* LineScreen(uint16_t lineEnd);
+
     // For tests and diagnostics: a smaller cache, its states, and how often it was emptied.
     void SetBudget(size_t bytes) { Budget = bytes; }
     size_t StateCount() const { return States.size(); }
@@ -72,6 +80,10 @@ class TLazyDfa {
         bool Accepting;
     };
 
+    struct TEveryStart {};
+    TLazyDfa(const TLazyDfa& anchored, TEveryStart);
+    bool AttemptsEndAt(uint16_t lineEnd);
+
     int32_t Make(int32_t state, uint16_t code);
     void CloseTargets();
     int32_t AddState(const std::vector<int32_t>& set);
@@ -86,6 +98,7 @@ class TLazyDfa {
     std::vector<bool> Live;  // the exit can be reached from the state
     int32_t ExitState = 1;
     std::vector<int32_t> InitialSet;
+    std::vector<int32_t> StartSet;  // the line screen's: the closed entry, started at every step
 
     // Codes that no transition's range tells apart form one group, and a state has one target
     // per group: CodeGroup maps each code to its group, numbered in code order.
@@ -99,6 +112,9 @@ class TLazyDfa {
     size_t Bytes = 0;
     size_t Budget = DefaultBudget;
     uint64_t FlushCount = 0;
+    bool StartsEverywhere = false;  // the line screen: every step starts an attempt too
+    std::unique_ptr<TLazyDfa> Screen;
+    bool ScreenDecided = false;
 
     // Scratch of a step: the targets, then their closure; marks by round as in the complete
     // construction, so nothing is cleared between steps.

@@ -607,8 +607,9 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
             if (const auto& lazy = grep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
             EXPECT_EQ(CollectReports(grep, [&] { grep.Grep("ab.txt"); }), expected)
                 << "x" << n << ", cache " << cacheBytes;
-            if (const auto& lazy = grep.CurrentDFA().Lazy; lazy && cacheBytes < 1000)
+            if (const auto& lazy = grep.CurrentDFA().Lazy; lazy && cacheBytes < 1000) {
                 EXPECT_GT(lazy->Flushes(), 0u) << "the small cache is emptied again and again";
+            }
         }
         EXPECT_EQ(grep.CurrentDFA().Lazy != nullptr, n >= 20) << n;
     }
@@ -634,5 +635,27 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
         Reports large = Lazy("jp.txt", pattern, false, TLazyDfa::DefaultBudget);
         EXPECT_EQ(Lazy("jp.txt", pattern, false, 600), large) << utf8;
         EXPECT_NO_THROW(grep.SetRegExp(pattern)) << utf8;
+    }
+}
+
+// The line screen exists only where no attempt reads on past a line end without ending there.
+TEST_F(FastSearchTest, TheLineScreenNeedsAttemptsThatEndAtLineEnds) {
+    struct Case {
+        const char* pattern;
+        bool screened;
+    } cases[] = {
+        {"(a|b)*a(a|b)", true},
+        {"^ab$", true},
+        {"a.*", true},               // "." reads no line end
+        {"a\\nb", false},            // a line end inside the pattern
+        {"x[\\x01-\\x7f]*y", false}, // a class that holds the line end
+        {"a$|a\\nb", false},         // the NFA cannot tell these apart: it only loses the screen
+    };
+    for (const Case& c : cases) {
+        lazyGrep.DfaBudget.States = 0;
+        lazyGrep.SetRegExp(c.pattern);
+        ASSERT_NE(lazyGrep.CurrentDFA().Lazy, nullptr) << c.pattern;
+        EXPECT_EQ(lazyGrep.CurrentDFA().Lazy->LineScreen('\n') != nullptr, c.screened)
+            << c.pattern;
     }
 }
