@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // The index of the first byte that breaks UTF-8 (overlong forms, surrogates, code points above
 // U+10FFFF and cut-off sequences included), or npos when the text is valid.
@@ -58,7 +60,8 @@ TPlace PlaceOf(const std::string& cp932, int32_t bytePlace) {
     TPlace place;
     size_t i = 0;
     while (i < cp932.size()) {
-        size_t width = IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
+        size_t width =
+            IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
         if (static_cast<int64_t>(i + width) >= bytePlace) break;  // the place is in this one
         i += width;
         place.Column += width;
