@@ -7,9 +7,9 @@
 #include "grep/LazyScreen.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
+#include "regex/FuzzyCharDic.h"
 #include "regex/LazyDfa.h"
 #include "regex/Limits.h"
-#include "regex/FuzzyCharDic.h"
 #include "regex/WChar.h"
 
 TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTxtFile::BufferSize) {
@@ -23,7 +23,7 @@ TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTx
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);
-    Routine = IsLiteral()          ? &TGrep::GrepLiteral
+    Routine = IsLiteral()         ? &TGrep::GrepLiteral
               : CurrentDFA().Lazy ? &TGrep::GrepLazy
                                   : &TGrep::GrepAutomaton;
 }

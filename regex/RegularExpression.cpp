@@ -2,9 +2,9 @@
 #include "regex/RegularExpression.h"
 
 #include "regex/LazyDfa.h"
-#include "regex/RegExpError.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
+#include "regex/RegExpError.h"
 
 TRegularExpression::TRegularExpression(TComponent* owner) : TComponent(owner) {
     PatternCache.push_back(CacheItem{std::string(), nullptr});

@@ -600,7 +600,8 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
         for (size_t k = 0; k < n; ++k) pattern += "(a|b)";
         Reports expected;
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (AnAWithNMore(lines[i], n)) expected.emplace_back(static_cast<int32_t>(i + 1), lines[i]);
+            if (AnAWithNMore(lines[i], n))
+                expected.emplace_back(static_cast<int32_t>(i + 1), lines[i]);
         }
         for (size_t cacheBytes : {size_t{600}, TLazyDfa::DefaultBudget}) {
             grep.SetRegExp(pattern);  // the default budget: lazily from n = 20 on
@@ -619,9 +620,9 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
     std::string text;
     for (int i = 0; i < 2000; ++i) {
         for (size_t k = random() % 60; k > 0; --k) {
-            static const char* const pieces[] = {"Z", "－", "タ", "c", "イ", "9", "Cイ", "日", ".",
-                                                 "ツ9", "能", "ﾝ", "ポ", "｣", "予", "A", "^",
-                                                 "ィ", "B", "あ", "|", "十", "ｰ", ")", "0", " "};
+            static const char* const pieces[] = {
+                "Z", "－", "タ", "c", "イ", "9", "Cイ", "日", ".",  "ツ9", "能", "ﾝ", "ポ",
+                "｣", "予", "A",  "^", "ィ", "B", "あ",  "|",  "十", "ｰ",   ")",  "0", " "};
             text += pieces[random() % std::size(pieces)];
         }
         text += "\n";
@@ -646,16 +647,15 @@ TEST_F(FastSearchTest, TheLineScreenNeedsAttemptsThatEndAtLineEnds) {
     } cases[] = {
         {"(a|b)*a(a|b)", true},
         {"^ab$", true},
-        {"a.*", true},               // "." reads no line end
-        {"a\\nb", false},            // a line end inside the pattern
-        {"x[\\x01-\\x7f]*y", false}, // a class that holds the line end
-        {"a$|a\\nb", false},         // the NFA cannot tell these apart: it only loses the screen
+        {"a.*", true},                // "." reads no line end
+        {"a\\nb", false},             // a line end inside the pattern
+        {"x[\\x01-\\x7f]*y", false},  // a class that holds the line end
+        {"a$|a\\nb", false},          // the NFA cannot tell these apart: it only loses the screen
     };
     for (const Case& c : cases) {
         lazyGrep.DfaBudget.States = 0;
         lazyGrep.SetRegExp(c.pattern);
         ASSERT_NE(lazyGrep.CurrentDFA().Lazy, nullptr) << c.pattern;
-        EXPECT_EQ(lazyGrep.CurrentDFA().Lazy->LineScreen('\n') != nullptr, c.screened)
-            << c.pattern;
+        EXPECT_EQ(lazyGrep.CurrentDFA().Lazy->LineScreen('\n') != nullptr, c.screened) << c.pattern;
     }
 }

@@ -150,9 +150,8 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
 // A grep does not refuse a pattern for the size of its complete DFA: it searches it lazily.
 // The tree's limits stay.
 TEST(Limits, TheGrepTakesPatternsOverTheDfaBudget) {
-    for (const std::string& pattern :
-         {Letters(1 << 20), "(a|b)*a" + Repeat("(a|b)", 20),
-          "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20)}) {
+    for (const std::string& pattern : {Letters(1 << 20), "(a|b)*a" + Repeat("(a|b)", 20),
+                                       "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20)}) {
         TGrep grep(nullptr);
         double seconds = SecondsOf([&] { grep.SetRegExp(pattern); });
         EXPECT_LT(seconds, RunawaySeconds);
