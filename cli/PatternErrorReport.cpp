@@ -70,14 +70,6 @@ TPlace PlaceOf(const std::string& cp932, int32_t bytePlace) {
     return place;
 }
 
-std::string AsUtf8(const std::string& cp932) {
-    try {
-        return Cp932ToUtf8(cp932);
-    } catch (const Exception&) {
-        return cp932;
-    }
-}
-
 }  // namespace
 
 std::string FormatPatternError(const std::string& tool, const std::string& typed, bool rawCp932,
@@ -92,17 +84,17 @@ std::string FormatPatternError(const std::string& tool, const std::string& typed
                        "); give --bytes for a pattern in raw CP932\n";
             }
         }
-        return prefix + "PATTERN: " + AsUtf8(error.what()) + "\n";
+        return prefix + "PATTERN: " + Cp932ToUtf8(error.what()) + "\n";
     }
 
     // The pattern reached the engine, so without --bytes it converted to CP932.
     const std::string cp932 = rawCp932 ? typed : Utf8ToCp932(typed);
     const TPlace place = PlaceOf(cp932, syntax->TypedPos);
-    std::string text = prefix + "正規表現のエラー: " + AsUtf8(error.what()) + " (character " +
+    std::string text = prefix + "正規表現のエラー: " + Cp932ToUtf8(error.what()) + " (character " +
                        std::to_string(place.Character) + " of the pattern)\n";
     if (const auto* limit = dynamic_cast<const ERegExpTooLarge*>(syntax))
         text += prefix + "the pattern crosses the limit of " + DescribeLimit(limit->Limit) + "\n";
-    text += "  " + AsUtf8(cp932) + "\n";
+    text += "  " + Cp932ToUtf8(cp932) + "\n";
     text += "  " + std::string(place.Column, ' ') + "^\n";
     return text;
 }

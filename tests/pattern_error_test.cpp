@@ -59,6 +59,9 @@ TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
          extra + " (character 3 of the pattern)\n  会議)\n      ^\n"},
         {"bytes and fuzzy", Utf8ToCp932("か*)"), true, true,
          extra + " (character 3 of the pattern)\n  か*)\n     ^\n"},
+        {"bytes: a lone lead byte shows as the replacement character", "x\x82", false, true,
+         "正規表現のエラー: 不正な２バイト文字コードです。 (character 2 of the pattern)\n  x\uFFFD\n"
+         "   ^\n"},
         {"not UTF-8 without --bytes", Utf8ToCp932("会議"), false, false,
          "PATTERN is not valid UTF-8 (byte 1); give --bytes for a pattern in raw CP932\n"},
         {"UTF-8 cut off", "ab\xE4\xBC", false, false,
