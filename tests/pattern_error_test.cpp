@@ -60,7 +60,8 @@ TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
         {"bytes and fuzzy", Utf8ToCp932("か*)"), true, true,
          extra + " (character 3 of the pattern)\n  か*)\n     ^\n"},
         {"bytes: a lone lead byte shows as the replacement character", "x\x82", false, true,
-         "正規表現のエラー: 不正な２バイト文字コードです。 (character 2 of the pattern)\n  x\uFFFD\n"
+         "正規表現のエラー: 不正な２バイト文字コードです。 (character 2 of the pattern)\n  "
+         "x\uFFFD\n"
          "   ^\n"},
         {"not UTF-8 without --bytes", Utf8ToCp932("会議"), false, false,
          "PATTERN is not valid UTF-8 (byte 1); give --bytes for a pattern in raw CP932\n"},
