@@ -122,21 +122,34 @@ void TGrep::GrepLazy(const std::string& fileName) {
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
     TLazyDfa& lazy = *dfa->Lazy;
     TLazyDfa* screen = lazy.LineScreen('\n');
-    // Set when no attempt that starts after the main cursor and before the next line end can
-    // match: the attempts until then are skipped (see ScreenedAttempt).
-    bool skip = false;
+    // What the rest of the main cursor's line gets: a screened first attempt (LazyScreen.h),
+    // plain attempts, or none (the screen found that none can match). A line start, or a
+    // character the two cursors may read apart, starts afresh.
+    enum class TRest { Screen, Walk, Skip } rest = TRest::Screen;
+    // The screen pays when attempts walk far; both counts are of plain attempts.
+    uint64_t attempts = 0, steps = 0;
     // Only initial states and the current ones are held: a step may empty a cache, and a
     // handler's search of the same pattern may too, between attempts.
-    Search(fileName, [&lazy, screen, &skip](TTxtFile& reader, uint16_t c) {
-        if (skip) {
-            if (c != '\n' && !ReadsApart(c)) return false;
-            skip = false;
+    Search(fileName, [&](TTxtFile& reader, uint16_t c) {
+        if (c == '\n' || ReadsApart(c)) {
+            rest = TRest::Screen;
+        } else if (rest == TRest::Skip) {
+            return false;
         }
-        if (screen != nullptr) return ScreenedAttempt(lazy, *screen, reader, c, skip);
+        if (rest == TRest::Screen && screen != nullptr &&
+            static_cast<double>(steps) >= LazyScreenWalk * static_cast<double>(attempts)) {
+            bool skip = false;
+            bool matched = ScreenedAttempt(lazy, *screen, reader, c, skip);
+            rest = skip ? TRest::Skip : TRest::Walk;
+            return matched;
+        }
+        rest = TRest::Walk;
+        ++attempts;
         int32_t state = lazy.Next(lazy.Initial(), c);
         while (state != TLazyDfa::None) {
             if (lazy.Accepting(state)) return true;
             c = reader.ReadAheadChar();
+            ++steps;
             if (c == 0) return false;  // past the end of the data
             state = lazy.Next(state, c);
         }

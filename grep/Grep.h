@@ -71,6 +71,10 @@ class TGrep : public TRegularExpression {
     // that messages and the cancel flag are seen as often (tests make it small, so that lines
     // cross blocks).
     size_t SearchBlockSize;
+    // GrepLazy screens lines (LazyScreen.h) once its plain attempts walk this many codes on
+    // average: below, the screen's pass costs more than the walks it saves (tests make it 0,
+    // so that every line is screened).
+    double LazyScreenWalk = 4;
 
   private:
     template <typename Attempt>

@@ -75,6 +75,7 @@ class FastSearchTest : public TempDirTest {
     Reports Lazy(const std::string& file, const std::string& pattern, bool fuzzy,
                  size_t cacheBytes) {
         lazyGrep.DfaBudget.States = 0;
+        lazyGrep.LazyScreenWalk = 0;  // every line screened where the pattern allows
         lazyGrep.SetUseFuzzyCharDic(fuzzy);
         lazyGrep.SetRegExp(pattern);
         if (const auto& lazy = lazyGrep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
@@ -605,6 +606,7 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
         }
         for (size_t cacheBytes : {size_t{600}, TLazyDfa::DefaultBudget}) {
             grep.SetRegExp(pattern);  // the default budget: lazily from n = 20 on
+            grep.LazyScreenWalk = cacheBytes < 1000 ? 0 : 4;  // screened, or as it pays
             if (const auto& lazy = grep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
             EXPECT_EQ(CollectReports(grep, [&] { grep.Grep("ab.txt"); }), expected)
                 << "x" << n << ", cache " << cacheBytes;
