@@ -1,10 +1,10 @@
 // The lazily searched grep's shortcut past lines that cannot match. GrepLazy starts an attempt
 // at every character, as the reference routines do, and an attempt may walk far; so the first
-// attempt of a line (once attempts are seen to walk far) also runs the pattern's line screen (TLazyDfa::LineScreen: all attempts
-// that start after it, at once) over the rest of the line. When the screen has not accepted by
-// the line end, no later attempt of the line can match (the screen exists only for patterns
-// whose attempts end at a line end), and the grep skips them: each line costs one pass of the
-// screen besides the attempts it cannot skip.
+// attempt of a line (once attempts are seen to walk far) also runs the pattern's line screen
+// (TLazyDfa::LineScreen: all attempts that start after it, at once) over the rest of the line. When
+// the screen has not accepted by the line end, no later attempt of the line can match (the screen
+// exists only for patterns whose attempts end at a line end), and the grep skips them: each line
+// costs one pass of the screen besides the attempts it cannot skip.
 //
 // Where the main cursor reads a character that the look-ahead cursor may read differently (a
 // lead byte before a line end, see LineReplay.h), the screen's pass says nothing about the
