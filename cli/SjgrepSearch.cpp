@@ -126,5 +126,5 @@ void TSjgrepSearch::Flush() {
 }
 
 std::string TSjgrepSearch::ForTerminal(const std::string& cp932) const {
-    return Options.Bytes ? cp932 : Cp932ToUtf8(cp932);
+    return Cp932ToUtf8(cp932);  // messages are text, with --bytes too: only lines are raw
 }

@@ -7,25 +7,39 @@
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
 #include "regex/PreProcessor.h"
+#include "regex/RegExpError.h"
 
 bool IsSjreCommand(const std::string& command) {
     return command == "tokens" || command == "tree" || command == "nfa" || command == "dfa" ||
            command == "expand";
 }
 
-// The pattern as the component compiles it: through the switched-on dictionary passes.
-std::string Preprocess(const SjreOptions& options, const std::string& pattern) {
+namespace {
+
+void RunOnPreprocessed(const SjreOptions& options, const std::string& pattern, std::string& out);
+
+}  // namespace
+
+// The pattern as the component compiles it: through the switched-on dictionary passes. Errors
+// carry their place in the pattern as typed, as the component's do.
+void RunSjreCommand(const SjreOptions& options, const std::string& original, std::string& out) {
     TREPreProcessor preprocessor;
     preprocessor.UseFuzzyCharDic = options.Fuzzy;
     preprocessor.UseSynonymDic = options.Synonym;
     preprocessor.FuzzyCharDicList.push_back(&BuiltInFuzzyCharDic);
-    preprocessor.SetText(pattern);
+    preprocessor.SetText(original);
     preprocessor.Process();
-    return preprocessor.ProcessedRegExp();
+    try {
+        RunOnPreprocessed(options, preprocessor.ProcessedRegExp(), out);
+    } catch (ERegExpParser& e) {
+        e.TypedPos = preprocessor.TypedPosition(e.FaultPos);
+        throw;
+    }
 }
 
-void RunSjreCommand(const SjreOptions& options, const std::string& original, std::string& out) {
-    const std::string pattern = Preprocess(options, original);
+namespace {
+
+void RunOnPreprocessed(const SjreOptions& options, const std::string& pattern, std::string& out) {
     if (options.Command == "expand") {
         out += pattern + "\n";
     } else if (options.Command == "tokens") {
@@ -51,3 +65,5 @@ void RunSjreCommand(const SjreOptions& options, const std::string& original, std
         out += DumpDfa(dfa);
     }
 }
+
+}  // namespace

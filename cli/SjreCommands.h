@@ -13,9 +13,7 @@ struct SjreOptions {
 
 bool IsSjreCommand(const std::string& command);
 
-// The pattern after the dictionary passes the options switch on (unchanged when none is).
-std::string Preprocess(const SjreOptions& options, const std::string& pattern);
-
-// Appends the command's dump of the CP932 pattern to out. Raises ERegExpParser on a syntax
-// error, with out holding what was printed before it.
+// Appends the command's dump of the CP932 pattern, after the dictionary passes the options
+// switch on, to out. Raises ERegExpParser on a syntax error (TypedPos in the pattern as given),
+// with out holding what was printed before it.
 void RunSjreCommand(const SjreOptions& options, const std::string& pattern, std::string& out);

@@ -10,6 +10,7 @@
 // error (the other files are still searched when one cannot be opened).
 #include <string>
 
+#include "cli/PatternErrorReport.h"
 #include "cli/SjgrepOptions.h"
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
@@ -31,19 +32,13 @@ int UsageError(const std::string& message) {
 
 // Assigns the pattern (and the fuzzy switch); false after saying why it is no pattern.
 bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
-    auto forTerminal = [&](const std::string& cp932) {
-        return options.Bytes ? cp932 : Cp932ToUtf8(cp932);
-    };
     try {
         std::string pattern = options.Bytes ? options.Pattern : Utf8ToCp932(options.Pattern);
         grep.SetUseFuzzyCharDic(options.Fuzzy);
         grep.SetRegExp(pattern);
         return true;
-    } catch (const ERegExpParser& e) {
-        WriteErr("sjgrep: " + forTerminal(e.what()) + " (byte " + std::to_string(e.ErrorPos) +
-                 " of the pattern)\n");
     } catch (const Exception& e) {
-        WriteErr("sjgrep: PATTERN: " + forTerminal(e.what()) + "\n");
+        ReportPatternError("sjgrep", options.Pattern, options.Bytes, e);
     }
     return false;
 }

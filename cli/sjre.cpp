@@ -5,12 +5,14 @@
 //
 // The pattern arrives as UTF-8 (raw CP932 with --bytes) and everything printed goes out as
 // UTF-8 (raw with --bytes). Exit 0 on success; a syntax error prints "error <pos>: <message>"
-// as the last line on stdout and exits 2; usage errors go to stderr and exit 2.
+// as the last line on stdout, the error with its place in the pattern as typed (and the limit,
+// for a pattern too large) on stderr, and exits 2; usage errors go to stderr and exit 2.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "cli/PatternErrorReport.h"
 #include "cli/PatternErrors.h"
 #include "cli/SjreCommands.h"
 #include "cli/ToolSupport.h"
@@ -110,7 +112,8 @@ int Main(int argc, char** argv) {
     try {
         text = options.Bytes ? std::string(pattern) : Utf8ToCp932(pattern);
     } catch (const EConvertError& e) {
-        return UsageError(Substitute(_("PATTERN: %1"), {e.what()}));
+        ReportPatternError("sjre", pattern, options.Bytes, e);
+        return ExitError;
     }
 
     auto emit = [&](const std::string& cp932) {
@@ -124,11 +127,13 @@ int Main(int argc, char** argv) {
         return ExitOk;
     } catch (const ERegExpParser& e) {
         emit(out + "error " + std::to_string(e.ErrorPos) + ": " + e.what() + "\n");
+        FlushOut();
+        ReportPatternError("sjre", pattern, options.Bytes, e);
         return ExitError;
     } catch (const Exception& e) {
         emit(out);
-        std::string message = options.Bytes ? e.what() : PatternErrorText(e.what());
-        std::cerr << "sjre: " << message << "\n";
+        FlushOut();
+        WriteErr("sjre: " + PatternErrorText(e.what()) + "\n");  // messages are text, even with --bytes
         return ExitError;
     }
 }

@@ -78,6 +78,13 @@ void RunGrep(uint8_t mode, const std::string& pattern, const std::string& text) 
     Reports automaton = Search(grep, &TGrep::GrepAutomaton, file);
     if (grep.IsLiteral()) FUZZ_CHECK(Search(grep, &TGrep::GrepLiteral, file) == automaton);
     FUZZ_CHECK(Search(grep, &TGrep::Grep, file) == automaton);  // the search the tools run
+    // The same pattern with no budget for its complete DFA: searched with the lazily made one.
+    TGrep lazy(nullptr);
+    lazy.DfaBudget.States = 0;
+    lazy.SetUseFuzzyCharDic(mode & 2);
+    lazy.SetUseSynonymDic(mode & 4);
+    lazy.SetRegExp(pattern);
+    FUZZ_CHECK(Search(lazy, &TGrep::Grep, file) == automaton);
     int32_t previous = 0;
     for (const auto& [lineNo, line] : automaton) {
         FUZZ_CHECK(lineNo > previous && static_cast<size_t>(lineNo) <= lines.size());

@@ -4,18 +4,28 @@
 #include <memory>
 
 #include "grep/FastSearch.h"
+#include "grep/LazyScreen.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "regex/FuzzyCharDic.h"
+#include "regex/LazyDfa.h"
+#include "regex/Limits.h"
 #include "regex/WChar.h"
 
 TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTxtFile::BufferSize) {
     FuzzyCharDicList().push_back(&BuiltInFuzzyCharDic);
+    // Past a tenth of the engine's steps the complete automaton costs more to build (a tenth of
+    // a second and more) than the lazily made one costs to search with: the grep gives up on it
+    // sooner. Long literals and word lists take few steps per state and stay complete.
+    SearchLazilyWhenTooLarge = true;
+    DfaBudget.Steps = relimits::MaxDfaSteps / 10;
 }
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);
-    Routine = IsLiteral() ? &TGrep::GrepLiteral : &TGrep::GrepAutomaton;
+    Routine = IsLiteral()         ? &TGrep::GrepLiteral
+              : CurrentDFA().Lazy ? &TGrep::GrepLazy
+                                  : &TGrep::GrepAutomaton;
 }
 
 void TGrep::SetUseFuzzyCharDic(bool value) {
@@ -31,6 +41,10 @@ void TGrep::SetUseSynonymDic(bool value) {
 void TGrep::Grep(const std::string& fileName) {
     // Shared: a handler may assign a pattern that evicts this expression from the cache.
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    if (dfa->Lazy) {
+        GrepLazy(fileName);
+        return;
+    }
     TSearchPlan& plan = TSearchPlan::Of(*dfa);
     if (plan.Strategy() == TSearchPlan::TStrategy::Reference) {
         (this->*Routine)(fileName);
@@ -81,6 +95,10 @@ void TGrep::Search(const std::string& fileName, Attempt attempt) {
 }
 
 void TGrep::GrepAutomaton(const std::string& fileName) {
+    if (CurrentDFA().Lazy) {  // no complete automaton to walk
+        GrepLazy(fileName);
+        return;
+    }
     if (!OnMatch) return;
     Cancel = false;
     // Shared: a handler may assign a pattern that evicts this expression from the cache.
@@ -93,6 +111,47 @@ void TGrep::GrepAutomaton(const std::string& fileName) {
             c = reader.ReadAheadChar();
             if (c == 0) return false;  // past the end of the data
             state = NextState(state, c);
+        }
+        return false;
+    });
+}
+
+void TGrep::GrepLazy(const std::string& fileName) {
+    if (!OnMatch) return;
+    Cancel = false;
+    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    TLazyDfa& lazy = *dfa->Lazy;
+    TLazyDfa* screen = lazy.LineScreen('\n');
+    // What the rest of the main cursor's line gets: a screened first attempt (LazyScreen.h),
+    // plain attempts, or none (the screen found that none can match). A line start, or a
+    // character the two cursors may read apart, starts afresh.
+    enum class TRest { Screen, Walk, Skip } rest = TRest::Screen;
+    // The screen pays when attempts walk far; both counts are of plain attempts.
+    uint64_t attempts = 0, steps = 0;
+    // Only initial states and the current ones are held: a step may empty a cache, and a
+    // handler's search of the same pattern may too, between attempts.
+    Search(fileName, [&](TTxtFile& reader, uint16_t c) {
+        if (c == '\n' || ReadsApart(c)) {
+            rest = TRest::Screen;
+        } else if (rest == TRest::Skip) {
+            return false;
+        }
+        if (rest == TRest::Screen && screen != nullptr &&
+            static_cast<double>(steps) >= LazyScreenWalk * static_cast<double>(attempts)) {
+            bool skip = false;
+            bool matched = ScreenedAttempt(lazy, *screen, reader, c, skip);
+            rest = skip ? TRest::Skip : TRest::Walk;
+            return matched;
+        }
+        rest = TRest::Walk;
+        ++attempts;
+        int32_t state = lazy.Next(lazy.Initial(), c);
+        while (state != TLazyDfa::None) {
+            if (lazy.Accepting(state)) return true;
+            c = reader.ReadAheadChar();
+            ++steps;
+            if (c == 0) return false;  // past the end of the data
+            state = lazy.Next(state, c);
         }
         return false;
     });

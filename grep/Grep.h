@@ -12,7 +12,8 @@
 //
 // Grep itself runs the fast search (FastSearch.h), which reports the same lines, numbers and
 // texts as the two routines; they stay as its reference, and Grep calls them for the patterns
-// the fast search leaves to them (SearchPlan.h).
+// the fast search leaves to them (SearchPlan.h). A pattern whose complete DFA is over its
+// budget is not refused: it compiles into a lazily made automaton, which GrepLazy walks.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,9 @@ class TGrep : public TRegularExpression {
     void Grep(const std::string& fileName);
     void GrepLiteral(const std::string& fileName);
     void GrepAutomaton(const std::string& fileName);
+    // GrepAutomaton's walk over the lazily made automaton of a pattern whose complete one was
+    // over budget (LazyDfa.h): the same attempts, states made as the text reaches them.
+    void GrepLazy(const std::string& fileName);
     bool UsesLiteralSearch() const { return Routine == &TGrep::GrepLiteral; }
 
     // The reader of the running search, or null between searches and during a fast search.
@@ -67,6 +71,10 @@ class TGrep : public TRegularExpression {
     // that messages and the cancel flag are seen as often (tests make it small, so that lines
     // cross blocks).
     size_t SearchBlockSize;
+    // GrepLazy screens lines (LazyScreen.h) once its plain attempts walk this many codes on
+    // average: below, the screen's pass costs more than the walks it saves (tests make it 0,
+    // so that every line is screened).
+    double LazyScreenWalk = 4;
 
   private:
     template <typename Attempt>

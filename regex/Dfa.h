@@ -21,10 +21,20 @@
 #include <string>
 #include <vector>
 
+#include "regex/Limits.h"
 #include "regex/NfaStateSet.h"
 
+class TLazyDfa;
 class TRE_NFA;
 struct RE_DFAState_t;
+
+// How large the complete automaton may grow before its construction gives up (Limits.h holds
+// the defaults; tests make it small).
+struct TDfaBudget {
+    size_t States = relimits::MaxDfaStates;
+    size_t Bytes = relimits::MaxDfaBytes;
+    uint64_t Steps = relimits::MaxDfaSteps;
+};
 
 struct RE_DFATransition_t {
     uint16_t Low = 0;
@@ -43,7 +53,7 @@ struct RE_DFAState_t {
 class TRE_DFA {
   public:
     // Keeps the NFA (which must have run) until Run has finished; it is not followed after.
-    explicit TRE_DFA(const TRE_NFA& nfa);
+    explicit TRE_DFA(const TRE_NFA& nfa, const TDfaBudget& budget = TDfaBudget());
 
     // ComputeStates, SortTransitions, DetectLiteral.
     void Run();
@@ -66,6 +76,10 @@ class TRE_DFA {
     // The same string as the exact codes of the walk that found it, for the literal search.
     std::vector<uint16_t> LiteralCodes;
     mutable std::shared_ptr<class TSearchPlan> SearchPlan;  // the grep's, made on first search
+    // Set instead of the states when the complete automaton was over its budget and the
+    // component searches with states made as the text reaches them (LazyDfa.h): StateList is
+    // then empty, InitialState null and the pattern is not literal.
+    std::shared_ptr<TLazyDfa> Lazy;
 
   private:
     struct TransitionGroup {
@@ -91,6 +105,7 @@ class TRE_DFA {
     void DetectLiteral();
 
     const TRE_NFA* NFA;
+    TDfaBudget Budget;
     size_t NextUnvisited = 0;
     // Every state by its set, with open addressing (linear probing, at most half full): a
     // lookup reads one array and compares a set only when 32 bits of its hash match.

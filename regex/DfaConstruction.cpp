@@ -33,8 +33,8 @@ constexpr size_t GroupScanMax = 16;
 
 }  // namespace
 
-TRE_DFA::TRE_DFA(const TRE_NFA& nfa)
-    : NFA(&nfa), ClosureMark(static_cast<size_t>(nfa.StateCount()), 0) {}
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa, const TDfaBudget& budget)
+    : NFA(&nfa), Budget(budget), ClosureMark(static_cast<size_t>(nfa.StateCount()), 0) {}
 
 void TRE_DFA::Run() {
     ComputeStates();
@@ -48,10 +48,12 @@ void TRE_DFA::Run() {
 }
 
 void TRE_DFA::CheckBudget() const {
-    if (StateList.size() > relimits::MaxDfaStates || TableBytes > relimits::MaxDfaBytes ||
-        Steps > relimits::MaxDfaSteps) {
-        throw ERegExpTooLarge(msg::PatternTooComplex, NFA->PatternEndPos());
-    }
+    auto refuse = [&](TRegExpLimit limit) {
+        throw ERegExpTooLarge(msg::PatternTooComplex, NFA->PatternEndPos(), limit);
+    };
+    if (StateList.size() > Budget.States) refuse(TRegExpLimit::DfaStates);
+    if (TableBytes > Budget.Bytes) refuse(TRegExpLimit::DfaBytes);
+    if (Steps > Budget.Steps) refuse(TRegExpLimit::DfaSteps);
 }
 
 void TRE_DFA::EpsilonClosure(const std::vector<int32_t>& states) {

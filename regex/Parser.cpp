@@ -75,11 +75,12 @@ struct TREParser::Group {
 TREParser::TREParser(const std::string& text) : Scan(text) {}
 
 void TREParser::Error(const char* message) {
-    throw ERegExpParser(message, Scan.Position());
+    // The token read last is the one that does not fit (tkEnd: the pattern's end).
+    throw ERegExpParser(message, Scan.Position(), Scan.TokenStart());
 }
 
-void TREParser::LimitError(const char* message, int32_t position) {
-    throw ERegExpTooLarge(message, position);
+void TREParser::LimitError(const char* message, int32_t position, TRegExpLimit limit) {
+    throw ERegExpTooLarge(message, position, limit);
 }
 
 void TREParser::Run() {
@@ -87,9 +88,10 @@ void TREParser::Run() {
     Scan.GetToken();
     Tree.TopNode = ParseAlternation();
     if (Scan.Token() != tkEnd) Error(msg::ExtraCharacters);
-    if (!Tree.MakeLeavesDisjoint()) LimitError(msg::PatternTooComplex, Scan.Position());
+    if (!Tree.MakeLeavesDisjoint())
+        LimitError(msg::PatternTooComplex, Scan.Position(), TRegExpLimit::LeafSplitSteps);
     if (CountVisits(Tree.TopNode) > relimits::MaxTreeVisits)
-        LimitError(msg::PatternTooComplex, Scan.Position());
+        LimitError(msg::PatternTooComplex, Scan.Position(), TRegExpLimit::TreeVisits);
 }
 
 // The alternation, sequence and group rules. A "(" opens a group on the stack and its ")" closes
@@ -215,7 +217,8 @@ RE_Node_t* TREParser::ParseNegCharClass() {
     // The member tree goes when this rule ends, normally or by an error.
     TREParseTree members;
     members.TopNode = ParseCharClass(members);
-    if (!members.MakeLeavesDisjoint()) LimitError(msg::PatternTooComplex, Scan.Position());
+    if (!members.MakeLeavesDisjoint())
+        LimitError(msg::PatternTooComplex, Scan.Position(), TRegExpLimit::LeafSplitSteps);
     TREParseTree anyCharacter;
     anyCharacter.MakeAnyCharNode();
     Complement left(anyCharacter.LeafList());
@@ -230,7 +233,8 @@ RE_Node_t* TREParser::ParseNegCharClass() {
 }
 
 void TREParser::CheckTreeSize(const TREParseTree& tree) {
-    if (tree.NodeCount() > relimits::MaxTreeNodes) LimitError(msg::PatternTooLong, Scan.Position());
+    if (tree.NodeCount() > relimits::MaxTreeNodes)
+        LimitError(msg::PatternTooLong, Scan.Position(), TRegExpLimit::TreeNodes);
 }
 
 // How many nodes a walk from top visits when it enters a shared subtree at every place that

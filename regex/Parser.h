@@ -23,6 +23,7 @@
 #include <string>
 
 #include "regex/ParseTree.h"
+#include "regex/RegExpError.h"
 #include "regex/Scanner.h"
 
 class TREParser {
@@ -51,7 +52,7 @@ class TREParser {
     void CheckTreeSize(const TREParseTree& tree);
     uint64_t CountVisits(const RE_Node_t* top) const;
     [[noreturn]] void Error(const char* message);
-    [[noreturn]] void LimitError(const char* message, int32_t position);
+    [[noreturn]] void LimitError(const char* message, int32_t position, TRegExpLimit limit);
 
     TREScanner Scan;
     TREParseTree Tree;

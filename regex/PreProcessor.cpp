@@ -1,6 +1,8 @@
 // Dictionary preprocessing of patterns.
 #include "regex/PreProcessor.h"
 
+#include <algorithm>
+
 #include "regex/RegExpError.h"
 #include "regex/WChar.h"
 
@@ -12,11 +14,36 @@ void TREPreProcessor::SetText(const std::string& text) {
 
 void TREPreProcessor::Process() {
     Processed = Scanner.Text();
+    SourceOf.clear();
+    // A pass's position map, composed with those of the passes before it.
+    auto runPass = [&](const std::vector<const TDictionary*>& dictionaries) {
+        try {
+            ReplaceRuns(dictionaries);
+        } catch (ERegExpParser& e) {
+            e.TypedPos = TypedPosition(e.FaultPos);
+            throw;
+        }
+        for (int32_t& source : PassSource) source = TypedPosition(source);
+        SourceOf.swap(PassSource);
+    };
     if (UseSynonymDic) {
-        ReplaceRuns(SynonymDicList);
+        runPass(SynonymDicList);
         Scanner.SetText(Processed);  // the fuzzy pass works on the synonym result
     }
-    if (UseFuzzyCharDic) ReplaceRuns(FuzzyCharDicList);
+    if (UseFuzzyCharDic) runPass(FuzzyCharDicList);
+}
+
+int32_t TREPreProcessor::TypedPosition(int32_t processedPos) const {
+    if (SourceOf.empty()) return processedPos;
+    auto last = static_cast<int32_t>(SourceOf.size());
+    return SourceOf[static_cast<size_t>(std::clamp(processedPos, int32_t{1}, last) - 1)];
+}
+
+void TREPreProcessor::AppendSlice(const RE_TokenInfo_t& token) {
+    std::string slice = Slice(token);
+    Processed += slice;
+    for (size_t k = 0; k < slice.size(); ++k)
+        PassSource.push_back(token.StartPos + static_cast<int32_t>(k));
 }
 
 void TREPreProcessor::MakeTokenList() {
@@ -58,6 +85,7 @@ void TREPreProcessor::IndexEntries(const std::vector<const TDictionary*>& dictio
 
 void TREPreProcessor::ReplaceRuns(const std::vector<const TDictionary*>& dictionaries) {
     Processed.clear();
+    PassSource.clear();
     MakeTokenList();
     IndexEntries(dictionaries);
     bool inBracket = false;
@@ -68,7 +96,7 @@ void TREPreProcessor::ReplaceRuns(const std::vector<const TDictionary*>& diction
         if (r.Token == tkLBracket || r.Token == tkNegLBracket) inBracket = true;
         if (r.Token == tkRBracket) inBracket = false;
         if (r.Token != tkChar || inBracket) {
-            Processed += Slice(r);
+            AppendSlice(r);
             ++i;
             continue;
         }
@@ -79,13 +107,16 @@ void TREPreProcessor::ReplaceRuns(const std::vector<const TDictionary*>& diction
             int k = MatchDics(i, j);
             if (k != -1) {
                 Processed += Replacement;
+                PassSource.insert(PassSource.end(), Replacement.size(),
+                                  Tokens[static_cast<size_t>(i)].StartPos);
                 i = k;
             } else {
-                Processed += Slice(Tokens[static_cast<size_t>(i)]);
+                AppendSlice(Tokens[static_cast<size_t>(i)]);
                 ++i;
             }
         }
     }
+    PassSource.push_back(static_cast<int32_t>(Scanner.Text().size()) + 1);
 }
 
 // The first entry, in the order dictionary, group, entry, that matches at token i of the run

@@ -39,6 +39,10 @@ class TREPreProcessor {
     // ProcessedRegExp is empty. With both switches off the text is not even scanned.
     void Process();
     const std::string& ProcessedRegExp() const { return Processed; }
+    // The 1-based byte index in the text given to SetText that the byte at processedPos of
+    // ProcessedRegExp came from (a replacement's bytes come from the first byte it replaced;
+    // the end maps to the end), so that errors point at what was typed.
+    int32_t TypedPosition(int32_t processedPos) const;
     const std::vector<RE_TokenInfo_t>& TokenList() const { return Tokens; }
 
     std::vector<const TDictionary*> SynonymDicList;
@@ -62,6 +66,13 @@ class TREPreProcessor {
     int MatchEntry(const std::string& entry, int i, int j) const;
     void MakeReplacement(const TDicGroup& group);
     std::string Slice(const RE_TokenInfo_t& token) const;
+    void AppendSlice(const RE_TokenInfo_t& token);
+
+    // SourceOf[i]: where byte i + 1 of Processed came from in the typed text, and one more
+    // entry for the end; empty while no pass has rewritten the text.
+    std::vector<int32_t> SourceOf;
+    // The same for the running pass, in its own input.
+    std::vector<int32_t> PassSource;
 
     TREScanner Scanner;
     std::string Processed;

@@ -1,8 +1,10 @@
 // The regular-expression component: preprocessing, the cache of compiled patterns, compiling.
 #include "regex/RegularExpression.h"
 
+#include "regex/LazyDfa.h"
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
+#include "regex/RegExpError.h"
 
 TRegularExpression::TRegularExpression(TComponent* owner) : TComponent(owner) {
     PatternCache.push_back(CacheItem{std::string(), nullptr});
@@ -31,7 +33,12 @@ void TRegularExpression::SetRegExp(const std::string& text) {
                 PatternCache.pop_back();
             PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr});
             CurrentIndex = 1;
-            Compile(key);
+            try {
+                Compile(key);
+            } catch (ERegExpParser& e) {
+                e.TypedPos = PreProcessor.TypedPosition(e.FaultPos);  // in the text as assigned
+                throw;
+            }
         }
         Pattern = text;
     } catch (...) {
@@ -47,8 +54,14 @@ void TRegularExpression::Compile(const std::string& processed) {
         parser.Run();
         TRE_NFA nfa(parser, LineHeadCode(), LineTailCode());
         nfa.Run();
-        auto dfa = std::make_shared<TRE_DFA>(nfa);
-        dfa->Run();
+        auto dfa = std::make_shared<TRE_DFA>(nfa, DfaBudget);
+        try {
+            dfa->Run();
+        } catch (const ERegExpTooLarge&) {
+            if (!SearchLazilyWhenTooLarge) throw;
+            dfa = std::make_shared<TRE_DFA>(nfa, DfaBudget);  // never run: no states
+            dfa->Lazy = std::make_shared<TLazyDfa>(nfa);
+        }
         PatternCache[static_cast<size_t>(CurrentIndex)].Dfa = std::move(dfa);
     } catch (...) {
         PatternCache.erase(PatternCache.begin() + CurrentIndex);

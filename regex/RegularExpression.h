@@ -52,6 +52,12 @@ class TRegularExpression : public TComponent {
     std::vector<const TDictionary*>& FuzzyCharDicList() { return PreProcessor.FuzzyCharDicList; }
     std::vector<const TDictionary*>& SynonymDicList() { return PreProcessor.SynonymDicList; }
 
+    // The budget of the complete automaton. A pattern over it raises ERegExpTooLarge, unless
+    // SearchLazilyWhenTooLarge: then it compiles into a lazily made automaton instead (the
+    // entry's Lazy, Dfa.h). Both apply to patterns compiled after they are set.
+    TDfaBudget DfaBudget;
+    bool SearchLazilyWhenTooLarge = false;
+
     // The cache as it stands, for tests and diagnostics.
     size_t CacheCount() const { return PatternCache.size(); }
     const std::string& CacheKey(size_t index) const { return PatternCache[index].Key; }

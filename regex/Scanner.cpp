@@ -20,10 +20,12 @@ TREScanner::TREScanner(const std::string& text) {
 void TREScanner::SetText(const std::string& text) {
     FText = text;
     FPosition = 1;
+    FTokenStart = 1;
     FInBracket = false;
 }
 
 RE_Token_t TREScanner::GetToken() {
+    FTokenStart = FPosition;
     RE_Token_t result;
     if (!FInBracket) {
         result = GetNormalToken();
@@ -118,7 +120,7 @@ RE_Token_t TREScanner::GetBracketToken() {
             return FToken = tkChar;
         }
         if (c == '\\') c = GetEscapedWChar(FText, FPosition);
-        if (c < a) throw ERegExpParser(msg::BadCharRange, FPosition);
+        if (c < a) throw ERegExpParser(msg::BadCharRange, FPosition, FTokenStart);
         FCharCodeHigh = c;
         return FToken = tkCharRange;
     }

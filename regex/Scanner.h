@@ -42,6 +42,8 @@ class TREScanner {
     const std::string& Text() const { return FText; }
     // 1-based index of the next unread byte: just past the current token.
     int32_t Position() const { return FPosition; }
+    // 1-based index of the current token's first byte (the text's length + 1 for tkEnd).
+    int32_t TokenStart() const { return FTokenStart; }
     RE_Token_t Token() const { return FToken; }
     uint16_t CharCode() const { return FCharCode; }
     uint16_t CharCodeHigh() const { return FCharCodeHigh; }
@@ -54,6 +56,7 @@ class TREScanner {
   private:
     std::string FText;
     int32_t FPosition = 1;
+    int32_t FTokenStart = 1;
     RE_Token_t FToken = tkChar;
     uint16_t FCharCode = 0;
     uint16_t FCharCodeHigh = 0;

@@ -170,7 +170,6 @@ void ExpectRow(const Row& row) {
 }  // namespace
 
 TEST_F(HostileInputTest, HugeAndDeepPatternsCompileOrAreRefusedClearly) {
-    const std::string tooComplex = "sjgrep: 正規表現が複雑すぎます";
     Row rows[] = {
         {"literal of 100,000 characters",
          [] {
@@ -214,12 +213,17 @@ TEST_F(HostileInputTest, HugeAndDeepPatternsCompileOrAreRefusedClearly) {
          [] {
              return RunCli("cli/sjgrep", {"(a|b)*a" + Repeat("(a|b)", 20), "small.scd"});
          },
-         2, tooComplex.c_str()},
+         1, ""},  // searched lazily: the complete DFA is too large, the search is not
         {"(a|b)*a(a|b) x 25",
          [] {
              return RunCli("cli/sjgrep", {"(a|b)*a" + Repeat("(a|b)", 25), "small.scd"});
          },
-         2, tooComplex.c_str()},
+         1, ""},  // searched lazily: the complete DFA is too large, the search is not
+        {"sjre dfa on (a|b)*a(a|b) x 20",  // it prints the complete DFA, so it refuses
+         [] {
+             return RunCli("cli/sjre", {"dfa", "(a|b)*a" + Repeat("(a|b)", 20)});
+         },
+         2, "sjre: the pattern crosses the limit of DFA states"},
     };
     for (const Row& row : rows) ExpectRow(row);
 

@@ -93,15 +93,20 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
         std::string pattern;
         const char* message;
         bool atEnd;  // the position is the pattern's length + 1, else a place inside it
+        TRegExpLimit limit;
     } cases[] = {
-        {"literal of 1 MiB: too many DFA states", Letters(mebibyte), msg::PatternTooComplex, true},
+        {"literal of 1 MiB: too many DFA states", Letters(mebibyte), msg::PatternTooComplex, true,
+         TRegExpLimit::DfaStates},
         {"(a|b)*a(a|b)x20: too many DFA states", "(a|b)*a" + Repeat("(a|b)", 20),
-         msg::PatternTooComplex, true},
+         msg::PatternTooComplex, true, TRegExpLimit::DfaStates},
         {"wide exploding sets: too many steps",
-         "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20), msg::PatternTooComplex, true},
-        {"1,000,000 dots: too many tree nodes", Repeat(".", 1000000), msg::PatternTooLong, false},
+         "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20), msg::PatternTooComplex, true,
+         TRegExpLimit::DfaSteps},
+        {"1,000,000 dots: too many tree nodes", Repeat(".", 1000000), msg::PatternTooLong, false,
+         TRegExpLimit::TreeNodes},
         {"\"+\" nested 40 deep: its walk doubles at each level",
-         Repeat("(", 40) + "a" + Repeat(")+", 40), msg::PatternTooComplex, true},
+         Repeat("(", 40) + "a" + Repeat(")+", 40), msg::PatternTooComplex, true,
+         TRegExpLimit::TreeVisits},
         {"thousands of crossing ranges: too much splitting",
          [] {
              std::string s = "[";
@@ -112,10 +117,12 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
              }
              return s + "]";
          }(),
-         msg::PatternTooComplex, true},
+         msg::PatternTooComplex, true, TRegExpLimit::LeafSplitSteps},
     };
     for (const auto& c : cases) {
         TGrep grep(nullptr);
+        grep.SearchLazilyWhenTooLarge = false;  // the complete DFA or nothing, as sjre dfa has it
+        grep.DfaBudget = TDfaBudget();
         grep.SetRegExp("abc");
         double seconds = SecondsOf([&] {
             try {
@@ -123,6 +130,7 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
                 ADD_FAILURE() << c.name << ": compiled";
             } catch (const ERegExpTooLarge& e) {
                 EXPECT_STREQ(e.what(), c.message) << c.name;
+                EXPECT_EQ(e.Limit, c.limit) << c.name;
                 auto end = static_cast<int32_t>(c.pattern.size()) + 1;
                 if (c.atEnd) {
                     EXPECT_EQ(e.ErrorPos, end) << c.name;
@@ -137,6 +145,21 @@ TEST(Limits, PatternsPastALimitAreRefusedWithAClearError) {
         EXPECT_EQ(grep.RegExp(), "") << c.name;
         EXPECT_TRUE(grep.IsLiteral() && grep.LiteralText().empty()) << c.name;
     }
+}
+
+// A grep does not refuse a pattern for the size of its complete DFA: it searches it lazily.
+// The tree's limits stay.
+TEST(Limits, TheGrepTakesPatternsOverTheDfaBudget) {
+    for (const std::string& pattern : {Letters(1 << 20), "(a|b)*a" + Repeat("(a|b)", 20),
+                                       "(a|b)*a" + Repeat("(a|b)" + Repeat("(y?)", 50), 20)}) {
+        TGrep grep(nullptr);
+        double seconds = SecondsOf([&] { grep.SetRegExp(pattern); });
+        EXPECT_LT(seconds, RunawaySeconds);
+        EXPECT_NE(grep.CurrentDFA().Lazy, nullptr);
+        EXPECT_FALSE(grep.IsLiteral());
+    }
+    TGrep grep(nullptr);
+    EXPECT_THROW(grep.SetRegExp(Repeat(".", 1000000)), ERegExpTooLarge);
 }
 
 TEST(Limits, DeepTreesGoThroughEveryDump) {

@@ -1,0 +1,92 @@
+// Pattern errors as the tools report them: the character position in the pattern as typed, the
+// pattern and a caret under the place (full-width characters two columns wide), through the
+// grep component (so --fuzzy's expansion is carried back) and through the built sjgrep and sjre.
+#include <gtest/gtest.h>
+
+#include "cli/PatternErrorReport.h"
+#include "grep/Grep.h"
+#include "platform/Cp932.h"
+#include "regex/RegExpError.h"
+#include "tests/CliRunner.h"
+
+namespace {
+
+// What sjgrep would print for the pattern, typed as UTF-8 (or raw CP932 with bytes).
+std::string ReportFor(const std::string& typed, bool fuzzy, bool bytes) {
+    TGrep grep(nullptr);
+    try {
+        grep.SetUseFuzzyCharDic(fuzzy);
+        grep.SetRegExp(bytes ? typed : Utf8ToCp932(typed));
+    } catch (const Exception& e) {
+        return FormatPatternError("sjgrep", typed, bytes, e);
+    }
+    return "compiled";
+}
+
+}  // namespace
+
+TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
+    const std::string rightParen = "正規表現のエラー: 右(閉じ)括弧が必要です";
+    const std::string needChar = "正規表現のエラー: 普通の文字、または左括弧\"(\"が必要です";
+    const std::string extra = "正規表現のエラー: 正規表現に余分な文字があります";
+    struct Case {
+        const char* name;
+        std::string typed;  // UTF-8, or CP932 with bytes
+        bool fuzzy, bytes;
+        std::string report;  // after "sjgrep: "
+    } cases[] = {
+        {"end of the pattern", "((((a", false, false,
+         rightParen + " (character 6 of the pattern)\n  ((((a\n       ^\n"},
+        {"the second star", "a**", false, false,
+         needChar + " (character 3 of the pattern)\n  a**\n    ^\n"},
+        {"after two full-width characters", "会議)", false, false,
+         extra + " (character 3 of the pattern)\n  会議)\n      ^\n"},
+        {"half-width kana are one column", "ｱｲ全)", false, false,
+         extra + " (character 4 of the pattern)\n  ｱｲ全)\n      ^\n"},
+        {"a range the wrong way round", "x[z-a]", false, false,
+         "正規表現のエラー: 不正なキャラクタ範囲です (character 3 of the pattern)\n  x[z-a]\n"
+         "    ^\n"},
+        {"fuzzy: the place before the expansion", "ab)", true, false,
+         extra + " (character 3 of the pattern)\n  ab)\n    ^\n"},
+        {"fuzzy with Japanese", "会か)c", true, false,
+         extra + " (character 3 of the pattern)\n  会か)c\n      ^\n"},
+        {"fuzzy: an unclosed group at the end", "(1996", true, false,
+         rightParen + " (character 6 of the pattern)\n  (1996\n       ^\n"},
+        {"fuzzy: an error the preprocessor finds", "ab[c", true, false,
+         "正規表現のエラー: 右ブラケット\"]\"が必要です (character 5 of the pattern)\n  ab[c\n"
+         "      ^\n"},
+        {"bytes: the message and the pattern as text", Utf8ToCp932("会議)"), false, true,
+         extra + " (character 3 of the pattern)\n  会議)\n      ^\n"},
+        {"bytes and fuzzy", Utf8ToCp932("か*)"), true, true,
+         extra + " (character 3 of the pattern)\n  か*)\n     ^\n"},
+        {"bytes: a lone lead byte shows as the replacement character", "x\x82", false, true,
+         "正規表現のエラー: 不正な２バイト文字コードです。 (character 2 of the pattern)\n  "
+         "x\uFFFD\n"
+         "   ^\n"},
+        {"not UTF-8 without --bytes", Utf8ToCp932("会議"), false, false,
+         "PATTERN is not valid UTF-8 (byte 1); give --bytes for a pattern in raw CP932\n"},
+        {"UTF-8 cut off", "ab\xE4\xBC", false, false,
+         "PATTERN is not valid UTF-8 (byte 3); give --bytes for a pattern in raw CP932\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportFor(c.typed, c.fuzzy, c.bytes), "sjgrep: " + c.report) << c.name;
+    }
+}
+
+TEST(PatternError, ThroughTheTools) {
+    CliResult sjgrep = RunTool("cli/sjgrep", {"--fuzzy", "--", "会議)", "/dev/null"}, true);
+    EXPECT_EQ(sjgrep.Exit, 2);
+    EXPECT_EQ(sjgrep.Out,
+              "sjgrep: 正規表現のエラー: 正規表現に余分な文字があります (character 3 of the "
+              "pattern)\n  会議)\n      ^\n");
+
+    // sjre keeps its dump line on standard output and names a limit it crossed.
+    std::string big = "(a|b)*a";
+    for (int i = 0; i < 20; ++i) big += "(a|b)";
+    CliResult sjre = RunTool("cli/sjre", {"dfa", big}, true);
+    EXPECT_EQ(sjre.Exit, 2);
+    EXPECT_NE(sjre.Out.find("error 108: 正規表現が複雑すぎます\n"), std::string::npos);
+    EXPECT_NE(sjre.Out.find("sjre: the pattern crosses the limit of DFA states (250000)\n"),
+              std::string::npos)
+        << sjre.Out;
+}
