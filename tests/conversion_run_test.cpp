@@ -493,7 +493,7 @@ TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
     CliResult bad = RunTool("cli/sjgrep", {"19(6", "a.scd"}, true);
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_EQ(bad.Out,
-              "sjgrep: 正規表現のエラー: 右(閉じ)括弧が必要です (character 5 of the pattern)\n"
+              "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the pattern)\n"
               "  19(6\n      ^\n");
     EXPECT_EQ(RunTool("cli/sjgrep", {}).Exit, 2);  // no PATTERN (no FILE reads standard input)
 }

@@ -25,10 +25,12 @@ std::string ReportFor(const std::string& typed, bool fuzzy, bool bytes) {
 
 }  // namespace
 
+// The tests run under LC_ALL=C, so the messages are the English ones; the Japanese forms are
+// the engine's own texts (tool_language_test).
 TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
-    const std::string rightParen = "正規表現のエラー: 右(閉じ)括弧が必要です";
-    const std::string needChar = "正規表現のエラー: 普通の文字、または左括弧\"(\"が必要です";
-    const std::string extra = "正規表現のエラー: 正規表現に余分な文字があります";
+    const std::string rightParen = "pattern error: A right (closing) parenthesis is needed";
+    const std::string needChar = "pattern error: An ordinary character or a left parenthesis \"(\" is needed";
+    const std::string extra = "pattern error: The pattern has extra characters";
     struct Case {
         const char* name;
         std::string typed;  // UTF-8, or CP932 with bytes
@@ -44,7 +46,7 @@ TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
         {"half-width kana are one column", "ｱｲ全)", false, false,
          extra + " (character 4 of the pattern)\n  ｱｲ全)\n      ^\n"},
         {"a range the wrong way round", "x[z-a]", false, false,
-         "正規表現のエラー: 不正なキャラクタ範囲です (character 3 of the pattern)\n  x[z-a]\n"
+         "pattern error: Invalid character range (character 3 of the pattern)\n  x[z-a]\n"
          "    ^\n"},
         {"fuzzy: the place before the expansion", "ab)", true, false,
          extra + " (character 3 of the pattern)\n  ab)\n    ^\n"},
@@ -53,14 +55,14 @@ TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
         {"fuzzy: an unclosed group at the end", "(1996", true, false,
          rightParen + " (character 6 of the pattern)\n  (1996\n       ^\n"},
         {"fuzzy: an error the preprocessor finds", "ab[c", true, false,
-         "正規表現のエラー: 右ブラケット\"]\"が必要です (character 5 of the pattern)\n  ab[c\n"
+         "pattern error: A right bracket \"]\" is needed (character 5 of the pattern)\n  ab[c\n"
          "      ^\n"},
         {"bytes: the message and the pattern as text", Utf8ToCp932("会議)"), false, true,
          extra + " (character 3 of the pattern)\n  会議)\n      ^\n"},
         {"bytes and fuzzy", Utf8ToCp932("か*)"), true, true,
          extra + " (character 3 of the pattern)\n  か*)\n     ^\n"},
         {"bytes: a lone lead byte shows as the replacement character", "x\x82", false, true,
-         "正規表現のエラー: 不正な２バイト文字コードです。 (character 2 of the pattern)\n  "
+         "pattern error: Invalid double-byte character code. (character 2 of the pattern)\n  "
          "x\uFFFD\n"
          "   ^\n"},
         {"not UTF-8 without --bytes", Utf8ToCp932("会議"), false, false,
@@ -77,7 +79,7 @@ TEST(PatternError, ThroughTheTools) {
     CliResult sjgrep = RunTool("cli/sjgrep", {"--fuzzy", "--", "会議)", "/dev/null"}, true);
     EXPECT_EQ(sjgrep.Exit, 2);
     EXPECT_EQ(sjgrep.Out,
-              "sjgrep: 正規表現のエラー: 正規表現に余分な文字があります (character 3 of the "
+              "sjgrep: pattern error: The pattern has extra characters (character 3 of the "
               "pattern)\n  会議)\n      ^\n");
 
     // sjre keeps its dump line on standard output and names a limit it crossed.

@@ -189,7 +189,7 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
         {"bad pattern",
          {"-c", "19(6", "a.scd"},
          {},
-         "sjgrep: 正規表現のエラー: 右(閉じ)括弧が必要です (character 5 of the pattern)\n"
+         "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the pattern)\n"
          "  19(6\n      ^\n",
          2},
     };

@@ -42,13 +42,13 @@ class ToolLanguageTest : public ::testing::Test {
         if (!HaveJapanese) GTEST_SKIP() << "no Japanese locale can be made here";
     }
 
-    // The tool's standard output and error together, under the locale.
+    // The tool's standard output and error together (or its output alone), under the locale.
     static CliResult Run(const std::string& locale, const std::string& tool,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args, bool withErr = true) {
         std::string env =
             "env -u LANGUAGE -u LC_MESSAGES -u LANG QT_QPA_PLATFORM=offscreen LOCPATH=" +
             ShellQuote(LocaleDir.string()) + " LC_ALL=" + locale + " ";
-        return RunCommand(env + ToolCommand(tool, args) + " 2>&1");
+        return RunCommand(env + ToolCommand(tool, args) + (withErr ? " 2>&1" : " 2>/dev/null"));
     }
 
     static inline fs::path LocaleDir;
@@ -123,8 +123,8 @@ TEST_F(ToolLanguageTest, SjreDumpsTheSameInEveryLocale) {
     const std::vector<std::vector<std::string>> cases = {
         {"tree", "a(b"}, {"tokens", "[b-a]"}, {"dfa", "--grep", "x|y"}};
     for (const auto& args : cases) {
-        CliResult english = Run("C", "cli/sjre", args);
-        CliResult japanese = Run("ja_JP.UTF-8", "cli/sjre", args);
+        CliResult english = Run("C", "cli/sjre", args, false);
+        CliResult japanese = Run("ja_JP.UTF-8", "cli/sjre", args, false);
         EXPECT_EQ(japanese.Out, english.Out) << args.back();
         EXPECT_EQ(japanese.Exit, english.Exit) << args.back();
     }
