@@ -1,18 +1,18 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
-// -C is given; it is made when missing). YEAR is four digits from 1900 to 2100, 1996 unless
-// given. Progress goes to stderr when it is a terminal; the end message to stdout, a failure to
-// stderr. SIGINT and SIGTERM stop the run at the next record like the window's cancel: what was
-// converted is written, and the exit status is 128 + the signal's number. --check reads the file
-// and reports what a run would do without writing anything.
+// -C is given; it is made when something is about to be written). YEAR is four digits from 1900
+// to 2100, 1996 unless given. Progress goes to stderr when it is a terminal; the end message to
+// stdout, a failure to stderr. SIGINT and SIGTERM stop the run like the window's cancel, even
+// while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
+// existing ones are left as they were, and the exit status is 128 + the signal's number. --check
+// reads the file and reports what a run would do without writing anything.
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
 
 #include "app/ConversionRun.h"
@@ -31,7 +31,7 @@ constexpr int ExitError = 2;
 constexpr int ExitSignalBase = 128;
 
 const char* const Usage =
-    "usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
+    "usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
     "       scdconv --help | --version\n";
 
 const char* const Help =
@@ -43,20 +43,27 @@ const char* const Help =
     "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
     "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
     "  --check      read FILE and report what a conversion would do: the records of the\n"
-    "               year, the day files, the lines of other years, and every line that\n"
-    "               would stop it; nothing is written\n"
+    "               year, the day files, the lines of other years, every line that\n"
+    "               would stop it, the record lines without a TAB, and the existing\n"
+    "               day files it would replace; nothing is written\n"
+    "  --no-wait    fail at once when another conversion is writing into the year\n"
+    "               folder, instead of waiting for it to end\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
     "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
-    "conversion at that line. A file saved as UTF-8 is refused. Day files are written\n"
-    "at the end, each replaced whole; records converted before a failure or a stop keep\n"
-    "their files.\n"
+    "conversion at that line. A file saved as UTF-8 (even with a few invalid bytes) is\n"
+    "refused. Day files are written at the end, each whole. A conversion that finishes\n"
+    "replaces existing day files and says how many changed; one that stops (a bad\n"
+    "line, a read error, a signal, memory) writes only day files that did not exist\n"
+    "and leaves every existing one as it was. A day file that already holds the same\n"
+    "content is not written again. One conversion at a time writes into a year folder.\n"
     "\n"
     "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
     "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-    "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n";
+    "the file would fail; --no-wait: the folder is busy); 130 or 143 stopped by SIGINT\n"
+    "or SIGTERM.\n";
 
 volatile std::sig_atomic_t StopSignal = 0;
 
@@ -68,7 +75,7 @@ void InstallStopHandlers() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;  // no SA_RESTART: a read blocked on a FIFO or a terminal returns
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
@@ -106,8 +113,8 @@ class TerminalView : public IConversionView {
     void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
     // The figure shows with the next message turn (before every record): no second clock read.
-    void SetProgressRange(int max) override { Records = max; }
-    void SetProgressPosition(int) override {}
+    void SetProgressRange(int64_t max) override { Records = max; }
+    void SetProgressPosition(int64_t) override {}
 
     // Called while the reader lets messages run: after every block and before every line.
     void Show(bool force) {
@@ -139,7 +146,7 @@ class TerminalView : public IConversionView {
     const TGrep& Grep;
     uint64_t FileSize;
     uint64_t LastBytes = 0;
-    int Records = 0;
+    int64_t Records = 0;
     bool Shown = false;
     bool Broken = false;
     std::chrono::steady_clock::time_point LastShown;
@@ -151,21 +158,30 @@ struct Options {
     bool DirGiven = false;
     std::string File;
     bool Check = false;
+    bool NoWait = false;
 };
+
+std::string Line(const LineProblem& problem, const std::string& kind) {
+    return std::to_string(problem.LineNo) + "行目: " + kind + Cp932ToUtf8(problem.Reason) +
+           ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n";
+}
 
 int PrintCheck(const CheckReport& report, const std::string& year) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
     }
-    for (const LineProblem& problem : report.Problems) {
-        WriteOut(std::to_string(problem.LineNo) + "行目: " + Cp932ToUtf8(problem.Reason) +
-                 ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n");
-    }
+    for (const LineProblem& problem : report.Problems) WriteOut(Line(problem, ""));
+    for (const LineProblem& warning : report.Warnings) WriteOut(Line(warning, "警告: "));
     WriteOut(year + "年: 変換するデータ " + std::to_string(report.Records) + "件、日ファイル " +
              std::to_string(report.DayFiles) + "個、ほかの年の行 " +
              std::to_string(report.OtherYearLines) + "行" +
              (report.Cancelled ? "（途中まで）" : "") + "\n");
+    if (report.NoTabLines > 0)
+        WriteOut("タブのない行 " + std::to_string(report.NoTabLines) + "行（警告）\n");
+    if (report.Replace.Existing > 0)
+        WriteOut("would replace " + std::to_string(report.Replace.Existing) + " day files (" +
+                 std::to_string(report.Replace.Changed) + " with other content)\n");
     if (report.Cancelled) {
         WriteErr("scdconv: 確認を途中で中止しました\n");
         return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
@@ -181,6 +197,9 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
 int PrintOutcome(const RunOutcome& outcome) {
     switch (outcome.Result) {
         case RunResult::Converted:
+            if (outcome.Replaced > 0)
+                WriteErr("scdconv: replaced " + std::to_string(outcome.Replaced) +
+                         " existing day files with other content\n");
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
             return ExitConverted;
         case RunResult::NoData:
@@ -213,6 +232,8 @@ int Main(int argc, char** argv) {
             return ExitConverted;
         } else if (!optionsEnded && arg == "--check") {
             options.Check = true;
+        } else if (!optionsEnded && arg == "--no-wait") {
+            options.NoWait = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
             if (arg == "-C") {
@@ -239,26 +260,10 @@ int Main(int argc, char** argv) {
     if (options.DirGiven && options.Dir.empty())
         return UsageError("-C needs a directory, not \"\"");
 
-    // FILE is taken relative to where scdconv started, before -C moves elsewhere.
+    // FILE and DIR are taken relative to where scdconv started; DIR and the year folder below it
+    // are made only when a run writes.
     std::string file = options.File;
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
-    if (options.DirGiven && !options.Check) {
-        std::error_code error;
-        std::filesystem::create_directories(options.Dir,
-                                            error);  // a DIR named on purpose may be new
-        if (!SetCurrentDir(options.Dir)) {
-            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
-                     "\": " + (error ? error.message() : SystemErrorText(errno)) + "\n");
-            return ExitError;
-        }
-    } else if (options.DirGiven && !SetCurrentDir(options.Dir)) {
-        // A check makes nothing; a missing DIR would be made by the run, so check from here.
-        if (errno != ENOENT) {
-            WriteErr("scdconv: cannot enter the directory \"" + options.Dir +
-                     "\": " + SystemErrorText(errno) + "\n");
-            return ExitError;
-        }
-    }
 
     uint64_t fileSize = RegularFileSize(file);
 
@@ -267,13 +272,22 @@ int Main(int argc, char** argv) {
     TerminalView view(isatty(STDERR_FILENO), grep, fileSize);
     TRecordConverter converter([&] { return options.Year; }, convertedTexts, view);
     TConversionRun run(grep, converter, convertedTexts, view);
+    run.OutputBase = options.Dir;
+    run.WaitForFolder = !options.NoWait;
+    run.OnWaiting = [&] {
+        WriteErr("scdconv: waiting for another conversion into the year folder to end\n");
+    };
     InstallStopHandlers();
+    SetReadStopCheck([] { return StopSignal != 0; });
     SetProcessMessagesHook([&] {
         if (StopSignal) grep.Cancel = true;
         view.Show(false);
     });
     struct HookScope {
-        ~HookScope() { SetProcessMessagesHook(nullptr); }
+        ~HookScope() {
+            SetProcessMessagesHook(nullptr);
+            SetReadStopCheck(nullptr);
+        }
     } hookScope;
 
     if (options.Check) {
