@@ -26,9 +26,13 @@ constexpr size_t QuotedCharacters = 60;
 
 // How much of a run that did not finish was kept: the tail of the stop and failure messages.
 std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    std::string kept = records == 0 ? Jp("変換したデータはありません。")
-                                    : Jp("それまでの") + Num(records) + Jp("件は変換して、") +
-                                          Num(dayFiles) + Jp("個の日ファイルに保存しました。");
+    std::string kept;
+    if (records > 0) {
+        kept = Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
+               Jp("個の日ファイルに保存しました。");
+    } else if (keptOld == 0) {
+        kept = Jp("変換したデータはありません。");
+    }
     if (keptOld > 0)
         kept += Jp("既にあった日ファイル") + Num(keptOld) + Jp("個は、変換前のままです。");
     return kept;
