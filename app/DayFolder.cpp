@@ -52,10 +52,10 @@ class FileDescriptor {
     int Fd;
 };
 
-constexpr size_t RandomLetters = 6;
+constexpr size_t RandomLetters = 8;
 constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-// ".SCD19960315.dat.k3x9q2": hidden, and never a name the schedule program reads.
+// ".SCD19960315.dat.k3x9q2ab": hidden, and never a name the schedule program reads.
 std::string TemporaryFileName(const std::string& fileName) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::string name = "." + fileName + ".";

@@ -266,6 +266,9 @@ int Main(int argc, char** argv) {
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
 
     uint64_t fileSize = RegularFileSize(file);
+    // The character converters are opened now, while memory is plenty: a run that runs out of
+    // memory must still be able to say so in Japanese.
+    Cp932ToUtf8(Utf8ToCp932("\xE5\xA4\x89\xE6\x8F\x9B"));
 
     TGrep grep(nullptr);
     TConvertedTexts convertedTexts;

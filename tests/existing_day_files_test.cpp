@@ -129,7 +129,7 @@ class HeldFolder {
   public:
     explicit HeldFolder(const std::string& folder) {
         fs::create_directories(folder);
-        Fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        Fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not shared with the runs
         EXPECT_EQ(flock(Fd, LOCK_EX), 0);
     }
     ~HeldFolder() { Release(); }
@@ -253,7 +253,7 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
             std::string shown = std::string(row.name) + ", " + Name(state);
             Prepare(state, file, other);
             Files before = Snapshot("1996");
-            Child child = Start({"big.scd"}, "err.txt", row.signal ? "" : "ulimit -v 40000; ");
+            Child child = Start({"big.scd"}, "err.txt", row.signal ? "" : "ulimit -v 30000; ");
             if (row.signal != 0) {
                 while (BytesRead(child.Pid) < 5'000'000 && waitpid(child.Pid, nullptr, WNOHANG) == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -336,7 +336,7 @@ TEST_F(ExistingDayFilesTest, OneRunPerFolderAtATime) {
 
 TEST_F(ExistingDayFilesTest, LeftoverTemporaryFilesAreRemovedByTheNextRun) {
     fs::create_directory("1996");
-    for (const char* name : {".SCD19960101.dat.k3x9q2", ".SCD19961231.dat.abcdefgh", "notes.txt",
+    for (const char* name : {".SCD19960101.dat.k3x9q2ab", ".SCD19961231.dat.abcdefgh", "notes.txt",
                              ".SCD19960101.dat"})
         WriteBytes(fs::path("1996") / name, "x");
     WriteBytes("a.scd", "1/1/1996\ta\r\n");
