@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -22,6 +23,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -121,6 +126,8 @@ class WindowTest : public QObject {
     QTemporaryDir* Dir = nullptr;
     std::string Previous;
     std::vector<TBoxMessage> Messages;
+    std::vector<std::string> Questions;
+    bool AnswerYes = true;
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
@@ -130,6 +137,10 @@ class WindowTest : public QObject {
         std::string path = Dir->filePath(QString::fromStdString(file)).toStdString();
         form.ChooseFile = [path] { return std::optional<std::string>(path); };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.Ask = [this](const std::string& text, const char*, const char*) {
+            Questions.push_back(text);
+            return AnswerYes;
+        };
         form.RunView.Interval = 0ms;
     }
 
@@ -147,6 +158,8 @@ class WindowTest : public QObject {
         Previous = fs::current_path().string();
         fs::current_path(Dir->path().toStdString());
         Messages.clear();
+        Questions.clear();
+        AnswerYes = true;
         Exceptions.clear();
         HelpCalls.clear();
         SetProcessMessagesHook(nullptr);
@@ -548,17 +561,16 @@ class WindowTest : public QObject {
         const QString folder = "/home/u/1996";
         QTest::newRow("converted")
             << int(RunResult::Converted) << 1203 << 311 << 4 << false
-            << U("変換したデータ: 1203件（日ファイル 311個）\n保存先: /home/u/1996\n"
+            << U("変換したデータ: 1,203件（日ファイル 311個）\n保存先: /home/u/1996\n"
                  "ほかの年の行: 4行（変換していません）");
         QTest::newRow("no data, other years") << int(RunResult::NoData) << 0 << 0 << 2 << false
                                               << U("ほかの年の行: 2行（変換していません）");
         QTest::newRow("no data") << int(RunResult::NoData) << 0 << 0 << 0 << false << "";
-        QTest::newRow("stopped")
-            << int(RunResult::Cancelled) << 5 << 2 << 0 << false
-            << U("変換したデータ: 5件（日ファイル 2個）\n保存先: /home/u/1996");
-        QTest::newRow("failed after some")
-            << int(RunResult::Failed) << 1 << 1 << 0 << true
-            << U("変換したデータ: 1件（日ファイル 1個）\n保存先: /home/u/1996");
+        // A run that did not finish states its counts in its message: once is enough.
+        QTest::newRow("stopped") << int(RunResult::Cancelled) << 5 << 2 << 0 << false
+                                 << U("保存先: /home/u/1996");
+        QTest::newRow("failed after some") << int(RunResult::Failed) << 1 << 1 << 0 << true
+                                           << U("保存先: /home/u/1996");
         QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
     }
 
@@ -584,7 +596,7 @@ class WindowTest : public QObject {
     }
 
     // The box itself: titled with the window's caption, centred on the window, within 800 x 600
-    // even for a long message, and its 「フォルダを開く」 opens the folder.
+    // even for a long message, and its 「フォルダーを開く」 opens the folder.
     void messageBoxPlacementAndFolderButton() {
         TForm1 form;
         form.move(form.screen()->availableGeometry().center() - form.rect().center());
@@ -613,9 +625,10 @@ class WindowTest : public QObject {
                  qPrintable(QString("offset %1,%2").arg(offset.x()).arg(offset.y())));
         QCOMPARE(box->buttons().size(), 2);
         QVERIFY(box->button(QMessageBox::Ok) != nullptr);
-        QCOMPARE(box->findChild<QPushButton*>("OpenFolder")->text(), U("フォルダを開く"));
+        QCOMPARE(box->findChild<QPushButton*>("OpenFolder")->text(), U("フォルダーを開く"));
         box.reset();
 
+        auto previousCheck = SetFolderHandlerCheck([] { return true; });
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "Open");
         QTimer::singleShot(0, [] {
@@ -624,7 +637,145 @@ class WindowTest : public QObject {
         });
         ShowMessageBox(message, &form);
         QDesktopServices::unsetUrlHandler("file");
+        SetFolderHandlerCheck(previousCheck);
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder))});
+    }
+
+    // No program for folders: the user is told, nothing is started.
+    void openFolderFailsVisibly() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray(Dir->path().toUtf8()));  // no xdg-mime here
+        bool found = FolderHandlerExists();
+        qputenv("PATH", path);
+        QVERIFY(!found);
+
+        auto previousCheck = SetFolderHandlerCheck([] { return false; });
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            shown = box->text();
+            box->accept();
+        });
+        OpenFolder(Dir->path().toStdString(), &form);
+        QDesktopServices::unsetUrlHandler("file");
+        SetFolderHandlerCheck(previousCheck);
+        QVERIFY(catcher.Opened.isEmpty());
+        QVERIFY2(shown.startsWith(U("フォルダー「") + Dir->path() + U("」を開けませんでした")),
+                 qPrintable(shown));
+    }
+
+    // A finished run asks before it replaces day files whose content changes; 「キャンセル」
+    // writes nothing. The same file again asks nothing.
+    void replaceQuestion() {
+        WriteFile("a.scd", "1/1/1996\ta\r\n1/2/1996\tb\r\n");
+        WriteFile("b.scd", "1/1/1996\tA\r\n1/2/1996\tb\r\n1/3/1996\tc\r\n");
+        TForm1 form;
+        Answer(form, "a.scd");
+        form.Button1Click();
+        form.Button1Click();  // the same again
+        QVERIFY(Questions.empty());
+
+        Answer(form, "b.scd");
+        AnswerYes = false;
+        form.Button1Click();
+        QCOMPARE(Questions, std::vector<std::string>{Sj("1個の日ファイルが既にあり、内容が変わります。置き換えますか？")});
+        QCOMPARE(Messages.back().Text, runmsg::ReplaceDeclined());
+        QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("a\r\n"));
+        QVERIFY(!fs::exists("1996/SCD19960103.dat"));
+
+        AnswerYes = true;
+        form.Button1Click();
+        QCOMPARE(Questions.size(), size_t(2));
+        QCOMPARE(Messages.back().Text, runmsg::Finished());
+        QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("A\r\n"));
+        QVERIFY(Cp932ToUtf8(Messages.back().Details).find("置き換えた日ファイル: 1個") !=
+                std::string::npos);
+    }
+
+    // A failed run's message lists every line that would stop a run, and 「詳細」 shows it.
+    void detailsListEveryStoppingLine() {
+        WriteFile("bad.scd", "1/1/1996\ta\r\n2/30/1996\tb\r\n1/2/1996\tc\r\nx/1/1996\td\r\n");
+        TForm1 form;
+        Answer(form, "bad.scd");
+        form.Button1Click();
+        QCOMPARE(Messages.size(), size_t(1));
+        QString listing = QString::fromStdString(Cp932ToUtf8(Messages[0].Listing));
+        QVERIFY2(listing.startsWith(U("2行目: ")) && listing.contains(U("\n　「2/30/1996<TAB>b」\n4行目: ")),
+                 qPrintable(listing));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList seen;
+        std::function<void()> step = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen << box->objectName();
+            if (auto* details = box->findChild<QPushButton*>("Details"); details && seen.size() == 1) {
+                QTimer::singleShot(0, step);
+                details->click();
+            } else if (box->objectName() == "Listing") {
+                seen << box->findChild<QPlainTextEdit*>("ListingText")->toPlainText();
+                QTimer::singleShot(0, step);
+                box->accept();
+            } else {
+                box->accept();
+            }
+        };
+        QTimer::singleShot(0, step);
+        ShowMessageBox(Messages[0], &form);
+        QCOMPARE(seen.size(), 4);  // the message, the listing (and its text), the message again
+        QCOMPARE(seen[1], QString("Listing"));
+        QCOMPARE(seen[2], listing);
+    }
+
+    // While another run writes into the year folder the run waits and says so; 「中止」 ends the
+    // wait with nothing written.
+    void waitForAnotherRunAndCancel() {
+        WriteFile("a.scd", "1/1/1996\ta\r\n");
+        fs::create_directory("1996");
+        int held = open("1996", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QCOMPARE(flock(held, LOCK_EX), 0);
+        TForm1 form;
+        Answer(form, "a.scd");
+        QString status;
+        SetProcessMessagesHook([&] {
+            if (form.ListBox1->count() == 1 && status.isEmpty()) {
+                status = form.ListBox1->item(0)->text();
+                form.Button1Click();  // 「中止」
+            }
+        });
+        form.Button1Click();
+        close(held);
+        QCOMPARE(status, U("ほかの変換の終了を待っています"));
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::WaitCancelled()});
+        QVERIFY(fs::is_empty("1996"));
+    }
+
+    // Closing during a run asks first; 「続ける」 lets the run finish.
+    void closeQuestionContinue() {
+        WriteFile("long.scd", Schedule(5000));
+        TForm1 form;
+        form.show();
+        Answer(form, "long.scd");
+        AnswerYes = false;
+        bool closed = false;
+        SetProcessMessagesHook([&] {
+            if (form.ConvertedTexts.size() >= 3 && !closed) {
+                closed = true;
+                form.close();
+            }
+        });
+        form.Button1Click();
+        QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Finished()});
+        QVERIFY(form.isVisible());
+        QCOMPARE(RecordsAndDays("1996").first, 5000);
     }
 
     void messagesForEachEnding_data() {
@@ -744,6 +895,7 @@ class WindowTest : public QObject {
         });
         form->Button1Click();
         QVERIFY(Messages.empty());  // the window went away: no message about the stopped run
+        QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
         QCOMPARE(closes, 1);
         QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
         int written = RecordsAndDays("1996").first;
