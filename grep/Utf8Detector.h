@@ -13,9 +13,9 @@
 // Why that is safe for Shift_JIS files: every kana and kanji takes three bytes in UTF-8, while a
 // Shift_JIS file with any hiragana or common kanji is never valid UTF-8. Shift_JIS prose forms a
 // valid three-byte sequence by accident now and then (a kanji's lead byte E0..EA, its trail byte
-// and the next character's lead byte 81..9F), but far less than once per invalid byte: Japanese
-// prose of a few megabytes gives about one per four invalid bytes, far below the one-to-sixteen
-// the rule asks. Half-width katakana can only form two-byte sequences, which count for nothing.
+// and the next character's lead byte 81..9F), but far less than once per invalid byte: three
+// megabytes of Japanese prose (bench/make_prose) give about one per fifty invalid bytes, while the
+// rule asks sixteen per invalid byte. Half-width katakana can only form two-byte sequences, which count for nothing.
 // Tested by conversion_run_test (Utf8DetectorTest).
 #pragma once
 
