@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 
 #include "app/BoxMessage.h"
@@ -755,6 +756,55 @@ class WindowTest : public QObject {
         QCOMPARE(status, U("ほかの変換の終了を待っています"));
         QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::WaitCancelled()});
         QVERIFY(fs::is_empty("1996"));
+    }
+
+    // The window's stops take nothing away: after a cancel or a close, every day file that
+    // existed before the run is as it was, whether it held this file's earlier output or
+    // another file's.
+    void windowStopsKeepExistingDayFiles_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sameFileBefore");
+        for (const char* how : {"cancel", "close"}) {
+            QTest::newRow((std::string(how) + ", complete earlier output").c_str()) << how << true;
+            QTest::newRow((std::string(how) + ", another file's output").c_str()) << how << false;
+        }
+    }
+    void windowStopsKeepExistingDayFiles() {
+        QFETCH(QString, how);
+        QFETCH(bool, sameFileBefore);
+        WriteFile("long.scd", Schedule(8000));
+        WriteFile("other.scd", Schedule(100).replace(0, 0, "3/30/1996\tonly there\r\n"));
+        {
+            TForm1 earlier;
+            Answer(earlier, sameFileBefore ? "long.scd" : "other.scd");
+            earlier.Button1Click();
+        }
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator("1996"))
+            before[entry.path().filename().string()] = ReadFile(entry.path().string());
+        Messages.clear();
+
+        auto* form = new TForm1;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TForm1> alive(form);
+        form->show();
+        Answer(*form, "long.scd");
+        bool stopped = false;
+        SetProcessMessagesHook([&] {
+            if (stopped || !alive || alive->ConvertedTexts.size() < 500) return;
+            stopped = true;
+            if (how == "cancel") {
+                alive->StopRun();
+            } else {
+                alive->close();
+            }
+        });
+        form->Button1Click();
+        QVERIFY(stopped);
+        if (how == "cancel") delete form;
+        QTRY_VERIFY(alive.isNull());
+        for (const auto& [name, content] : before)
+            QVERIFY2(ReadFile("1996/" + name) == content, name.c_str());
     }
 
     // Closing during a run asks first; 「続ける」 lets the run finish.
