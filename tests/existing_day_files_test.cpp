@@ -31,6 +31,13 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves far more address space than any limit a test could set.
+constexpr bool AddressSpaceCanBeLimited = false;
+#else
+constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
 // Every file in a folder by name, with its content; empty for a missing folder.
 Files Snapshot(const fs::path& folder) {
     Files files;
@@ -249,6 +256,7 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
         int exit;
     } rows[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"memory cap", 0, 2}};
     for (const Row& row : rows) {
+        if (row.signal == 0 && !AddressSpaceCanBeLimited) continue;
         for (FolderState state : {FolderState::SameFileBefore, FolderState::OtherFileBefore}) {
             std::string shown = std::string(row.name) + ", " + Name(state);
             Prepare(state, file, other);
