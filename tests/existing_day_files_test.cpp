@@ -98,7 +98,21 @@ struct Child {
     int Wait() {
         int status = 0;
         waitpid(Pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);  // killed
+    }
+    // Waits until the program has its own handlers for SIGINT and SIGTERM (or 20 s pass).
+    bool WaitForStopHandlers() const {
+        const unsigned long wanted = (1ul << (SIGINT - 1)) | (1ul << (SIGTERM - 1));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string status = ReadBytes("/proc/" + std::to_string(Pid) + "/status");
+            size_t at = status.find("SigCgt:\t");
+            if (at != std::string::npos &&
+                (std::stoul(status.substr(at + 8, 16), nullptr, 16) & wanted) == wanted)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     std::string Err() const { return ReadBytes(ErrFile); }
     // Waits until standard error holds text (or 20 s pass).
@@ -364,8 +378,9 @@ TEST_F(ExistingDayFilesTest, SignalsEndABlockedRead) {
                 std::vector<std::string> args = {mode, "f.scd"};
                 if (std::string(mode) == "--year") args = {"--year", "1996", "f.scd"};
                 Child child = Start(args, "err.txt");
+                ASSERT_TRUE(child.WaitForStopHandlers());
                 int fd = writer ? open("f.scd", O_WRONLY) : -1;  // waits for the reader
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // now blocked
                 kill(child.Pid, signal);
                 EXPECT_EQ(child.Wait(), 128 + signal) << mode << " writer " << writer;
                 if (fd >= 0) close(fd);
