@@ -289,6 +289,28 @@ TEST_F(ConversionRunTest, Utf8FilesAreRefusedShiftJisOnesConverted) {
     }
 }
 
+// A UTF-8 file with a few bytes that are not UTF-8 is still refused, naming the first such line;
+// so is such a stream, read through standard input.
+TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
+    std::string text;
+    for (int line = 1; line <= 100; ++line) {
+        text += "3/15/1996\t\xE4\xBC\x9A\xE8\xAD\xB0";  // 会議 in UTF-8
+        if (line == 7) text += Sj("会");                    // and one character in CP932
+        text += "\r\n";
+    }
+    WriteBytes("in.scd", text);
+    RunOutcome outcome = Convert("in.scd");
+    EXPECT_EQ(outcome.Result, RunResult::Failed);
+    EXPECT_EQ(outcome.Message, runmsg::NearlyUtf8("in.scd", 7));
+    EXPECT_FALSE(fs::exists("1996"));
+
+    CliResult stream = RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
+    EXPECT_EQ(stream.Exit, 2);
+    EXPECT_NE(stream.Out.find("7行目に UTF-8 として正しくないバイトがあります"), std::string::npos)
+        << stream.Out;
+    EXPECT_FALSE(fs::exists("1996"));
+}
+
 TEST_F(ConversionRunTest, ACheckReportsWithoutWriting) {
     WriteBytes("old.scd",
                "1/1/1996\ta\n1/1/1996\tb\n2/30/1996\tc\n12/24/1997\t1996\nmemo 1996\n"

@@ -399,12 +399,13 @@ TEST_F(ExistingDayFilesTest, NoFolderIsMadeForARefusedFileOrNothingToWrite) {
     } rows[] = {
         {"missing", ToolCommand("cli/scdconv", {"-C", "new", "missing.scd"})},
         {"UTF-8", ToolCommand("cli/scdconv", {"-C", "new", "utf8.scd"})},
-        {"UTF-8 stream", "cat utf8.scd | " + ToolCommand("cli/scdconv", {"-C", "new", "-"})},
+        {"UTF-8 stream", "cat utf8.scd | " + ToolCommand("cli/scdconv", {"-C", "new", "/dev/stdin"})},
         {"bad first record", ToolCommand("cli/scdconv", {"-C", "new", "bad.scd"})},
     };
     for (const Row& row : rows) {
-        CliResult r = RunCommand(row.command + " 2>/dev/null");
+        CliResult r = RunCommand(row.command + " 2>&1");
         EXPECT_EQ(r.Exit, 2) << row.name;
+        EXPECT_EQ(r.Out.find("new"), std::string::npos) << row.name << ": " << r.Out;
         EXPECT_FALSE(fs::exists("new")) << row.name;
     }
     // The check looks at the year folder below -C, not at a "1996" here.
