@@ -256,8 +256,8 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
         outcome.Result = RunResult::Cancelled;
         outcome.Message = Joined(end.Failure, runmsg::WaitCancelled());
     } else if (std::string failure = Joined(end.Failure, write.Failure); !failure.empty()) {
-        outcome.Message = failure + "\n" +
-                          runmsg::NotFinished(outcome.Count, outcome.DayFiles, outcome.KeptOld);
+        outcome.Message =
+            failure + "\n" + runmsg::NotFinished(outcome.Count, outcome.DayFiles, outcome.KeptOld);
     } else if (end.Cancelled) {
         outcome.Result = RunResult::Cancelled;
         outcome.Message = runmsg::Cancelled(outcome.Count, outcome.DayFiles, outcome.KeptOld);

@@ -156,7 +156,8 @@ DayFileState TDayFolder::Look(const std::string& fileName,
         return errno == ENOENT ? DayFileState::Missing : DayFileState::Different;
     if (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != TotalSize(pieces))
         return DayFileState::Different;
-    FileDescriptor file(openat(Fd, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(
+        openat(Fd, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) return DayFileState::Different;
     return HoldsExactly(file.Get(), pieces) ? DayFileState::Same : DayFileState::Different;
 }

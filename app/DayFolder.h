@@ -10,12 +10,13 @@
 // name exists, so nothing is ever replaced, and a kill leaves nothing behind. Where the file
 // system has no unnamed files, a hidden temporary name is renamed with RENAME_NOREPLACE.
 //
-// ReplaceFile writes the complete new content to a hidden temporary name (".SCD19960315.dat.k3x9q2ab")
-// and renames it over the day file, keeping the replaced file's permission bits. Readers, a crash
-// or a kill at any instant find the old content or the whole new one, never a fragment; whatever
-// was at the name (a symbolic link, a FIFO, a device) is replaced by the rename, never opened or
-// followed. On a failure the temporary file is removed; one left by a killed run is removed by
-// RemoveLeftovers, which the next run calls while it holds the folder's lock.
+// ReplaceFile writes the complete new content to a hidden temporary name
+// (".SCD19960315.dat.k3x9q2ab") and renames it over the day file, keeping the replaced file's
+// permission bits. Readers, a crash or a kill at any instant find the old content or the whole new
+// one, never a fragment; whatever was at the name (a symbolic link, a FIFO, a device) is replaced
+// by the rename, never opened or followed. On a failure the temporary file is removed; one left by
+// a killed run is removed by RemoveLeftovers, which the next run calls while it holds the folder's
+// lock.
 //
 // Sync makes what was written durable: one syncfs for the file system and an fsync of the folder.
 // Tested by day_folder_test.

@@ -356,8 +356,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     if (CloseRequested) return;
-    if (SearchInProgress && !Ask(Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了",
-                                 "続ける"))
+    if (SearchInProgress &&
+        !Ask(Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける"))
         return;
     // Stop the run; the window closes when it has unwound.
     StopRun();

@@ -40,10 +40,11 @@ std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
 
 // How to save a file as Shift_JIS on Linux.
 std::string SaveAsShiftJis() {
-    return Jp("端末で「iconv -f UTF-8 -t CP932 元のファイル > 新しいファイル.scd」とするか、"
-              "LibreOffice Writer やデスクトップのテキストエディターで開き、保存するときの文字コード"
-              "に「Shift_JIS」（「SJIS」「CP932」とも）を選んで保存し直してから、もう一度変換して"
-              "ください。何も変換していません。");
+    return Jp(
+        "端末で「iconv -f UTF-8 -t CP932 元のファイル > 新しいファイル.scd」とするか、"
+        "LibreOffice Writer やデスクトップのテキストエディターで開き、保存するときの文字コード"
+        "に「Shift_JIS」（「SJIS」「CP932」とも）を選んで保存し直してから、もう一度変換して"
+        "ください。何も変換していません。");
 }
 
 }  // namespace
@@ -166,7 +167,8 @@ std::string WaitCancelled() {
 }
 
 std::string ReplaceQuestion(int64_t changedDayFiles) {
-    return Num(changedDayFiles) + Jp("個の日ファイルが既にあり、内容が変わります。置き換えますか？");
+    return Num(changedDayFiles) +
+           Jp("個の日ファイルが既にあり、内容が変わります。置き換えますか？");
 }
 
 std::string ReplaceDeclined() {

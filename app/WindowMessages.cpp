@@ -130,8 +130,9 @@ namespace {
 
 // Every line that would stop the run, in a box of its own with a list that scrolls.
 void ShowListing(const std::string& listing, QWidget* parent) {
-    std::unique_ptr<QMessageBox> box = MakeBox(
-        QMessageBox::Information, QString::fromUtf8("変換を止める行の一覧です。"), QString(), parent);
+    std::unique_ptr<QMessageBox> box =
+        MakeBox(QMessageBox::Information, QString::fromUtf8("変換を止める行の一覧です。"),
+                QString(), parent);
     box->setObjectName("Listing");
     auto* list = new QPlainTextEdit(FromCp932(listing), box.get());
     list->setObjectName("ListingText");
@@ -189,8 +190,8 @@ std::function<bool()>& HandlerCheck() {
 
 bool DesktopHasFolderHandler() {
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("inode/directory")});
     if (!query.waitForFinished(5000)) {
         query.kill();
         query.waitForFinished(1000);
@@ -215,11 +216,12 @@ std::function<bool()> SetFolderHandlerCheck(std::function<bool()> check) {
 void OpenFolder(const std::string& folder, QWidget* parent) {
     QString path = QFile::decodeName(folder.c_str());
     if (FolderHandlerExists() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-    ShowWarningBox(QString::fromUtf8("フォルダー「%1」を開けませんでした（フォルダーを開くアプリケー"
-                                     "ションが設定されていません）。\n"
-                                     "ファイルマネージャーで開いてください。")
-                       .arg(path),
-                   parent);
+    ShowWarningBox(
+        QString::fromUtf8("フォルダー「%1」を開けませんでした（フォルダーを開くアプリケー"
+                          "ションが設定されていません）。\n"
+                          "ファイルマネージャーで開いてください。")
+            .arg(path),
+        parent);
 }
 
 bool Guarded(const std::function<void()>& body) {

@@ -15,8 +15,8 @@
 // valid three-byte sequence by accident now and then (a kanji's lead byte E0..EA, its trail byte
 // and the next character's lead byte 81..9F), but far less than once per invalid byte: three
 // megabytes of Japanese prose (bench/make_prose) give about one per fifty invalid bytes, while the
-// rule asks sixteen per invalid byte. Half-width katakana can only form two-byte sequences, which count for nothing.
-// Tested by conversion_run_test (Utf8DetectorTest).
+// rule asks sixteen per invalid byte. Half-width katakana can only form two-byte sequences, which
+// count for nothing. Tested by conversion_run_test (Utf8DetectorTest).
 #pragma once
 
 #include <cstdint>

@@ -295,7 +295,7 @@ TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
     std::string text;
     for (int line = 1; line <= 100; ++line) {
         text += "3/15/1996\t\xE4\xBC\x9A\xE8\xAD\xB0";  // 会議 in UTF-8
-        if (line == 7) text += Sj("会");                    // and one character in CP932
+        if (line == 7) text += Sj("会");                // and one character in CP932
         text += "\r\n";
     }
     WriteBytes("in.scd", text);
@@ -304,7 +304,8 @@ TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
     EXPECT_EQ(outcome.Message, runmsg::NearlyUtf8("in.scd", 7));
     EXPECT_FALSE(fs::exists("1996"));
 
-    CliResult stream = RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
+    CliResult stream =
+        RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
     EXPECT_EQ(stream.Exit, 2);
     EXPECT_NE(stream.Out.find("7行目に UTF-8 として正しくないバイトがあります"), std::string::npos)
         << stream.Out;

@@ -132,8 +132,7 @@ Child Start(const std::vector<std::string>& args, const std::string& errFile,
     child.ErrFile = errFile;
     std::string command = shellPrefix + "exec " + ToolCommand("cli/scdconv", args) + " 2>" +
                           ShellQuote(errFile) + " >/dev/null";
-    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), command.data(),
-                    nullptr};
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), command.data(), nullptr};
     EXPECT_EQ(posix_spawn(&child.Pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
     return child;
 }
@@ -277,7 +276,8 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
             Files before = Snapshot("1996");
             Child child = Start({"big.scd"}, "err.txt", row.signal ? "" : "ulimit -v 30000; ");
             if (row.signal != 0) {
-                while (BytesRead(child.Pid) < 5'000'000 && waitpid(child.Pid, nullptr, WNOHANG) == 0)
+                while (BytesRead(child.Pid) < 5'000'000 &&
+                       waitpid(child.Pid, nullptr, WNOHANG) == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 kill(child.Pid, row.signal);
             }
@@ -311,8 +311,7 @@ TEST_F(ExistingDayFilesTest, ReplacingIsNeverSilentAndTheSameContentIsNotRewritt
 
     // Another file with two of the days: the check says so, the run says so.
     CliResult check = RunTool("cli/scdconv", {"--check", "b.scd"});
-    EXPECT_NE(check.Out.find("would replace 2 day files (2 with other content)"),
-              std::string::npos)
+    EXPECT_NE(check.Out.find("would replace 2 day files (2 with other content)"), std::string::npos)
         << check.Out;
     CliResult other = RunCommand(ToolCommand("cli/scdconv", {"b.scd"}) + " 2>&1 >/dev/null");
     EXPECT_EQ(other.Exit, 0);
@@ -364,8 +363,8 @@ TEST_F(ExistingDayFilesTest, LeftoverTemporaryFilesAreRemovedByTheNextRun) {
     WriteBytes("a.scd", "1/1/1996\ta\r\n");
     EXPECT_EQ(Convert("a.scd").Result, RunResult::Converted);
     Files after = Snapshot("1996");
-    EXPECT_EQ(after, (Files{{".SCD19960101.dat", "x"}, {"SCD19960101.dat", "a\r\n"},
-                            {"notes.txt", "x"}}));
+    EXPECT_EQ(after,
+              (Files{{".SCD19960101.dat", "x"}, {"SCD19960101.dat", "a\r\n"}, {"notes.txt", "x"}}));
 }
 
 // A read blocked on a FIFO ends at SIGINT or SIGTERM: whether no writer has opened it yet or one
@@ -379,7 +378,7 @@ TEST_F(ExistingDayFilesTest, SignalsEndABlockedRead) {
                 if (std::string(mode) == "--year") args = {"--year", "1996", "f.scd"};
                 Child child = Start(args, "err.txt");
                 ASSERT_TRUE(child.WaitForStopHandlers());
-                int fd = writer ? open("f.scd", O_WRONLY) : -1;  // waits for the reader
+                int fd = writer ? open("f.scd", O_WRONLY) : -1;              // waits for the reader
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));  // now blocked
                 kill(child.Pid, signal);
                 EXPECT_EQ(child.Wait(), 128 + signal) << mode << " writer " << writer;
@@ -399,7 +398,8 @@ TEST_F(ExistingDayFilesTest, NoFolderIsMadeForARefusedFileOrNothingToWrite) {
     } rows[] = {
         {"missing", ToolCommand("cli/scdconv", {"-C", "new", "missing.scd"})},
         {"UTF-8", ToolCommand("cli/scdconv", {"-C", "new", "utf8.scd"})},
-        {"UTF-8 stream", "cat utf8.scd | " + ToolCommand("cli/scdconv", {"-C", "new", "/dev/stdin"})},
+        {"UTF-8 stream",
+         "cat utf8.scd | " + ToolCommand("cli/scdconv", {"-C", "new", "/dev/stdin"})},
         {"bad first record", ToolCommand("cli/scdconv", {"-C", "new", "bad.scd"})},
     };
     for (const Row& row : rows) {
@@ -421,7 +421,10 @@ TEST(RunCountsTest, LargeCountsAreWholeAndGrouped) {
     struct Case {
         int64_t value;
         const char* grouped;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {3421672, "3,421,672"},
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {3421672, "3,421,672"},
                  {2147483748LL, "2,147,483,748"}};
     for (const Case& c : cases) EXPECT_EQ(runmsg::Grouped(c.value), c.grouped);
 

@@ -17,8 +17,8 @@ class Utf8ProseTest : public TempDirTest {
   protected:
     static void SetUpTestSuite() {
         std::string file = ::testing::TempDir() + "/utf8_prose_cp932.txt";
-        std::string command =
-            ShellQuote(std::string(SJ_BINARY_DIR) + "/bench/make_prose") + " " + ShellQuote(file) + " 3";
+        std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/bench/make_prose") + " " +
+                              ShellQuote(file) + " 3";
         ASSERT_EQ(std::system(command.c_str()), 0);
         Prose = new std::string(ReadBytes(file));
         std::remove(file.c_str());
@@ -75,7 +75,9 @@ TEST_F(Utf8ProseTest, TheUtf8TwinIsUtf8WithAFewSpoiltBytesOnly) {
     } cases[] = {{0, true}, {1, true}, {10, true}, {1000, true}, {300000, false}};
     for (const Case& c : cases) {
         TUtf8Detector detector = Detect(Spoilt(utf8, c.spoilt));
-        EXPECT_EQ(detector.IsUtf8(), c.utf8) << c.spoilt << " spoilt bytes: " << detector.LongSequences() << " sequences, " << detector.Invalids() << " invalid";
+        EXPECT_EQ(detector.IsUtf8(), c.utf8)
+            << c.spoilt << " spoilt bytes: " << detector.LongSequences() << " sequences, "
+            << detector.Invalids() << " invalid";
         EXPECT_EQ(detector.IsNearlyUtf8(), c.utf8 && c.spoilt > 0) << c.spoilt;
     }
 }

@@ -1,6 +1,10 @@
 // The main window on the offscreen platform: controls, a whole run with the file chooser and
 // the message box answered by the test, what a run shows while it goes and how it is stopped,
 // the year field, drops, the message boxes, the convert dialog, help, and closing during a run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -13,8 +17,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -23,10 +27,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -570,8 +570,8 @@ class WindowTest : public QObject {
         // A run that did not finish states its counts in its message: once is enough.
         QTest::newRow("stopped") << int(RunResult::Cancelled) << 5 << 2 << 0 << false
                                  << U("保存先: /home/u/1996");
-        QTest::newRow("failed after some") << int(RunResult::Failed) << 1 << 1 << 0 << true
-                                           << U("保存先: /home/u/1996");
+        QTest::newRow("failed after some")
+            << int(RunResult::Failed) << 1 << 1 << 0 << true << U("保存先: /home/u/1996");
         QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
     }
 
@@ -685,7 +685,8 @@ class WindowTest : public QObject {
         Answer(form, "b.scd");
         AnswerYes = false;
         form.Button1Click();
-        QCOMPARE(Questions, std::vector<std::string>{Sj("1個の日ファイルが既にあり、内容が変わります。置き換えますか？")});
+        QCOMPARE(Questions, std::vector<std::string>{Sj(
+                                "1個の日ファイルが既にあり、内容が変わります。置き換えますか？")});
         QCOMPARE(Messages.back().Text, runmsg::ReplaceDeclined());
         QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("a\r\n"));
         QVERIFY(!fs::exists("1996/SCD19960103.dat"));
@@ -707,7 +708,8 @@ class WindowTest : public QObject {
         form.Button1Click();
         QCOMPARE(Messages.size(), size_t(1));
         QString listing = QString::fromStdString(Cp932ToUtf8(Messages[0].Listing));
-        QVERIFY2(listing.startsWith(U("2行目: ")) && listing.contains(U("\n　「2/30/1996<TAB>b」\n4行目: ")),
+        QVERIFY2(listing.startsWith(U("2行目: ")) &&
+                     listing.contains(U("\n　「2/30/1996<TAB>b」\n4行目: ")),
                  qPrintable(listing));
 
         form.show();
@@ -717,7 +719,8 @@ class WindowTest : public QObject {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
             seen << box->objectName();
-            if (auto* details = box->findChild<QPushButton*>("Details"); details && seen.size() == 1) {
+            if (auto* details = box->findChild<QPushButton*>("Details");
+                details && seen.size() == 1) {
                 QTimer::singleShot(0, step);
                 details->click();
             } else if (box->objectName() == "Listing") {
