@@ -177,7 +177,10 @@ TForm1::TForm1(QWidget* parent)
         return AskQuestion(QString::fromStdString(Cp932ToUtf8(text)), Text(yes), Text(no), this);
     };
     Run.ConfirmReplace = [this](const ReplaceSurvey& survey) {
-        return Ask(runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル");
+        // A window closed while it asked stops the run: nothing is replaced then.
+        return !CloseRequested &&
+               Ask(runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル") &&
+               !CloseRequested;
     };
     FormCreate();
 }
