@@ -169,8 +169,10 @@ TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yea
         TDayFolder folder(FolderOf(yearText));
         end.Folder = folder.CurrentPath();
         TFolderLock::WaitHooks hooks;
+        bool waited = false;
         if (WaitForFolder) {
             hooks.Waiting = [&] {
+                waited = true;
                 View.SetStatusText(runmsg::WaitingForFolder());
                 if (OnWaiting) OnWaiting();
             };
@@ -190,7 +192,7 @@ TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yea
             }
             return end;
         }
-        View.ClearStatus();
+        if (waited) View.ClearStatus();
         folder.RemoveLeftovers();
         WriteDayFiles(folder, ConvertedTexts, yearText, policy, end.Counts);
         folder.Sync();  // success is only reported once it is on the disk
