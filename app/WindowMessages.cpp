@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <new>
 
@@ -128,19 +131,23 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget*
 
 namespace {
 
-// Every line that would stop the run, in a box of its own with a list that scrolls.
+// Every line that would stop the run, in a window of its own with a list that scrolls, above
+// its OK button.
 void ShowListing(const std::string& listing, QWidget* parent) {
-    std::unique_ptr<QMessageBox> box =
-        MakeBox(QMessageBox::Information, QString::fromUtf8("変換を止める行の一覧です。"),
-                QString(), parent);
-    box->setObjectName("Listing");
-    auto* list = new QPlainTextEdit(FromCp932(listing), box.get());
+    QDialog dialog(parent);
+    dialog.setObjectName("Listing");
+    dialog.setWindowTitle(WindowCaption());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromUtf8("変換を止める行の一覧です。"), &dialog));
+    auto* list = new QPlainTextEdit(FromCp932(listing), &dialog);
     list->setObjectName("ListingText");
     list->setReadOnly(true);
     list->setMinimumSize(520, 240);
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addWidget(list, grid->rowCount(), 0, 1, grid->columnCount());
-    box->exec();
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
 }
 
 }  // namespace

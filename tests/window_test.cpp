@@ -716,19 +716,19 @@ class WindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList seen;
         std::function<void()> step = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
-            seen << box->objectName();
-            if (auto* details = box->findChild<QPushButton*>("Details");
-                details && seen.size() == 1) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            seen << modal->objectName();
+            auto* details = modal->findChild<QPushButton*>("Details");
+            if (details != nullptr && seen.size() == 1) {
                 QTimer::singleShot(0, step);
                 details->click();
-            } else if (box->objectName() == "Listing") {
-                seen << box->findChild<QPlainTextEdit*>("ListingText")->toPlainText();
+            } else if (modal->objectName() == "Listing") {
+                seen << modal->findChild<QPlainTextEdit*>("ListingText")->toPlainText();
                 QTimer::singleShot(0, step);
-                box->accept();
+                qobject_cast<QDialog*>(modal)->accept();
             } else {
-                box->accept();
+                qobject_cast<QDialog*>(modal)->accept();
             }
         };
         QTimer::singleShot(0, step);
