@@ -189,6 +189,7 @@ void TDayFolder::ReplaceFile(const std::string& fileName,
 bool TDayFolder::CreateFile(const std::string& fileName,
                             const std::vector<std::string_view>& pieces) {
     auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    if (!UnnamedFiles) return CreateThroughTemporaryName(fileName, pieces);
     FileDescriptor file(openat(Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);

@@ -93,11 +93,14 @@ class TDayFolder {
     static std::string PathOf(const std::string& path);
     // True for a name ReplaceFile uses while it writes.
     static bool IsTemporaryName(std::string_view name);
+    // Tests take the way of file systems without unnamed files.
+    static void SetUnnamedFilesForTesting(bool use) { UnnamedFiles = use; }
 
   private:
     bool CreateThroughTemporaryName(const std::string& fileName,
                                     const std::vector<std::string_view>& pieces);
 
+    static inline bool UnnamedFiles = true;
     std::string Path;
     int Fd = -1;
 };
