@@ -1,8 +1,20 @@
 // The end-of-run message box's content. Written here as UTF-8 and turned into CP932.
 #include "app/BoxMessage.h"
 
+#include <cstddef>
+
 #include "app/RunMessages.h"
 #include "platform/Cp932.h"
+
+namespace {
+
+constexpr size_t ListedWarnings = 20;
+
+std::string Num(int64_t value) {
+    return runmsg::Grouped(value);
+}
+
+}  // namespace
 
 std::string RunFigures(const RunOutcome& outcome) {
     std::string figures;
@@ -10,16 +22,29 @@ std::string RunFigures(const RunOutcome& outcome) {
         if (!figures.empty()) figures += "\n";
         figures += Utf8ToCp932(utf8);
     };
-    if (outcome.Count > 0) {
-        line("変換したデータ: " + std::to_string(outcome.Count) + "件（日ファイル " +
-             std::to_string(outcome.DayFiles) + "個）");
+    // A run that did not finish states its counts in its message already.
+    bool finished = outcome.Result == RunResult::Converted;
+    if (finished && outcome.Count > 0) {
+        line("変換したデータ: " + Num(outcome.Count) + "件（日ファイル " + Num(outcome.DayFiles) +
+             "個）");
     }
+    if (outcome.Replaced > 0)
+        line("置き換えた日ファイル: " + Num(outcome.Replaced) + "個（内容が変わりました）");
     if (!outcome.Folder.empty() && outcome.DayFiles > 0) {
         if (!figures.empty()) figures += "\n";
         figures += Utf8ToCp932("保存先: ") + runmsg::ForMessage(outcome.Folder);
     }
     if (outcome.OtherYearLines > 0) {
-        line("ほかの年の行: " + std::to_string(outcome.OtherYearLines) + "行（変換していません）");
+        line("ほかの年の行: " + Num(outcome.OtherYearLines) + "行（変換していません）");
+    }
+    if (outcome.NoTabLines > 0) {
+        line("タブのない行: " + Num(outcome.NoTabLines) + "行（その日の予定は空になりました）");
+        for (size_t i = 0; i < outcome.Warnings.size() && i < ListedWarnings; ++i) {
+            const LineProblem& warning = outcome.Warnings[i];
+            figures += "\n" + Utf8ToCp932("  ") + Num(warning.LineNo) + Utf8ToCp932("行目「") +
+                       warning.Line + Utf8ToCp932("」");
+        }
+        if (static_cast<int64_t>(ListedWarnings) < outcome.NoTabLines) line("  …");
     }
     return figures;
 }

@@ -2,7 +2,7 @@
 // figures below it, and the folder it offers to open. The window shows it (WindowMessages.h);
 // the tests read it. EndOfRunMessage words how a conversion run ended: the run's own message as
 // the main text, then the records and day files written, the folder they are in, and the lines
-// skipped as records of other years.
+// skipped as records of other years, and the record lines without a TAB.
 // Tested by window_test.
 #pragma once
 
@@ -18,6 +18,7 @@ struct TBoxMessage {
     std::string Details;  // CP932: shown below it, or empty
     std::string
         Folder;  // a folder the box offers to open (a path as the system spells it), or empty
+    std::string Listing;  // CP932: every line that would stop the run, shown by 「詳細」; or empty
 };
 
 // The message box at the end of a run: errors for a failed run, information otherwise.

@@ -1,4 +1,4 @@
-// The conversion run.
+// The conversion run, phase by phase.
 #include "app/ConversionRun.h"
 
 #include <sys/stat.h>
@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <new>
 
+#include "app/FolderLock.h"
 #include "app/RunMessages.h"
-#include "grep/Utf8Detector.h"
 #include "grep/TxtFile.h"
+#include "grep/Utf8Detector.h"
+#include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -21,13 +24,21 @@ struct InputCheck {
     bool Stream = false;
 };
 
+std::string Utf8Refusal(const std::string& fileName, const TUtf8Detector& text,
+                        int64_t firstInvalidLine) {
+    if (text.IsNearlyUtf8()) return runmsg::NearlyUtf8(fileName, firstInvalidLine);
+    return runmsg::NotShiftJis(fileName);
+}
+
 InputCheck ExamineInput(const std::string& fileName) {
     struct stat st;
     if (stat(fileName.c_str(), &st) != 0) return {runmsg::FileNotOpened(fileName, errno)};
     if (S_ISDIR(st.st_mode)) return {runmsg::FileNotOpened(fileName, EISDIR)};
     if (!S_ISREG(st.st_mode)) return {std::string(), true};
     try {
-        if (FileLooksUtf8(fileName)) return {runmsg::NotShiftJis(fileName)};
+        TUtf8Detector text;
+        if (FileLooksUtf8(fileName, &text))
+            return {Utf8Refusal(fileName, text, text.FirstInvalidLine())};
     } catch (const EFileNotFound& e) {
         return {runmsg::FileNotOpened(fileName, e.ErrorCode)};
     } catch (const EInOutError& e) {
@@ -41,6 +52,7 @@ InputCheck ExamineInput(const std::string& fileName) {
 struct SearchEnd {
     bool Cancelled = false;
     std::string Failure;  // CP932, empty when none
+    bool Finished() const { return !Cancelled && Failure.empty(); }
 };
 
 SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
@@ -51,11 +63,11 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
         grep.Grep(fileName);
     } catch (const EGrepCancel&) {
         end.Cancelled = true;
+    } catch (const EReadStopped&) {
+        end.Cancelled = true;
     } catch (const EBadRecordDate& e) {
         end.Failure = e.NoSuchDate ? runmsg::NoSuchDate(e.LineNo, e.Line, e.Month, e.Day, year)
                                    : runmsg::BadRecordDate(e.LineNo, e.Line);
-    } catch (const EFolderError& e) {
-        end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
     } catch (const EFileNotFound& e) {
         end.Failure = runmsg::FileNotOpened(fileName, e.ErrorCode);
     } catch (const EInOutError& e) {
@@ -81,12 +93,12 @@ class SearchUnderWay {
 };
 
 // The part a run and a check share: the pattern set, the input examined (and perhaps refused), then
-// the search with every record through the converter. A stream cannot be examined beforehand, so
-// its lines are examined for UTF-8 as they come.
+// the search with every record through the converter into memory. A stream cannot be examined
+// beforehand, so its lines are examined for UTF-8 as they come.
 struct SearchPass {
-    std::string Refusal;  // CP932: why the input was refused before any search; or empty
+    std::string Refusal;    // CP932: why the input was refused; or empty
+    bool Searched = false;  // false: refused before the search
     SearchEnd End;
-    bool StreamIsUtf8 = false;
 };
 
 SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
@@ -97,15 +109,20 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
     pass.Refusal = input.Refusal;
     if (!pass.Refusal.empty()) return pass;
     converter.BeginRun(mode);
+    pass.Searched = true;
     TUtf8Detector streamText;
+    int64_t firstInvalidLine = 0;
     pass.End = RunSearch(grep, fileName, year, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
         if (input.Stream) {
             streamText.Feed(lineInfo.Line);
             streamText.Feed("\n");
+            if (firstInvalidLine == 0 && streamText.Invalids() > 0)
+                firstInvalidLine = lineInfo.LineNo;
         }
         converter.Grep1Match(lineInfo);
     });
-    pass.StreamIsUtf8 = input.Stream && streamText.IsUtf8();
+    if (input.Stream && streamText.IsUtf8())
+        pass.Refusal = Utf8Refusal(fileName, streamText, firstInvalidLine);
     return pass;
 }
 
@@ -115,6 +132,15 @@ std::string Joined(const std::string& first, const std::string& second) {
 }
 
 }  // namespace
+
+// How the writing phase ended.
+struct TConversionRun::WriteEnd {
+    std::string Failure;  // CP932, empty when none
+    bool Busy = false;    // another run holds the folder and the run did not wait
+    bool GaveUp = false;  // the wait for another run was cancelled
+    DayFileCounts Counts;
+    std::string Folder;
+};
 
 TConversionRun::TConversionRun(TGrep& grep, TRecordConverter& converter,
                                TConvertedTexts& convertedTexts, IConversionView& view)
@@ -130,46 +156,113 @@ void TConversionRun::End() {
     View.ClearStatus();
 }
 
+std::string TConversionRun::FolderOf(const std::string& yearText) const {
+    if (OutputBase.empty()) return yearText;
+    return OutputBase.back() == '/' ? OutputBase + yearText : OutputBase + "/" + yearText;
+}
+
+TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yearText,
+                                                          WritePolicy policy) {
+    WriteEnd end;
+    end.Folder = TDayFolder::PathOf(FolderOf(yearText));
+    try {
+        TDayFolder folder(FolderOf(yearText));
+        end.Folder = folder.CurrentPath();
+        TFolderLock::WaitHooks hooks;
+        bool waited = false;
+        if (WaitForFolder) {
+            hooks.Waiting = [&] {
+                waited = true;
+                View.SetStatusText(runmsg::WaitingForFolder());
+                if (OnWaiting) OnWaiting();
+            };
+            hooks.KeepWaiting = [&] {
+                ProcessMessages();
+                return !Grep.Cancel;
+            };
+        }
+        TFolderLock lock(folder.Handle(), hooks);
+        if (!lock.Holds()) {
+            if (lock.Error() != 0) {
+                end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
+            } else if (WaitForFolder) {
+                end.GaveUp = true;
+            } else {
+                end.Busy = true;
+            }
+            return end;
+        }
+        if (waited) View.ClearStatus();
+        folder.RemoveLeftovers();
+        WriteDayFiles(folder, ConvertedTexts, yearText, policy, end.Counts);
+        folder.Sync();  // success is only reported once it is on the disk
+    } catch (const EFolderError& e) {
+        end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
+    } catch (const EDayFileError& e) {
+        end.Failure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const std::bad_alloc&) {
+        end.Failure = runmsg::OutOfMemory();
+    } catch (const std::exception& e) {
+        end.Failure = runmsg::UnexpectedError(e.what());
+    }
+    return end;
+}
+
 RunOutcome TConversionRun::Search(const std::string& fileName, const std::string& yearText) {
     RunOutcome outcome;
     outcome.Result = RunResult::Failed;
     SearchUnderWay searching(InProgress);
+
+    // Examine, then search into memory.
     SearchPass pass = SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText);
     if (!pass.Refusal.empty()) {
         outcome.Message = pass.Refusal;
         return outcome;
     }
-    SearchEnd& end = pass.End;
+    const SearchEnd& end = pass.End;
     outcome.OtherYearLines = Converter.OtherYearLines();
-    if (pass.StreamIsUtf8) {
-        outcome.Message = runmsg::NotShiftJis(fileName);
-        return outcome;
-    }
+    outcome.NoTabLines = Converter.NoTabLines();
+    outcome.Warnings = Converter.Warnings();
 
-    // Whatever ended the search, the records converted so far keep their files.
-    std::string writeFailure;
-    try {
-        Converter.WriteDayFiles();
-    } catch (const EDayFileError& e) {
-        writeFailure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
-    } catch (const std::bad_alloc&) {
-        writeFailure = runmsg::OutOfMemory();
-    } catch (const std::exception& e) {
-        writeFailure = runmsg::UnexpectedError(e.what());
-    }
-    outcome.Count = Converter.RecordsWritten();
-    outcome.DayFiles = Converter.DayFilesWritten();
-    outcome.Folder = Converter.FolderPath();
-
-    std::string failure = Joined(end.Failure, writeFailure);
-    if (!failure.empty()) {
-        outcome.Message = failure + "\n" + runmsg::NotFinished(outcome.Count, outcome.DayFiles);
-    } else if (end.Cancelled) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::Cancelled(outcome.Count, outcome.DayFiles);
-    } else if (ConvertedTexts.empty()) {
+    // Decide.
+    bool finished = end.Finished();
+    if (finished && ConvertedTexts.empty()) {
         outcome.Result = RunResult::NoData;
         outcome.Message = runmsg::NoData(yearText);
+        return outcome;
+    }
+    if (finished && ConfirmReplace) {
+        ReplaceSurvey survey = SurveyDayFiles(FolderOf(yearText), ConvertedTexts, yearText);
+        if (survey.Changed > 0 && !ConfirmReplace(survey)) {
+            outcome.Result = RunResult::Cancelled;
+            outcome.Message = runmsg::ReplaceDeclined();
+            return outcome;
+        }
+    }
+
+    // Open and lock the folder, write under the policy.
+    WriteEnd write;
+    if (!ConvertedTexts.empty())
+        write = WriteUnderPolicy(yearText, finished ? WritePolicy::Replace : WritePolicy::OnlyNew);
+    const DayFileCounts& counts = write.Counts;
+    outcome.Count = counts.Records;
+    outcome.DayFiles = counts.Holding();
+    outcome.Replaced = counts.Replaced;
+    outcome.KeptOld = counts.KeptOld;
+    if (outcome.DayFiles > 0) outcome.Folder = write.Folder;
+
+    // The outcome.
+    if (write.Busy) {
+        outcome.Message = Joined(end.Failure, runmsg::FolderBusy(write.Folder));
+    } else if (write.GaveUp) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = Joined(end.Failure, runmsg::WaitCancelled());
+    } else if (std::string failure = Joined(end.Failure, write.Failure); !failure.empty()) {
+        outcome.Message =
+            failure + "\n" + runmsg::NotFinished(outcome.Count, outcome.DayFiles, outcome.KeptOld);
+    } else if (end.Cancelled) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled(outcome.Count, outcome.DayFiles, outcome.KeptOld);
     } else {
         outcome.Result = RunResult::Converted;
         outcome.Message = runmsg::Finished();
@@ -187,24 +280,30 @@ RunOutcome TConversionRun::Run(const std::string& fileName, const std::string& y
 CheckReport TConversionRun::Check(const std::string& fileName, const std::string& yearText) {
     CheckReport report;
     SearchUnderWay searching(InProgress);
+    ConvertedTexts.clear();
     SearchPass pass = SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText);
-    if (!pass.Refusal.empty()) {
+    if (!pass.Searched) {
         report.FileProblem = pass.Refusal;
         return report;
     }
     const SearchEnd& end = pass.End;
     report.Searched = true;
-    report.Records = Converter.CheckedRecords();
-    report.DayFiles = Converter.CheckedDayFiles();
+    report.Records = Converter.Records();
+    report.DayFiles = Converter.DayFiles();
     report.OtherYearLines = Converter.OtherYearLines();
+    report.NoTabLines = Converter.NoTabLines();
     report.Problems = Converter.Problems();
+    report.Warnings = Converter.Warnings();
     report.Cancelled = end.Cancelled;
     report.FileProblem = end.Failure;
-    if (pass.StreamIsUtf8) report.FileProblem = runmsg::NotShiftJis(fileName);
+    if (!pass.Refusal.empty()) report.FileProblem = pass.Refusal;
     if (report.FileProblem.empty() && report.Records > 0) {
-        if (int error = TDayFolder::Probe(Converter.Year()))
-            report.FileProblem =
-                runmsg::FolderNotUsable(TDayFolder::PathOf(Converter.Year()), error);
+        std::string folder = FolderOf(yearText);
+        if (int error = TDayFolder::Probe(folder)) {
+            report.FileProblem = runmsg::FolderNotUsable(TDayFolder::PathOf(folder), error);
+        } else {
+            report.Replace = SurveyDayFiles(folder, ConvertedTexts, yearText);
+        }
     }
     return report;
 }

@@ -3,6 +3,7 @@
 // tests with a recorder.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 class IConversionView {
@@ -12,6 +13,6 @@ class IConversionView {
     virtual void SetStatusText(std::string_view text) = 0;
     virtual void ClearStatus() = 0;
     // The progress bar's range becomes 0..max.
-    virtual void SetProgressRange(int max) = 0;
-    virtual void SetProgressPosition(int position) = 0;
+    virtual void SetProgressRange(int64_t max) = 0;
+    virtual void SetProgressPosition(int64_t position) = 0;
 };

@@ -1,14 +1,18 @@
 // The year folder by directory handle, and atomic day files.
 #include "app/DayFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "platform/Files.h"
@@ -48,12 +52,14 @@ class FileDescriptor {
     int Fd;
 };
 
-// ".SCD19960315.dat.k3x9q2": hidden, and never a name the schedule program reads.
+constexpr size_t RandomLetters = 8;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".SCD19960315.dat.k3x9q2ab": hidden, and never a name the schedule program reads.
 std::string TemporaryFileName(const std::string& fileName) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = "." + fileName + ".";
-    for (int i = 0; i < 8; ++i) name += Letters[random() % (sizeof Letters - 1)];
+    for (size_t i = 0; i < RandomLetters; ++i) name += Letters[random() % (sizeof Letters - 1)];
     return name;
 }
 
@@ -84,22 +90,76 @@ int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
     return 0;
 }
 
+size_t TotalSize(const std::vector<std::string_view>& pieces) {
+    size_t total = 0;
+    for (std::string_view piece : pieces) total += piece.size();
+    return total;
+}
+
+// True when the open file holds exactly the pieces; it is read in blocks.
+bool HoldsExactly(int fd, const std::vector<std::string_view>& pieces) {
+    char buffer[64 * 1024];
+    size_t piece = 0;
+    size_t at = 0;  // within pieces[piece]
+    while (true) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (size_t i = 0; i < static_cast<size_t>(n);) {
+            while (piece < pieces.size() && at == pieces[piece].size()) {
+                ++piece;
+                at = 0;
+            }
+            if (piece == pieces.size()) return false;  // the file is longer
+            size_t run = std::min(static_cast<size_t>(n) - i, pieces[piece].size() - at);
+            if (std::memcmp(buffer + i, pieces[piece].data() + at, run) != 0) return false;
+            i += run;
+            at += run;
+        }
+    }
+    while (piece < pieces.size() && at == pieces[piece].size()) {
+        ++piece;
+        at = 0;
+    }
+    return piece == pieces.size();
+}
+
 }  // namespace
 
-TDayFolder::TDayFolder(const std::string& name) : FolderName(name) {
-    if (mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) throw EFolderError(PathOf(name), errno);
-    // O_PATH: entering needs search permission only, like changing into the folder would.
-    Fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) throw EFolderError(PathOf(name), errno);
+TDayFolder::TDayFolder(const std::string& path) : Path(path) {
+    std::error_code made;
+    std::filesystem::create_directories(path, made);
+    // A handle that can be read: the lock, syncfs and fsync need one. When making failed, opening
+    // tells why best (a file at the name: ENOTDIR), unless nothing is there at all.
+    Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0) {
+        int error = errno;
+        if (error == ENOENT && made) error = made.value();
+        throw EFolderError(PathOf(path), error);
+    }
     if (faccessat(Fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         int error = errno;
         close(Fd);
-        throw EFolderError(PathOf(name), error);
+        throw EFolderError(PathOf(path), error);
     }
 }
 
 TDayFolder::~TDayFolder() {
     if (Fd >= 0) close(Fd);
+}
+
+DayFileState TDayFolder::Look(const std::string& fileName,
+                              const std::vector<std::string_view>& pieces) const {
+    struct stat st;
+    if (fstatat(Fd, fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? DayFileState::Missing : DayFileState::Different;
+    if (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != TotalSize(pieces))
+        return DayFileState::Different;
+    FileDescriptor file(
+        openat(Fd, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return DayFileState::Different;
+    return HoldsExactly(file.Get(), pieces) ? DayFileState::Same : DayFileState::Different;
 }
 
 void TDayFolder::ReplaceFile(const std::string& fileName,
@@ -116,35 +176,131 @@ void TDayFolder::ReplaceFile(const std::string& fileName,
     TemporaryName guard(Fd, temporary);
     FileDescriptor file(fd);
     if (int error = WriteAll(file.Get(), pieces)) fail(error);
+    // The replaced file's permission bits stay: a day file kept private stays private.
+    struct stat old;
+    if (fstatat(Fd, fileName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        if (fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
+    }
     if (int error = file.Close()) fail(error);  // delayed write errors show up here
     if (renameat(Fd, temporary.c_str(), Fd, fileName.c_str()) != 0) fail(errno);
     guard.Release();
+}
+
+bool TDayFolder::CreateFile(const std::string& fileName,
+                            const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    if (!UnnamedFiles) return CreateThroughTemporaryName(fileName, pieces);
+    FileDescriptor file(openat(Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.Get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
+        return CreateThroughTemporaryName(fileName, pieces);
+    }
+    if (int error = WriteAll(file.Get(), pieces)) fail(error);
+    std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    if (linkat(AT_FDCWD, self.c_str(), Fd, fileName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) return false;
+        fail(errno);
+    }
+    if (int error = file.Close()) fail(error);
+    return true;
+}
+
+bool TDayFolder::CreateThroughTemporaryName(const std::string& fileName,
+                                            const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    struct stat st;
+    if (fstatat(Fd, fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    int fd = -1;
+    std::string temporary;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = TemporaryFileName(fileName);
+        fd = openat(Fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
+    }
+    TemporaryName guard(Fd, temporary);
+    FileDescriptor file(fd);
+    if (int error = WriteAll(file.Get(), pieces)) fail(error);
+    if (int error = file.Close()) fail(error);
+    if (renameat2(Fd, temporary.c_str(), Fd, fileName.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return false;
+        if (errno != EINVAL) fail(errno);
+        // No RENAME_NOREPLACE here: a hard link fails on an existing name just as well.
+        if (linkat(Fd, temporary.c_str(), Fd, fileName.c_str(), 0) != 0) {
+            if (errno == EEXIST) return false;
+            fail(errno);
+        }
+        return true;  // the guard removes the temporary name
+    }
+    guard.Release();
+    return true;
+}
+
+bool TDayFolder::IsTemporaryName(std::string_view name) {
+    // "." + "SCD" + ... + ".dat" + "." + the random letters.
+    if (name.size() < 1 + 3 + 4 + 1 + RandomLetters) return false;
+    if (name.substr(0, 4) != ".SCD") return false;
+    std::string_view tail = name.substr(name.size() - RandomLetters - 5);
+    if (tail.substr(0, 5) != ".dat.") return false;
+    return tail.substr(5).find_first_not_of(std::string_view(Letters, sizeof Letters - 1)) ==
+           std::string_view::npos;
+}
+
+int TDayFolder::RemoveLeftovers() {
+    int dirFd = openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* dir = fdopendir(dirFd);
+    if (dir == nullptr) {
+        close(dirFd);
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) {
+        if (unlinkat(Fd, name.c_str(), 0) == 0) ++removed;
+    }
+    return removed;
+}
+
+void TDayFolder::Sync() {
+    if (syncfs(Fd) != 0 || fsync(Fd) != 0) throw EFolderError(CurrentPath(), errno);
 }
 
 std::string TDayFolder::CurrentPath() const {
     char target[PATH_MAX];
     std::string link = "/proc/self/fd/" + std::to_string(Fd);
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) return FolderName;
+    if (n <= 0) return PathOf(Path);
     return std::string(target, static_cast<size_t>(n));
 }
 
-std::string TDayFolder::PathOf(const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
+std::string TDayFolder::PathOf(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
     try {
-        return GetCurrentDir() + "/" + name;
+        return GetCurrentDir() + "/" + path;
     } catch (const EInOutError&) {
-        return name;
+        return path;
     }
 }
 
-int TDayFolder::Probe(const std::string& name) {
+int TDayFolder::Probe(const std::string& path) {
     struct stat st;
-    if (stat(name.c_str(), &st) != 0) {
-        if (errno != ENOENT) return errno;
-        // Missing: can it be made here?
-        return access(".", W_OK | X_OK) == 0 ? 0 : errno;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        return access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    }
+    if (errno != ENOENT) return errno;
+    // Missing: can it be made? The nearest existing parent decides.
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::string above = parent.empty() ? "." : parent.string();
+    if (stat(above.c_str(), &st) != 0) {
+        if (errno == ENOENT && above != ".") return Probe(above);
+        return errno;
     }
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    return access(name.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    return access(above.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }

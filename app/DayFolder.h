@@ -1,18 +1,28 @@
 // TDayFolder: the year folder a conversion run writes into, held open by a directory handle, and
-// the atomic replacement of a day file inside it.
+// the day files inside it: looked at, made new, or replaced - each atomically.
 //
-// The folder is opened once (made when missing) relative to the current directory; every later
-// operation goes through its handle (openat, renameat, unlinkat), so the process's current
-// directory never changes and a folder renamed during the run still receives all of the run's
-// files - nothing lands in another folder.
+// The folder is opened once (made, with its parents, when missing) and every later operation goes
+// through its handle (openat, linkat, renameat, unlinkat), so the process's current directory
+// never matters and a folder renamed while it is open still receives all of the run's files.
 //
-// ReplaceFile writes the complete new content to a new temporary file in the folder (O_EXCL, a
-// hidden unique name), checks every write and the close, then renames it over the day file's
-// name. Readers, a crash or a kill at any instant thus find the old content or the whole new
+// CreateFile writes a day file that must not exist yet: the content goes to an unnamed file
+// (O_TMPFILE) that is linked in under the day file's name once complete - linking fails when the
+// name exists, so nothing is ever replaced, and a kill leaves nothing behind. Where the file
+// system has no unnamed files, a hidden temporary name is renamed with RENAME_NOREPLACE.
+//
+// ReplaceFile writes the complete new content to a hidden temporary name
+// (".SCD19960315.dat.k3x9q2ab") and renames it over the day file, keeping the replaced file's
+// permission bits. Readers, a crash or a kill at any instant find the old content or the whole new
 // one, never a fragment; whatever was at the name (a symbolic link, a FIFO, a device) is replaced
-// by the rename, never opened or followed. On every failure the temporary file is removed.
+// by the rename, never opened or followed. On a failure the temporary file is removed; one left by
+// a killed run is removed by RemoveLeftovers, which the next run calls while it holds the folder's
+// lock.
+//
+// Sync makes what was written durable: one syncfs for the file system and an fsync of the folder.
 // Tested by day_folder_test.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -42,32 +52,55 @@ class EDayFileError : public EFCreateError {
     int ErrorCode;
 };
 
+// What is at a day file's name, compared with the content a run has for it.
+enum class DayFileState { Missing, Same, Different };
+
 class TDayFolder {
   public:
-    // Opens the folder `name` below the current directory, making it when missing. Raises
-    // EFolderError when it cannot be made, is no folder, or cannot be entered and written.
-    explicit TDayFolder(const std::string& name);
+    // Opens the folder at path (relative to the current directory, or absolute), making it and
+    // its parents when missing. Raises EFolderError when it cannot be made, is no folder, or
+    // cannot be entered and written.
+    explicit TDayFolder(const std::string& path);
     ~TDayFolder();
     TDayFolder(const TDayFolder&) = delete;
     TDayFolder& operator=(const TDayFolder&) = delete;
 
-    // Replaces fileName in the folder by the concatenated pieces, atomically. Raises
-    // EDayFileError; the file is then as it was.
+    // Whether fileName exists, and if so whether it holds exactly the pieces. Anything that is
+    // not a regular file at the name counts as Different.
+    DayFileState Look(const std::string& fileName,
+                      const std::vector<std::string_view>& pieces) const;
+    // Replaces fileName by the concatenated pieces, atomically, keeping the permission bits of
+    // a regular file it replaces. Raises EDayFileError; the file is then as it was.
     void ReplaceFile(const std::string& fileName, const std::vector<std::string_view>& pieces);
+    // Writes fileName with the pieces when no such name exists; false (nothing written) when it
+    // does. Raises EDayFileError.
+    bool CreateFile(const std::string& fileName, const std::vector<std::string_view>& pieces);
+    // Removes the temporary files runs that were killed left in the folder; how many.
+    int RemoveLeftovers();
+    // Puts everything written so far on the disk. Raises EFolderError.
+    void Sync();
 
-    // The name the folder was opened by.
-    const std::string& Name() const { return FolderName; }
+    // The folder's descriptor, for its lock.
+    int Handle() const { return Fd; }
     // Where the folder is now (it may have been renamed since it was opened), for messages.
     std::string CurrentPath() const;
 
-    // 0 when the folder `name` below the current directory exists and can be written, or is
-    // missing and can be made; otherwise the errno value that opening it would fail with.
-    // Changes nothing.
-    static int Probe(const std::string& name);
-    // The full path of `name` below the current directory, for messages.
-    static std::string PathOf(const std::string& name);
+    // 0 when the folder at path exists and can be written, or is missing and can be made (the
+    // nearest existing parent is a folder that can be written); otherwise the errno value that
+    // making or using it would fail with. Changes nothing.
+    static int Probe(const std::string& path);
+    // The full path of path, for messages.
+    static std::string PathOf(const std::string& path);
+    // True for a name ReplaceFile uses while it writes.
+    static bool IsTemporaryName(std::string_view name);
+    // Tests take the way of file systems without unnamed files.
+    static void SetUnnamedFilesForTesting(bool use) { UnnamedFiles = use; }
 
   private:
-    std::string FolderName;
+    bool CreateThroughTemporaryName(const std::string& fileName,
+                                    const std::vector<std::string_view>& pieces);
+
+    static inline bool UnnamedFiles = true;
+    std::string Path;
     int Fd = -1;
 };

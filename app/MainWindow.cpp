@@ -173,6 +173,15 @@ TForm1::TForm1(QWidget* parent)
     Grep1.SetUseSynonymDic(false);
     ChooseFile = [this] { return ShowOpenDialog(); };
     ShowMessage = [this](const TBoxMessage& message) { ShowMessageBox(message, this); };
+    Ask = [this](const std::string& text, const char* yes, const char* no) {
+        return AskQuestion(QString::fromStdString(Cp932ToUtf8(text)), Text(yes), Text(no), this);
+    };
+    Run.ConfirmReplace = [this](const ReplaceSurvey& survey) {
+        // A window closed while it asked stops the run: nothing is replaced then.
+        return !CloseRequested &&
+               Ask(runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル") &&
+               !CloseRequested;
+    };
     FormCreate();
 }
 
@@ -239,7 +248,11 @@ void TForm1::ConvertFile(const std::optional<std::string>& dropped) {
     DialogFile.clear();
 
     RunOutcome outcome = SearchFile(*file);
-    if (!CloseRequested) ShowMessage(EndOfRunMessage(outcome));
+    if (!CloseRequested) {
+        TBoxMessage message = EndOfRunMessage(outcome);
+        if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(*file);
+        ShowMessage(message);
+    }
     Run.End();
     ShowIdle();
 }
@@ -281,6 +294,17 @@ RunOutcome TForm1::SearchFile(const std::string& fileName) {
     }
     ShowRunView();
     return outcome;
+}
+
+std::string TForm1::StoppingLines(const std::string& fileName) {
+    if (RegularFileSize(fileName) == 0) return std::string();  // a stream cannot be read again
+    CheckReport report = Run.Check(fileName, RunYear);
+    std::string listing;
+    for (const LineProblem& problem : report.Problems) {
+        listing += runmsg::Grouped(problem.LineNo) + Utf8ToCp932("行目: ") + problem.Reason +
+                   Utf8ToCp932("\n　「") + problem.Line + Utf8ToCp932("」\n");
+    }
+    return listing;
 }
 
 void TForm1::RunTick(const std::function<void()>& previous) {
@@ -329,14 +353,18 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (InRun) {
-        // Stop the search; the window closes when the run has unwound.
-        StopRun();
-        CloseRequested = true;
-        event->ignore();
+    if (!InRun) {
+        event->accept();
         return;
     }
-    event->accept();
+    event->ignore();
+    if (CloseRequested) return;
+    if (SearchInProgress &&
+        !Ask(Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける"))
+        return;
+    // Stop the run; the window closes when it has unwound.
+    StopRun();
+    CloseRequested = true;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -9,9 +9,13 @@
 // clock (TPacedView), and the event loop runs on the same clock, never per record: the window
 // moves and answers within a tenth of a second while the run goes at the search's own speed.
 //
-// A second run never starts while one is in progress. Closing the window stops the run (which
-// writes what it converted) and the window closes once the run has unwound, so the run never
-// uses a destroyed window or list. No exception leaves a slot: each one is shown in a box.
+// Before a finished run replaces day files whose content changes, the window asks; while another
+// run writes into the year folder, the status list says that the run waits, and 「中止」 ends the
+// wait. A second run never starts while one is in progress. Closing the window during a run asks
+// whether to stop it; stopping writes only day files that did not exist, and the window closes
+// once the run has unwound, so the run never uses a destroyed window or list. A failed run's
+// message offers the list of every line that would stop the run. No exception leaves a slot:
+// each one is shown in a box.
 #pragma once
 
 #include <QWidget>
@@ -66,6 +70,9 @@ class TForm1 : public QWidget {
     // Shows a message box (the end of a run, a cancelled dialog) and waits for it. Tests
     // answer it themselves.
     std::function<void(const TBoxMessage&)> ShowMessage;
+    // Asks a question (CP932 text, UTF-8 answers) and waits: true for the first answer. Tests
+    // answer it themselves.
+    std::function<bool(const std::string& text, const char* yes, const char* no)> Ask;
 
     bool RunInProgress() const { return InRun; }
     bool Searching() const { return SearchInProgress; }
@@ -93,6 +100,8 @@ class TForm1 : public QWidget {
     // The conversion run, with the file dropped or, when none, the one chosen in the dialog.
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
+    // For a failed run: every line of the file that would stop a run (CP932), or empty.
+    std::string StoppingLines(const std::string& fileName);
     // On the run's clock: the display, then the event loop, then previous.
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();

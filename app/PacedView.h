@@ -28,8 +28,8 @@ class TPacedView : public IConversionView {
     // IConversionView: called for every record; only remembered.
     void SetStatusText(std::string_view text) override;
     void ClearStatus() override;
-    void SetProgressRange(int) override {}  // the window shows the share of the file read
-    void SetProgressPosition(int) override {}
+    void SetProgressRange(int64_t) override {}  // the window shows the share of the file read
+    void SetProgressPosition(int64_t) override {}
 
     // A run starts: the first display falls due one Interval from now.
     void Restart();

@@ -1,4 +1,4 @@
-// Record lines to day files: the per-record work stays in memory; the files are written at the end.
+// Record lines to day texts: the per-record work stays in memory; the run writes the files.
 #include "app/RecordConverter.h"
 
 #include "app/RunMessages.h"
@@ -14,10 +14,8 @@ void TRecordConverter::BeginRun(RunMode mode) {
     YearOfRun = YearText();
     int32_t value = 0;
     YearValue = TryStrToInt(YearOfRun, value) ? std::optional<int32_t>(value) : std::nullopt;
-    Folder.reset();
-    OtherYears = WrittenRecords = WrittenDays = 0;
-    CheckRecords = 0;
-    CheckDays.reset();
+    OtherYears = NoTabs = 0;
+    NoTabList.clear();
     CheckProblems.clear();
 }
 
@@ -28,35 +26,36 @@ void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
         ++OtherYears;
         return;
     }
-    if (Mode == RunMode::Check) {
-        Count(lineInfo, date);
-        return;
-    }
-    if (date.Verdict != DateVerdict::Valid)
+    if (date.Verdict != DateVerdict::Valid) {
+        if (Mode == RunMode::Check) return Collect(lineInfo, date);
         throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day,
                              lineInfo);
+    }
+    if (fields.DateText.size() == lineInfo.Line.size()) WarnWithoutTab(lineInfo);
     Keep(fields, date);
 }
 
+void TRecordConverter::WarnWithoutTab(const RE_LineInfo_t& lineInfo) {
+    ++NoTabs;
+    if (NoTabList.size() < MaxListedWarnings)
+        NoTabList.push_back(
+            {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::NoTabReason()});
+}
+
 void TRecordConverter::Keep(const RecordFields& fields, const RecordDate& date) {
-    if (!Folder) Folder = std::make_unique<TDayFolder>(YearOfRun);
     ConvertedTexts.Add(date.Month, date.Day, fields.RecordText);
     if (fields.RecordText.empty()) {
         View.ClearStatus();
     } else {
         View.SetStatusText(fields.RecordText);
     }
-    int count = static_cast<int>(ConvertedTexts.size());
+    auto count = static_cast<int64_t>(ConvertedTexts.size());
     View.SetProgressRange(count);
     View.SetProgressPosition(count - 1);
 }
 
-void TRecordConverter::Count(const RE_LineInfo_t& lineInfo, const RecordDate& date) {
+void TRecordConverter::Collect(const RE_LineInfo_t& lineInfo, const RecordDate& date) {
     switch (date.Verdict) {
-        case DateVerdict::Valid:
-            ++CheckRecords;
-            CheckDays.set(static_cast<size_t>(date.Month * 32 + date.Day));
-            return;
         case DateVerdict::NotANumber:
             CheckProblems.push_back(
                 {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::BadRecordDateReason()});
@@ -65,16 +64,8 @@ void TRecordConverter::Count(const RE_LineInfo_t& lineInfo, const RecordDate& da
             CheckProblems.push_back({lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line),
                                      runmsg::NoSuchDateReason(date.Month, date.Day, YearOfRun)});
             return;
+        case DateVerdict::Valid:
         case DateVerdict::OtherYear:
             return;
     }
-}
-
-void TRecordConverter::WriteDayFiles() {
-    if (!Folder || Mode == RunMode::Check) return;
-    ConvertedTexts.ForEachDay([&](const TConvertedTexts::DayContent& day) {
-        Folder->ReplaceFile(DayFileName(YearOfRun, day.Month, day.Day), day.Pieces);
-        WrittenRecords += static_cast<int>(day.Records);
-        ++WrittenDays;
-    });
 }

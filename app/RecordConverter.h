@@ -1,19 +1,18 @@
 // TRecordConverter is the grep's match handler of a conversion run: it takes each line that
 // holds the year, decides by its date where the record goes (RecordDate.h), and keeps the record
 // text for its day in the run's TConvertedTexts. The status list and the progress follow every
-// record as it is found. WriteDayFiles then writes each touched day once, atomically, into the
-// year folder "YEAR/SCDyyyymmdd.dat" below the current directory (DayFolder.h).
+// record as it is found. Nothing is written here: the run writes the day files once the search
+// has ended (ConversionRun.h, WritePolicy.h).
 //
 // A record line is "month/day[/year]" TAB record text. A line of another year (a third piece that
 // is a number and not the year converted) is skipped without a trace but a count. A date that
-// does not convert or does not exist stops the run. The year folder is opened - and made - at the
-// first record of the run, and held open by its handle until the next run.
+// does not convert or does not exist stops the run. A record line without a TAB gives its day an
+// empty record - its text is not a record text - and is listed among the warnings.
 //
-// In a check (BeginRun(RunMode::Check)) nothing is stored, made or written: failing lines are
-// collected in Problems instead of stopping the run, and the records and days are counted.
+// In a check (BeginRun(RunMode::Check)) the records are kept as in a run, but failing lines are
+// collected in Problems instead of stopping the run. Every count is 64 bits wide.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +22,6 @@
 
 #include "app/ConversionView.h"
 #include "app/ConvertedTexts.h"
-#include "app/DayFolder.h"
 #include "app/RecordDate.h"
 #include "grep/LineInfo.h"
 #include "platform/Exceptions.h"
@@ -48,7 +46,8 @@ class EBadRecordDate : public EConvertError {
 
 enum class RunMode { Convert, Check };
 
-// A line that would stop a run, found by a check. Texts in CP932; Line as in a message.
+// A line that would stop a run, found by a check, or a line worth a warning. Texts in CP932; Line
+// as in a message.
 struct LineProblem {
     int32_t LineNo = 0;
     std::string Line;
@@ -65,31 +64,27 @@ class TRecordConverter {
     // Starts a run (or a check) of the year field's current text.
     void BeginRun(RunMode mode = RunMode::Convert);
 
-    // Takes one record line. Raises EBadRecordDate (nothing is kept, counted or shown) and, at
-    // the run's first record, EFolderError when the year folder cannot be made or entered.
+    // Takes one record line. Raises EBadRecordDate (nothing is kept, counted or shown).
     void Grep1Match(const RE_LineInfo_t& lineInfo);
-
-    // Writes every day of the run's records to its file, in date order, each atomically.
-    // Raises EDayFileError at the first file that fails; the days before it stay written.
-    void WriteDayFiles();
 
     const std::string& Year() const { return YearOfRun; }
     // Lines skipped as records of another year.
-    int OtherYearLines() const { return OtherYears; }
-    // Records and day files written by WriteDayFiles so far.
-    int RecordsWritten() const { return WrittenRecords; }
-    int DayFilesWritten() const { return WrittenDays; }
-    // The year folder as it is now (renamed or not), or empty before the first record.
-    std::string FolderPath() const { return Folder ? Folder->CurrentPath() : std::string(); }
+    int64_t OtherYearLines() const { return OtherYears; }
+    // Records kept so far, in the run or the check.
+    int64_t Records() const { return static_cast<int64_t>(ConvertedTexts.size()); }
+    int64_t DayFiles() const { return static_cast<int64_t>(ConvertedTexts.DayCount()); }
 
     // What a check found.
-    int CheckedRecords() const { return CheckRecords; }
-    int CheckedDayFiles() const { return static_cast<int>(CheckDays.count()); }
     const std::vector<LineProblem>& Problems() const { return CheckProblems; }
+    // Record lines without a TAB: how many, and the first MaxListedWarnings of them.
+    int64_t NoTabLines() const { return NoTabs; }
+    const std::vector<LineProblem>& Warnings() const { return NoTabList; }
+    static constexpr size_t MaxListedWarnings = 10000;
 
   private:
     void Keep(const RecordFields& fields, const RecordDate& date);
-    void Count(const RE_LineInfo_t& lineInfo, const RecordDate& date);
+    void Collect(const RE_LineInfo_t& lineInfo, const RecordDate& date);
+    void WarnWithoutTab(const RE_LineInfo_t& lineInfo);
 
     std::function<std::string()> YearText;
     TConvertedTexts& ConvertedTexts;
@@ -98,12 +93,8 @@ class TRecordConverter {
     RunMode Mode = RunMode::Convert;
     std::string YearOfRun;
     std::optional<int32_t> YearValue;
-    std::unique_ptr<TDayFolder> Folder;
-    int OtherYears = 0;
-    int WrittenRecords = 0;
-    int WrittenDays = 0;
-
-    int CheckRecords = 0;
-    std::bitset<13 * 32> CheckDays;
+    int64_t OtherYears = 0;
+    int64_t NoTabs = 0;
+    std::vector<LineProblem> NoTabList;
     std::vector<LineProblem> CheckProblems;
 };

@@ -15,7 +15,7 @@ std::string Jp(const std::string& utf8) {
 }
 
 std::string Num(int64_t value) {
-    return std::to_string(value);
+    return Grouped(value);
 }
 
 std::string Because(int errorCode) {
@@ -25,13 +25,39 @@ std::string Because(int errorCode) {
 constexpr size_t QuotedCharacters = 60;
 
 // How much of a run that did not finish was kept: the tail of the stop and failure messages.
-std::string KeptSoFar(int records, int dayFiles) {
-    if (records == 0) return Jp("変換したデータはありません。");
-    return Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
-           Jp("個の日ファイルに保存しました。");
+std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
+    std::string kept;
+    if (records > 0) {
+        kept = Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
+               Jp("個の日ファイルに保存しました。");
+    } else if (keptOld == 0) {
+        kept = Jp("変換したデータはありません。");
+    }
+    if (keptOld > 0)
+        kept += Jp("既にあった日ファイル") + Num(keptOld) + Jp("個は、変換前のままです。");
+    return kept;
+}
+
+// How to save a file as Shift_JIS on Linux.
+std::string SaveAsShiftJis() {
+    return Jp(
+        "端末で「iconv -f UTF-8 -t CP932 元のファイル > 新しいファイル.scd」とするか、"
+        "LibreOffice Writer やデスクトップのテキストエディターで開き、保存するときの文字コード"
+        "に「Shift_JIS」（「SJIS」「CP932」とも）を選んで保存し直してから、もう一度変換して"
+        "ください。何も変換していません。");
 }
 
 }  // namespace
+
+std::string Grouped(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return value < 0 ? "-" + grouped : grouped;
+}
 
 std::string ForMessage(const std::string& systemText) {
     try {
@@ -90,9 +116,14 @@ std::string FileNotRead(const std::string& fileName, int errorCode) {
 std::string NotShiftJis(const std::string& fileName) {
     return Jp("ファイル「") + ForMessage(fileName) +
            Jp("」は Shift_JIS ではなく UTF-8 で保存されているため、変換できません。\n") +
-           Jp("メモ帳などのテキストエディターで開き、「名前を付けて保存」で文字コードに"
-              "「Shift_JIS」（「ANSI」「SJIS」とも）を選んで保存し直してから、もう一度変換して"
-              "ください。何も変換していません。");
+           SaveAsShiftJis();
+}
+
+std::string NearlyUtf8(const std::string& fileName, int64_t lineNo) {
+    return Jp("ファイル「") + ForMessage(fileName) +
+           Jp("」はほとんどが UTF-8 で保存されているため、変換できません（") + Num(lineNo) +
+           Jp("行目に UTF-8 として正しくないバイトがあります）。\nその行を直してから、") +
+           SaveAsShiftJis();
 }
 
 std::string BadRecordDate(int32_t lineNo, const std::string& line) {
@@ -117,6 +148,33 @@ std::string NoSuchDateReason(int32_t month, int32_t day, const std::string& year
     return year + Jp("年") + Num(month) + Jp("月") + Num(day) + Jp("日という日付はありません");
 }
 
+std::string NoTabReason() {
+    return Jp("タブがないため、この行の文字は変換されず、その日の予定は空になります");
+}
+
+std::string FolderBusy(const std::string& folder) {
+    return Jp("保存先のフォルダー「") + ForMessage(folder) +
+           Jp("」には、ほかの変換が書き込んでいます。その変換が終わってから、もう一度変換して"
+              "ください。何も書き込んでいません。");
+}
+
+std::string WaitingForFolder() {
+    return Jp("ほかの変換の終了を待っています");
+}
+
+std::string WaitCancelled() {
+    return Jp("ほかの変換の終了を待つのをやめました。何も書き込んでいません。");
+}
+
+std::string ReplaceQuestion(int64_t changedDayFiles) {
+    return Num(changedDayFiles) +
+           Jp("個の日ファイルが既にあり、内容が変わります。置き換えますか？");
+}
+
+std::string ReplaceDeclined() {
+    return Jp("置き換えをやめました。何も書き込んでいません。");
+}
+
 std::string FolderNotUsable(const std::string& folder, int errorCode) {
     return Jp("保存先のフォルダー「") + ForMessage(folder) + Jp("」を作れないか、使えません") +
            Because(errorCode) + Jp("。\n") + WriteAdvice(errorCode);
@@ -127,8 +185,8 @@ std::string DayFileNotWritten(const std::string& fileName, int errorCode) {
            Because(errorCode) + Jp("。このファイルは変換前のままです。\n") + WriteAdvice(errorCode);
 }
 
-std::string Cancelled(int records, int dayFiles) {
-    return Jp("変換を途中で中止しました。\n") + KeptSoFar(records, dayFiles);
+std::string Cancelled(int64_t records, int64_t dayFiles, int64_t keptOld) {
+    return Jp("変換を途中で中止しました。\n") + KeptSoFar(records, dayFiles, keptOld);
 }
 
 std::string UnexpectedError(const std::string& reason) {
@@ -141,8 +199,8 @@ std::string OutOfMemory() {
         "ほかのアプリケーションを終了してから、もう一度やり直してください。");
 }
 
-std::string NotFinished(int records, int dayFiles) {
-    return Jp("変換は最後まで終わっていません。") + KeptSoFar(records, dayFiles);
+std::string NotFinished(int64_t records, int64_t dayFiles, int64_t keptOld) {
+    return Jp("変換は最後まで終わっていません。") + KeptSoFar(records, dayFiles, keptOld);
 }
 
 }  // namespace runmsg

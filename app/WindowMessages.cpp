@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <new>
 
@@ -113,21 +118,68 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const TBoxMessage& message, QWidget*
                 FromCp932(message.Text), FromCp932(message.Details), parent);
     if (!message.Folder.empty()) {
         QPushButton* open =
-            box->addButton(QString::fromUtf8("フォルダを開く"), QMessageBox::ActionRole);
+            box->addButton(QString::fromUtf8("フォルダーを開く"), QMessageBox::ActionRole);
         open->setObjectName("OpenFolder");
+    }
+    if (!message.Listing.empty()) {
+        QPushButton* details = box->addButton(QString::fromUtf8("詳細"), QMessageBox::ActionRole);
+        details->setObjectName("Details");
     }
     SetMinimumWidth(*box, (box->text() + "\n" + box->informativeText()).split('\n'));
     return box;
 }
 
+namespace {
+
+// Every line that would stop the run, in a window of its own with a list that scrolls, above
+// its OK button.
+void ShowListing(const std::string& listing, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName("Listing");
+    dialog.setWindowTitle(WindowCaption());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromUtf8("変換を止める行の一覧です。"), &dialog));
+    auto* list = new QPlainTextEdit(FromCp932(listing), &dialog);
+    list->setObjectName("ListingText");
+    list->setReadOnly(true);
+    list->setMinimumSize(520, 240);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+}  // namespace
+
 void ShowMessageBox(const TBoxMessage& message, QWidget* parent) {
-    std::unique_ptr<QMessageBox> box = MakeMessageBox(message, parent);
-    box->exec();
-    QAbstractButton* clicked = box->clickedButton();
-    if (clicked != nullptr && clicked->objectName() == QLatin1String("OpenFolder")) {
+    while (true) {
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(message, parent);
+        box->exec();
+        QAbstractButton* clicked = box->clickedButton();
+        QString name = clicked != nullptr ? clicked->objectName() : QString();
         box.reset();
-        OpenFolder(message.Folder, parent);
+        if (name == QLatin1String("Details")) {
+            ShowListing(message.Listing, parent);
+            continue;  // back to the message
+        }
+        if (name == QLatin1String("OpenFolder")) OpenFolder(message.Folder, parent);
+        return;
     }
+}
+
+bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Question, text, QString(), parent);
+    box->setStandardButtons(QMessageBox::NoButton);
+    QPushButton* yesButton = box->addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* noButton = box->addButton(no, QMessageBox::RejectRole);
+    yesButton->setObjectName("Yes");
+    noButton->setObjectName("No");
+    box->setDefaultButton(noButton);
+    box->setEscapeButton(noButton);
+    SetMinimumWidth(*box, text.split('\n'));
+    box->exec();
+    return box->clickedButton() == yesButton;
 }
 
 void ShowWarningBox(const QString& text, QWidget* parent) {
@@ -136,13 +188,47 @@ void ShowWarningBox(const QString& text, QWidget* parent) {
     box->exec();
 }
 
+namespace {
+
+std::function<bool()>& HandlerCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
+bool DesktopHasFolderHandler() {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("inode/directory")});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool FolderHandlerExists() {
+    return HandlerCheck() ? HandlerCheck()() : DesktopHasFolderHandler();
+}
+
+std::function<bool()> SetFolderHandlerCheck(std::function<bool()> check) {
+    std::function<bool()> previous = std::move(HandlerCheck());
+    HandlerCheck() = std::move(check);
+    return previous;
+}
+
 void OpenFolder(const std::string& folder, QWidget* parent) {
     QString path = QFile::decodeName(folder.c_str());
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-    ShowWarningBox(QString::fromUtf8("フォルダ「%1」を開けませんでした。\n"
-                                     "ファイルマネージャーで開いてください。")
-                       .arg(path),
-                   parent);
+    if (FolderHandlerExists() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    ShowWarningBox(
+        QString::fromUtf8("フォルダー「%1」を開けませんでした（フォルダーを開くアプリケー"
+                          "ションが設定されていません）。\n"
+                          "ファイルマネージャーで開いてください。")
+            .arg(path),
+        parent);
 }
 
 bool Guarded(const std::function<void()>& body) {

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "app/HelpViewer.h"
@@ -23,6 +25,20 @@ void InstallPlatformHooks() {
         ShowMessageBox(TBoxMessage{BoxIcon::Error, message, {}, {}}, MessageParent());
     });
     SetHelpHook(ShowHelp);
+}
+
+// True when Qt has somewhere to show the window: a platform named (QT_QPA_PLATFORM, -platform)
+// or a display of X11 or Wayland. Without one Qt would abort the program.
+bool DisplayAvailable(int argc, char** argv) {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
 }
 
 int RunWindow(int argc, char** argv) {
@@ -56,6 +72,13 @@ int main(int argc, char** argv) {
     if (std::optional<std::string> answer = WindowInfoAnswer(argc, argv)) {
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    }
+    if (!DisplayAvailable(argc, argv)) {
+        std::fputs(
+            "fromv075tov08: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+            "is set); start it from the desktop, or use scdconv to convert without a window\n",
+            stderr);
+        return 1;
     }
     try {
         return RunWindow(argc, argv);

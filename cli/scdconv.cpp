@@ -1,18 +1,18 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
-// -C is given; it is made when missing). YEAR is four digits from 1900 to 2100, 1996 unless
-// given. Progress goes to stderr when it is a terminal; the end message to stdout, a failure to
-// stderr. SIGINT and SIGTERM stop the run at the next record like the window's cancel: what was
-// converted is written, and the exit status is 128 + the signal's number. --check reads the file
-// and reports what a run would do without writing anything.
+// -C is given; it is made when something is about to be written). YEAR is four digits from 1900
+// to 2100, 1996 unless given. Progress goes to stderr when it is a terminal; the end message to
+// stdout, a failure to stderr. SIGINT and SIGTERM stop the run like the window's cancel, even
+// while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
+// existing ones are left as they were, and the exit status is 128 + the signal's number. --check
+// reads the file and reports what a run would do without writing anything.
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
 
 #include "app/ConversionRun.h"
@@ -33,32 +33,39 @@ constexpr int ExitError = 2;
 constexpr int ExitSignalBase = 128;
 
 const char* const Usage =
-    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--] FILE.scd\n"
-       "       scdconv --help | --version\n");
+    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
+    "       scdconv --help | --version\n");
 
 const char* const Help =
     N_("\n"
-       "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
-       "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
-       "holding the day's record texts, each followed by CR LF.\n"
-       "\n"
-       "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
-       "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
-       "  --check      read FILE and report what a conversion would do: the records of the\n"
-       "               year, the day files, the lines of other years, and every line that\n"
-       "               would stop it; nothing is written\n"
-       "  --help       show this help and exit\n"
-       "  --version    show the version and exit\n"
-       "\n"
-       "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
-       "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
-       "conversion at that line. A file saved as UTF-8 is refused. Day files are written\n"
-       "at the end, each replaced whole; records converted before a failure or a stop keep\n"
-       "their files.\n"
-       "\n"
-       "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
-       "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-       "the file would fail); 130 or 143 stopped by SIGINT or SIGTERM.\n");
+    "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
+    "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
+    "holding the day's record texts, each followed by CR LF.\n"
+    "\n"
+    "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
+    "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
+    "  --check      read FILE and report what a conversion would do: the records of the\n"
+    "               year, the day files, the lines of other years, every line that\n"
+    "               would stop it, the record lines without a TAB, and the existing\n"
+    "               day files it would replace; nothing is written\n"
+    "  --no-wait    fail at once when another conversion is writing into the year\n"
+    "               folder, instead of waiting for it to end\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
+    "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
+    "conversion at that line. A file saved as UTF-8 (even with a few invalid bytes) is\n"
+    "refused. Day files are written at the end, each whole. A conversion that finishes\n"
+    "replaces existing day files and says how many changed; one that stops (a bad\n"
+    "line, a read error, a signal, memory) writes only day files that did not exist\n"
+    "and leaves every existing one as it was. A day file that already holds the same\n"
+    "content is not written again. One conversion at a time writes into a year folder.\n"
+    "\n"
+    "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
+    "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
+    "the file would fail; --no-wait: the folder is busy); 130 or 143 stopped by SIGINT\n"
+    "or SIGTERM.\n");
 
 volatile std::sig_atomic_t StopSignal = 0;
 
@@ -70,7 +77,7 @@ void InstallStopHandlers() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;  // no SA_RESTART: a read blocked on a FIFO or a terminal returns
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
@@ -108,8 +115,8 @@ class TerminalView : public IConversionView {
     void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
     // The figure shows with the next message turn (before every record): no second clock read.
-    void SetProgressRange(int max) override { Records = max; }
-    void SetProgressPosition(int) override {}
+    void SetProgressRange(int64_t max) override { Records = max; }
+    void SetProgressPosition(int64_t) override {}
 
     // Called while the reader lets messages run: after every block and before every line.
     void Show(bool force) {
@@ -141,7 +148,7 @@ class TerminalView : public IConversionView {
     const TGrep& Grep;
     uint64_t FileSize;
     uint64_t LastBytes = 0;
-    int Records = 0;
+    int64_t Records = 0;
     bool Shown = false;
     bool Broken = false;
     std::chrono::steady_clock::time_point LastShown;
@@ -153,21 +160,32 @@ struct Options {
     bool DirGiven = false;
     std::string File;
     bool Check = false;
+    bool NoWait = false;
 };
+
+std::string Line(const LineProblem& problem, const std::string& kind) {
+    return std::to_string(problem.LineNo) + "行目: " + kind + Cp932ToUtf8(problem.Reason) +
+           ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n";
+}
 
 int PrintCheck(const CheckReport& report, const std::string& year) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
     }
-    for (const LineProblem& problem : report.Problems) {
-        WriteOut(std::to_string(problem.LineNo) + "行目: " + Cp932ToUtf8(problem.Reason) +
-                 ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n");
-    }
+    for (const LineProblem& problem : report.Problems) WriteOut(Line(problem, ""));
+    for (const LineProblem& warning : report.Warnings) WriteOut(Line(warning, "警告: "));
     WriteOut(year + "年: 変換するデータ " + std::to_string(report.Records) + "件、日ファイル " +
              std::to_string(report.DayFiles) + "個、ほかの年の行 " +
              std::to_string(report.OtherYearLines) + "行" +
              (report.Cancelled ? "（途中まで）" : "") + "\n");
+    if (report.NoTabLines > 0)
+        WriteOut("タブのない行 " + std::to_string(report.NoTabLines) + "行（警告）\n");
+    if (report.Replace.Existing > 0)
+        WriteOut(Substitute(_("would replace %1 day files (%2 with other content)"),
+                            {std::to_string(report.Replace.Existing),
+                             std::to_string(report.Replace.Changed)}) +
+                 "\n");
     if (report.Cancelled) {
         WriteErr("scdconv: 確認を途中で中止しました\n");
         return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
@@ -183,6 +201,11 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
 int PrintOutcome(const RunOutcome& outcome) {
     switch (outcome.Result) {
         case RunResult::Converted:
+            if (outcome.Replaced > 0)
+                WriteErr("scdconv: " +
+                         Substitute(_("replaced %1 existing day files with other content"),
+                                    {std::to_string(outcome.Replaced)}) +
+                         "\n");
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
             return ExitConverted;
         case RunResult::NoData:
@@ -215,6 +238,8 @@ int Main(int argc, char** argv) {
             return ExitConverted;
         } else if (!optionsEnded && arg == "--check") {
             options.Check = true;
+        } else if (!optionsEnded && arg == "--no-wait") {
+            options.NoWait = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
             if (i + 1 >= argc) return UsageError(Substitute(_("%1 needs a value"), {arg}));
             if (arg == "-C") {
@@ -242,46 +267,38 @@ int Main(int argc, char** argv) {
     if (options.DirGiven && options.Dir.empty())
         return UsageError(_("-C needs a directory, not \"\""));
 
-    // FILE is taken relative to where scdconv started, before -C moves elsewhere.
+    // FILE and DIR are taken relative to where scdconv started; DIR and the year folder below it
+    // are made only when a run writes.
     std::string file = options.File;
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
-    if (options.DirGiven && !options.Check) {
-        std::error_code error;
-        std::filesystem::create_directories(options.Dir,
-                                            error);  // a DIR named on purpose may be new
-        if (!SetCurrentDir(options.Dir)) {
-            int reason = error ? error.value() : errno;  // before the lookup below can touch errno
-            WriteErr("scdconv: " +
-                     Substitute(_("cannot enter the directory \"%1\": %2"),
-                                {options.Dir, SystemErrorUtf8(reason)}) +
-                     "\n");
-            return ExitError;
-        }
-    } else if (options.DirGiven && !SetCurrentDir(options.Dir)) {
-        // A check makes nothing; a missing DIR would be made by the run, so check from here.
-        if (int reason = errno; reason != ENOENT) {
-            WriteErr("scdconv: " +
-                     Substitute(_("cannot enter the directory \"%1\": %2"),
-                                {options.Dir, SystemErrorUtf8(reason)}) +
-                     "\n");
-            return ExitError;
-        }
-    }
 
     uint64_t fileSize = RegularFileSize(file);
+    // The character converters are opened now, while memory is plenty: a run that runs out of
+    // memory must still be able to say so in Japanese.
+    Cp932ToUtf8(Utf8ToCp932("\xE5\xA4\x89\xE6\x8F\x9B"));
 
     TGrep grep(nullptr);
     TConvertedTexts convertedTexts;
     TerminalView view(isatty(STDERR_FILENO), grep, fileSize);
     TRecordConverter converter([&] { return options.Year; }, convertedTexts, view);
     TConversionRun run(grep, converter, convertedTexts, view);
+    run.OutputBase = options.Dir;
+    run.WaitForFolder = !options.NoWait;
+    run.OnWaiting = [&] {
+        WriteErr(std::string("scdconv: ") +
+                 _("waiting for another conversion into the year folder to end") + "\n");
+    };
     InstallStopHandlers();
+    SetReadStopCheck([] { return StopSignal != 0; });
     SetProcessMessagesHook([&] {
         if (StopSignal) grep.Cancel = true;
         view.Show(false);
     });
     struct HookScope {
-        ~HookScope() { SetProcessMessagesHook(nullptr); }
+        ~HookScope() {
+            SetProcessMessagesHook(nullptr);
+            SetReadStopCheck(nullptr);
+        }
     } hookScope;
 
     if (options.Check) {

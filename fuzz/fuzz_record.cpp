@@ -19,6 +19,7 @@
 #include "app/ConversionView.h"
 #include "app/ConvertedTexts.h"
 #include "app/RecordConverter.h"
+#include "app/WritePolicy.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Files.h"
 
@@ -28,8 +29,8 @@ class NoView : public IConversionView {
   public:
     void SetStatusText(std::string_view) override {}
     void ClearStatus() override {}
-    void SetProgressRange(int) override {}
-    void SetProgressPosition(int) override {}
+    void SetProgressRange(int64_t) override {}
+    void SetProgressPosition(int64_t) override {}
 };
 
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir) {
@@ -82,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool badDate = false;
         try {
             converter.Grep1Match(info);
-            converter.WriteDayFiles();
+            if (!converted.empty()) {
+                TDayFolder folder("1996");
+                DayFileCounts counts;
+                WriteDayFiles(folder, converted, "1996", WritePolicy::Replace, counts);
+            }
         } catch (const EBadRecordDate&) {
             badDate = true;
         }

@@ -1,6 +1,7 @@
 // UTF-8 detection by the well-formed byte sequences of Unicode (table 3-7 of the standard).
 #include "grep/Utf8Detector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,7 +10,13 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
+void TUtf8Detector::NoteInvalid(std::string_view bytes, size_t at) {
+    if (InvalidCount++ == 0)
+        InvalidLine = LinesBefore + std::count(bytes.begin(), bytes.begin() + at, '\n') + 1;
+}
+
 void TUtf8Detector::Feed(std::string_view bytes) {
+    bool beforeFirstInvalid = InvalidCount == 0;
     for (size_t i = 0; i < bytes.size() && !Decided(); ++i) {
         // ASCII runs, eight bytes at a time.
         if (Pending == 0 && Seen >= 3) {
@@ -28,14 +35,17 @@ void TUtf8Detector::Feed(std::string_view bytes) {
         }
         ++Seen;
         if (Pending > 0) {
-            if (b < Low || b > High) {
-                Invalid = true;
-                return;
+            if (b >= Low && b <= High) {
+                Low = 0x80;
+                High = 0xBF;
+                if (--Pending == 0 && Length >= 3) ++LongCount;
+                continue;
             }
+            // The sequence breaks off: it is one invalid byte, and b starts afresh.
+            NoteInvalid(bytes, i);
+            Pending = 0;
             Low = 0x80;
             High = 0xBF;
-            --Pending;
-            continue;
         }
         if (b < 0x80) continue;
         // The lead byte fixes the length and the range of the first continuation byte.
@@ -50,26 +60,31 @@ void TUtf8Detector::Feed(std::string_view bytes) {
             if (b == 0xF0) Low = 0x90;
             if (b == 0xF4) High = 0x8F;  // nothing above U+10FFFF
         } else {
-            Invalid = true;
-            return;
+            NoteInvalid(bytes, i);
+            continue;
         }
-        if (Pending >= 2) HasLongSequence = true;
+        Length = Pending + 1;
     }
+    if (beforeFirstInvalid && InvalidCount == 0)
+        LinesBefore += std::count(bytes.begin(), bytes.end(), '\n');
 }
 
 bool TUtf8Detector::IsUtf8() const {
     if (HasMark) return true;
-    return !Invalid && Pending == 0 && HasLongSequence;
+    uint64_t invalid = Invalids();
+    if (invalid == 0) return LongCount > 0;
+    return LongCount >= MinLongSequences && LongCount >= LongSequencesPerInvalid * invalid;
 }
 
-bool FileLooksUtf8(const std::string& fileName) {
+bool FileLooksUtf8(const std::string& fileName, TUtf8Detector* detector) {
     std::unique_ptr<TByteFile> file = OpenSearchedFile(fileName);
-    TUtf8Detector detector;
+    TUtf8Detector own;
+    TUtf8Detector& counts = detector != nullptr ? *detector : own;
     std::vector<char> buffer(64 * 1024);
-    while (!detector.Decided()) {
+    while (!counts.Decided()) {
         size_t n = file->BlockRead(buffer.data(), buffer.size());
         if (n == 0) break;
-        detector.Feed(std::string_view(buffer.data(), n));
+        counts.Feed(std::string_view(buffer.data(), n));
     }
-    return detector.IsUtf8();
+    return counts.IsUtf8();
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -78,11 +79,35 @@ void AppendToFile(const std::string& fileName, const std::string& bytes) {
     WriteWhole(fileName, bytes, O_APPEND);
 }
 
+namespace {
+
+std::function<bool()>& ReadStopCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
+// After EINTR: stop when asked to, else try again.
+void StopIfRequested() {
+    if (ReadStopCheck() && ReadStopCheck()()) throw EReadStopped();
+}
+
+}  // namespace
+
+std::function<bool()> SetReadStopCheck(std::function<bool()> check) {
+    std::function<bool()> previous = std::move(ReadStopCheck());
+    ReadStopCheck() = std::move(check);
+    return previous;
+}
+
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
     // "-" is standard input (its own descriptor, so closing it leaves standard input alone).
-    Fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                         : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) throw EInOutError(SystemErrorText(errno), errno);
+    while (true) {
+        Fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                             : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (Fd >= 0) return;
+        if (errno != EINTR) throw EInOutError(SystemErrorText(errno), errno);
+        StopIfRequested();  // opening a FIFO waits for a writer
+    }
 }
 
 TByteFile::~TByteFile() {
@@ -93,11 +118,18 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
     while (true) {
         ssize_t n = read(Fd, buffer, count);
         if (n >= 0) return static_cast<size_t>(n);
-        if (errno == EINTR) continue;
+        if (errno == EINTR) {
+            StopIfRequested();
+            continue;
+        }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A descriptor set to non-blocking by whoever handed it over: wait for data.
             struct pollfd ready = {Fd, POLLIN, 0};
-            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            if (poll(&ready, 1, -1) >= 0) continue;
+            if (errno == EINTR) {
+                StopIfRequested();
+                continue;
+            }
         }
         throw EInOutError(SystemErrorText(errno), errno);
     }

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/Exceptions.h"
 
 std::string GetCurrentDir();
 // False when the directory cannot be entered; the current directory is then unchanged.
@@ -23,6 +26,19 @@ std::string SystemErrorText(int errorCode);
 void WriteNewFile(const std::string& fileName, const std::string& bytes);
 // Appends the bytes to an existing file (creating it if missing); raises EFCreateError.
 void AppendToFile(const std::string& fileName, const std::string& bytes);
+
+// A read or an open was interrupted by a signal that asks the program to stop (see
+// SetReadStopCheck): whoever reads ends as if cancelled.
+class EReadStopped : public Exception {
+  public:
+    EReadStopped() : Exception("Stopped by a signal") {}
+};
+
+// The check TByteFile consults when a signal interrupts a blocked open or read (a FIFO with no
+// writer, a pipe, a terminal): true ends it with EReadStopped, false retries. A tool installs
+// its signal handlers without SA_RESTART so that blocked calls do return. Returns the previous
+// check; an empty function (the default) always retries.
+std::function<bool()> SetReadStopCheck(std::function<bool()> check);
 
 // A file opened read-only as untyped bytes; the name "-" stands for standard input (read through
 // a descriptor of its own, so that closing it leaves standard input open; a file named "-" is

@@ -10,13 +10,13 @@ class FakeView : public IConversionView {
   public:
     void SetStatusText(std::string_view text) override { Items = {std::string(text)}; }
     void ClearStatus() override { Items.clear(); }
-    void SetProgressRange(int max) override { Max = max; }
-    void SetProgressPosition(int position) override {
+    void SetProgressRange(int64_t max) override { Max = max; }
+    void SetProgressPosition(int64_t position) override {
         Position = position;
         Positions.push_back(position);
     }
     std::vector<std::string> Items;
-    int Max = 0;
-    int Position = 0;
-    std::vector<int> Positions;
+    int64_t Max = 0;
+    int64_t Position = 0;
+    std::vector<int64_t> Positions;
 };

@@ -91,7 +91,7 @@ TEST_F(ConversionRunTest, ShowsEachRecordWhileItRuns) {
     Convert("old.scd");
     SetProcessMessagesHook(previous);
     EXPECT_NE(std::find(shown.begin(), shown.end(), std::vector<std::string>{"b"}), shown.end());
-    EXPECT_EQ(View.Positions, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(View.Positions, (std::vector<int64_t>{0, 1, 2, 0}));
 }
 
 TEST_F(ConversionRunTest, RecordsAcrossTheBlockBoundary) {
@@ -204,7 +204,11 @@ TEST_F(ConversionRunTest, TheYearFolderOrNothing) {
     EXPECT_EQ(ReadBytes("1996"), "a file named like the folder");
 }
 
-TEST_F(ConversionRunTest, ARenamedFolderStillReceivesEveryFile) {
+// The folder is looked up when the run writes, not while it reads: a folder moved away during
+// the search keeps what it held, and the run's files go where the year folder is named now.
+TEST_F(ConversionRunTest, TheYearFolderIsOpenedOnlyToWrite) {
+    fs::create_directory("1996");
+    WriteBytes("1996/SCD19960101.dat", "earlier\r\n");
     WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n1/3/1996\tc\n");
     bool renamed = false;
     auto previous = SetProcessMessagesHook([&] {
@@ -217,10 +221,10 @@ TEST_F(ConversionRunTest, ARenamedFolderStillReceivesEveryFile) {
     SetProcessMessagesHook(previous);
     ASSERT_TRUE(renamed);
     EXPECT_EQ(outcome.Result, RunResult::Converted);
-    EXPECT_EQ(FileCount("moved"), 3u);
-    EXPECT_EQ(ReadBytes("moved/SCD19960103.dat"), "c\r\n");
-    EXPECT_FALSE(fs::exists("1996"));
-    EXPECT_EQ(fs::path(outcome.Folder).filename(), "moved");
+    EXPECT_EQ(FileCount("1996"), 3u);
+    EXPECT_EQ(ReadBytes("moved/SCD19960101.dat"), "earlier\r\n");
+    EXPECT_EQ(FileCount("moved"), 1u);
+    EXPECT_EQ(outcome.Folder, (Dir / "1996").string());
 }
 
 TEST_F(ConversionRunTest, CancelIsReportedAsCancelled) {
@@ -283,6 +287,29 @@ TEST_F(ConversionRunTest, Utf8FilesAreRefusedShiftJisOnesConverted) {
             EXPECT_TRUE(fs::exists("1996/SCD19960315.dat")) << c.name;
         }
     }
+}
+
+// A UTF-8 file with a few bytes that are not UTF-8 is still refused, naming the first such line;
+// so is such a stream, read through standard input.
+TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
+    std::string text;
+    for (int line = 1; line <= 100; ++line) {
+        text += "3/15/1996\t\xE4\xBC\x9A\xE8\xAD\xB0";  // 会議 in UTF-8
+        if (line == 7) text += Sj("会");                // and one character in CP932
+        text += "\r\n";
+    }
+    WriteBytes("in.scd", text);
+    RunOutcome outcome = Convert("in.scd");
+    EXPECT_EQ(outcome.Result, RunResult::Failed);
+    EXPECT_EQ(outcome.Message, runmsg::NearlyUtf8("in.scd", 7));
+    EXPECT_FALSE(fs::exists("1996"));
+
+    CliResult stream =
+        RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
+    EXPECT_EQ(stream.Exit, 2);
+    EXPECT_NE(stream.Out.find("7行目に UTF-8 として正しくないバイトがあります"), std::string::npos)
+        << stream.Out;
+    EXPECT_FALSE(fs::exists("1996"));
 }
 
 TEST_F(ConversionRunTest, ACheckReportsWithoutWriting) {

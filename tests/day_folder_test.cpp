@@ -116,6 +116,29 @@ TEST_F(DayFolderTest, TheFolderIsUsedByItsHandleEvenWhenRenamed) {
     EXPECT_EQ(fs::path(folder.CurrentPath()).filename(), "moved");
 }
 
+// A day file that must be new is written whole, never over an existing name, and leaves no
+// temporary file - through an unnamed file, and the way of file systems that have none.
+TEST_F(DayFolderTest, CreateFileNeverReplaces) {
+    for (bool unnamed : {true, false}) {
+        fs::remove_all("1996");
+        TDayFolder::SetUnnamedFilesForTesting(unnamed);
+        TDayFolder folder("1996");
+        EXPECT_TRUE(folder.CreateFile("SCD19960101.dat", {"new ", "day\r\n"})) << unnamed;
+        EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "new day\r\n") << unnamed;
+        WriteBytes("1996/SCD19960102.dat", "kept\r\n");
+        fs::create_symlink("../nowhere", "1996/SCD19960103.dat");
+        EXPECT_FALSE(folder.CreateFile("SCD19960102.dat", {"other\r\n"})) << unnamed;
+        EXPECT_FALSE(folder.CreateFile("SCD19960103.dat", {"other\r\n"})) << unnamed;
+        EXPECT_EQ(ReadBytes("1996/SCD19960102.dat"), "kept\r\n") << unnamed;
+        EXPECT_FALSE(fs::exists("nowhere")) << unnamed;
+        EXPECT_EQ(folder.Look("SCD19960101.dat", {"new day\r\n"}), DayFileState::Same);
+        EXPECT_EQ(folder.Look("SCD19960102.dat", {"kept\r\nmore"}), DayFileState::Different);
+        EXPECT_EQ(folder.Look("SCD19960104.dat", {""}), DayFileState::Missing);
+        EXPECT_TRUE(Leftovers("1996").empty()) << unnamed;
+    }
+    TDayFolder::SetUnnamedFilesForTesting(true);
+}
+
 // A tiny tmpfs as the current directory: the run fills it.
 class FullDiskTest : public TempDirTest {
   protected:

@@ -9,6 +9,7 @@
 #include "app/ConvertedTexts.h"
 #include "app/RecordConverter.h"
 #include "app/RecordDate.h"
+#include "app/WritePolicy.h"
 #include "platform/Files.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"
@@ -153,13 +154,20 @@ TEST_F(RecordConverterTest, KeepsRecordsAndWritesEachDayOnceAtTheEnd) {
     EXPECT_EQ(View.Position, 4);
     EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), "left by an earlier run\r\n");  // not yet
 
-    Converter.WriteDayFiles();
+    EXPECT_EQ(Converter.NoTabLines(), 1);
+    ASSERT_EQ(Converter.Warnings().size(), 1u);
+    EXPECT_EQ(Converter.Warnings()[0].Line, "3/16/1996 memo");
+
+    TDayFolder folder("1996");
+    DayFileCounts counts;
+    WriteDayFiles(folder, Converted, "1996", WritePolicy::Replace, counts);
     EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), Sj("会議") + "\r\nsecond\r\n");
     EXPECT_TRUE(fs::exists("1996/SCD19960316.dat"));
     EXPECT_EQ(ReadBytes("1996/SCD19960316.dat"), "");
     EXPECT_EQ(ReadBytes("1996/SCD19960317.dat"), "after an empty one\r\n");
-    EXPECT_EQ(Converter.RecordsWritten(), 5);
-    EXPECT_EQ(Converter.DayFilesWritten(), 3);
+    EXPECT_EQ(counts.Records, 5);
+    EXPECT_EQ(counts.Holding(), 3);
+    EXPECT_EQ(counts.Replaced, 1);
     EXPECT_EQ(Converted.Texts(),
               (std::vector<std::string>{Sj("会議"), "second", "", "", "after an empty one"}));
     EXPECT_EQ(GetCurrentDir(), Dir.string());
@@ -185,18 +193,18 @@ TEST_F(RecordConverterTest, OtherYearsLeaveNoTraceAndBadDatesChangeNothing) {
     }
 }
 
-TEST_F(RecordConverterTest, AFileNamedLikeTheYearFolderStopsTheFirstRecord) {
+TEST_F(RecordConverterTest, RecordsMakeNoFolderAFileNamedLikeItStopsTheWriting) {
     WriteBytes("1996", "not a folder");
     Converter.BeginRun();
+    Convert("3/15\tx");
+    EXPECT_EQ(Converted.size(), 1u);
     try {
-        Convert("3/15\tx");
+        TDayFolder folder("1996");
         ADD_FAILURE() << "no error";
     } catch (const EFolderError& e) {
         EXPECT_EQ(e.Folder, (Dir / "1996").string());
         EXPECT_EQ(e.ErrorCode, ENOTDIR);
     }
-    EXPECT_TRUE(Converted.empty());
-    Converter.WriteDayFiles();
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
     EXPECT_EQ(ReadBytes("1996"), "not a folder");
 }
@@ -209,14 +217,13 @@ TEST_F(RecordConverterTest, ACheckCountsAndCollectsWithoutWriting) {
     Convert("12/24/1997\t1996", 4);
     Convert("memo 1996", 5);
     Convert("4/1\td", 6);
-    Converter.WriteDayFiles();
-    EXPECT_EQ(Converter.CheckedRecords(), 3);
-    EXPECT_EQ(Converter.CheckedDayFiles(), 2);
+    EXPECT_EQ(Converter.Records(), 3);
+    EXPECT_EQ(Converter.DayFiles(), 2);
     EXPECT_EQ(Converter.OtherYearLines(), 1);
     ASSERT_EQ(Converter.Problems().size(), 2u);
     EXPECT_EQ(Converter.Problems()[0].LineNo, 3);
     EXPECT_EQ(Converter.Problems()[0].Line, "4/31/1996<TAB>c");
     EXPECT_EQ(Converter.Problems()[1].LineNo, 5);
-    EXPECT_TRUE(Converted.empty());
+    EXPECT_EQ(Converted.size(), 3u);  // kept, to compare with existing day files
     EXPECT_FALSE(fs::exists("1996"));
 }

@@ -107,6 +107,11 @@ TEST(WindowProgram, AnswersVersionAndHelpWithoutADisplay) {
     CliResult help = RunTool("app/fromv075tov08", {"some.scd", "--help"}, true);
     EXPECT_EQ(help.Out.rfind(WindowUsage, 0), 0u) << help.Out;
     EXPECT_EQ(help.Exit, 0);
+
+    // Started without a display, it says so and ends, instead of Qt aborting.
+    CliResult window = RunTool("app/fromv075tov08", {"some.scd"}, true);
+    EXPECT_EQ(window.Exit, 1);
+    EXPECT_NE(window.Out.find("no display"), std::string::npos) << window.Out;
 }
 #endif
 

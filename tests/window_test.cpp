@@ -1,6 +1,10 @@
 // The main window on the offscreen platform: controls, a whole run with the file chooser and
 // the message box answered by the test, what a run shows while it goes and how it is stopped,
 // the year field, drops, the message boxes, the convert dialog, help, and closing during a run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -13,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +29,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 
 #include "app/BoxMessage.h"
@@ -121,6 +127,8 @@ class WindowTest : public QObject {
     QTemporaryDir* Dir = nullptr;
     std::string Previous;
     std::vector<TBoxMessage> Messages;
+    std::vector<std::string> Questions;
+    bool AnswerYes = true;
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
@@ -130,6 +138,10 @@ class WindowTest : public QObject {
         std::string path = Dir->filePath(QString::fromStdString(file)).toStdString();
         form.ChooseFile = [path] { return std::optional<std::string>(path); };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.Ask = [this](const std::string& text, const char*, const char*) {
+            Questions.push_back(text);
+            return AnswerYes;
+        };
         form.RunView.Interval = 0ms;
     }
 
@@ -147,6 +159,8 @@ class WindowTest : public QObject {
         Previous = fs::current_path().string();
         fs::current_path(Dir->path().toStdString());
         Messages.clear();
+        Questions.clear();
+        AnswerYes = true;
         Exceptions.clear();
         HelpCalls.clear();
         SetProcessMessagesHook(nullptr);
@@ -548,17 +562,16 @@ class WindowTest : public QObject {
         const QString folder = "/home/u/1996";
         QTest::newRow("converted")
             << int(RunResult::Converted) << 1203 << 311 << 4 << false
-            << U("変換したデータ: 1203件（日ファイル 311個）\n保存先: /home/u/1996\n"
+            << U("変換したデータ: 1,203件（日ファイル 311個）\n保存先: /home/u/1996\n"
                  "ほかの年の行: 4行（変換していません）");
         QTest::newRow("no data, other years") << int(RunResult::NoData) << 0 << 0 << 2 << false
                                               << U("ほかの年の行: 2行（変換していません）");
         QTest::newRow("no data") << int(RunResult::NoData) << 0 << 0 << 0 << false << "";
-        QTest::newRow("stopped")
-            << int(RunResult::Cancelled) << 5 << 2 << 0 << false
-            << U("変換したデータ: 5件（日ファイル 2個）\n保存先: /home/u/1996");
+        // A run that did not finish states its counts in its message: once is enough.
+        QTest::newRow("stopped") << int(RunResult::Cancelled) << 5 << 2 << 0 << false
+                                 << U("保存先: /home/u/1996");
         QTest::newRow("failed after some")
-            << int(RunResult::Failed) << 1 << 1 << 0 << true
-            << U("変換したデータ: 1件（日ファイル 1個）\n保存先: /home/u/1996");
+            << int(RunResult::Failed) << 1 << 1 << 0 << true << U("保存先: /home/u/1996");
         QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
     }
 
@@ -584,7 +597,7 @@ class WindowTest : public QObject {
     }
 
     // The box itself: titled with the window's caption, centred on the window, within 800 x 600
-    // even for a long message, and its 「フォルダを開く」 opens the folder.
+    // even for a long message, and its 「フォルダーを開く」 opens the folder.
     void messageBoxPlacementAndFolderButton() {
         TForm1 form;
         form.move(form.screen()->availableGeometry().center() - form.rect().center());
@@ -613,9 +626,10 @@ class WindowTest : public QObject {
                  qPrintable(QString("offset %1,%2").arg(offset.x()).arg(offset.y())));
         QCOMPARE(box->buttons().size(), 2);
         QVERIFY(box->button(QMessageBox::Ok) != nullptr);
-        QCOMPARE(box->findChild<QPushButton*>("OpenFolder")->text(), U("フォルダを開く"));
+        QCOMPARE(box->findChild<QPushButton*>("OpenFolder")->text(), U("フォルダーを開く"));
         box.reset();
 
+        auto previousCheck = SetFolderHandlerCheck([] { return true; });
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "Open");
         QTimer::singleShot(0, [] {
@@ -624,7 +638,197 @@ class WindowTest : public QObject {
         });
         ShowMessageBox(message, &form);
         QDesktopServices::unsetUrlHandler("file");
+        SetFolderHandlerCheck(previousCheck);
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder))});
+    }
+
+    // No program for folders: the user is told, nothing is started.
+    void openFolderFailsVisibly() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray(Dir->path().toUtf8()));  // no xdg-mime here
+        bool found = FolderHandlerExists();
+        qputenv("PATH", path);
+        QVERIFY(!found);
+
+        auto previousCheck = SetFolderHandlerCheck([] { return false; });
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            shown = box->text();
+            box->accept();
+        });
+        OpenFolder(Dir->path().toStdString(), &form);
+        QDesktopServices::unsetUrlHandler("file");
+        SetFolderHandlerCheck(previousCheck);
+        QVERIFY(catcher.Opened.isEmpty());
+        QVERIFY2(shown.startsWith(U("フォルダー「") + Dir->path() + U("」を開けませんでした")),
+                 qPrintable(shown));
+    }
+
+    // A finished run asks before it replaces day files whose content changes; 「キャンセル」
+    // writes nothing. The same file again asks nothing.
+    void replaceQuestion() {
+        WriteFile("a.scd", "1/1/1996\ta\r\n1/2/1996\tb\r\n");
+        WriteFile("b.scd", "1/1/1996\tA\r\n1/2/1996\tb\r\n1/3/1996\tc\r\n");
+        TForm1 form;
+        Answer(form, "a.scd");
+        form.Button1Click();
+        form.Button1Click();  // the same again
+        QVERIFY(Questions.empty());
+
+        Answer(form, "b.scd");
+        AnswerYes = false;
+        form.Button1Click();
+        QCOMPARE(Questions, std::vector<std::string>{Sj(
+                                "1個の日ファイルが既にあり、内容が変わります。置き換えますか？")});
+        QCOMPARE(Messages.back().Text, runmsg::ReplaceDeclined());
+        QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("a\r\n"));
+        QVERIFY(!fs::exists("1996/SCD19960103.dat"));
+
+        AnswerYes = true;
+        form.Button1Click();
+        QCOMPARE(Questions.size(), size_t(2));
+        QCOMPARE(Messages.back().Text, runmsg::Finished());
+        QCOMPARE(ReadFile("1996/SCD19960101.dat"), std::string("A\r\n"));
+        QVERIFY(Cp932ToUtf8(Messages.back().Details).find("置き換えた日ファイル: 1個") !=
+                std::string::npos);
+    }
+
+    // A failed run's message lists every line that would stop a run, and 「詳細」 shows it.
+    void detailsListEveryStoppingLine() {
+        WriteFile("bad.scd", "1/1/1996\ta\r\n2/30/1996\tb\r\n1/2/1996\tc\r\nx/1/1996\td\r\n");
+        TForm1 form;
+        Answer(form, "bad.scd");
+        form.Button1Click();
+        QCOMPARE(Messages.size(), size_t(1));
+        QString listing = QString::fromStdString(Cp932ToUtf8(Messages[0].Listing));
+        QVERIFY2(listing.startsWith(U("2行目: ")) &&
+                     listing.contains(U("\n　「2/30/1996<TAB>b」\n4行目: ")),
+                 qPrintable(listing));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList seen;
+        std::function<void()> step = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            seen << modal->objectName();
+            auto* details = modal->findChild<QPushButton*>("Details");
+            if (details != nullptr && seen.size() == 1) {
+                QTimer::singleShot(0, step);
+                details->click();
+            } else if (modal->objectName() == "Listing") {
+                seen << modal->findChild<QPlainTextEdit*>("ListingText")->toPlainText();
+                QTimer::singleShot(0, step);
+                qobject_cast<QDialog*>(modal)->accept();
+            } else {
+                qobject_cast<QDialog*>(modal)->accept();
+            }
+        };
+        QTimer::singleShot(0, step);
+        ShowMessageBox(Messages[0], &form);
+        QCOMPARE(seen.size(), 4);  // the message, the listing (and its text), the message again
+        QCOMPARE(seen[1], QString("Listing"));
+        QCOMPARE(seen[2], listing);
+    }
+
+    // While another run writes into the year folder the run waits and says so; 「中止」 ends the
+    // wait with nothing written.
+    void waitForAnotherRunAndCancel() {
+        WriteFile("a.scd", "1/1/1996\ta\r\n");
+        fs::create_directory("1996");
+        int held = open("1996", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QCOMPARE(flock(held, LOCK_EX), 0);
+        TForm1 form;
+        Answer(form, "a.scd");
+        QString status;
+        SetProcessMessagesHook([&] {
+            if (form.ListBox1->count() == 1 && status.isEmpty()) {
+                status = form.ListBox1->item(0)->text();
+                form.Button1Click();  // 「中止」
+            }
+        });
+        form.Button1Click();
+        close(held);
+        QCOMPARE(status, U("ほかの変換の終了を待っています"));
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::WaitCancelled()});
+        QVERIFY(fs::is_empty("1996"));
+    }
+
+    // The window's stops take nothing away: after a cancel or a close, every day file that
+    // existed before the run is as it was, whether it held this file's earlier output or
+    // another file's.
+    void windowStopsKeepExistingDayFiles_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sameFileBefore");
+        for (const char* how : {"cancel", "close"}) {
+            QTest::newRow((std::string(how) + ", complete earlier output").c_str()) << how << true;
+            QTest::newRow((std::string(how) + ", another file's output").c_str()) << how << false;
+        }
+    }
+    void windowStopsKeepExistingDayFiles() {
+        QFETCH(QString, how);
+        QFETCH(bool, sameFileBefore);
+        WriteFile("long.scd", Schedule(8000));
+        WriteFile("other.scd", Schedule(100).replace(0, 0, "3/30/1996\tonly there\r\n"));
+        {
+            TForm1 earlier;
+            Answer(earlier, sameFileBefore ? "long.scd" : "other.scd");
+            earlier.Button1Click();
+        }
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator("1996"))
+            before[entry.path().filename().string()] = ReadFile(entry.path().string());
+        Messages.clear();
+
+        auto* form = new TForm1;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TForm1> alive(form);
+        form->show();
+        Answer(*form, "long.scd");
+        bool stopped = false;
+        SetProcessMessagesHook([&] {
+            if (stopped || !alive || alive->ConvertedTexts.size() < 500) return;
+            stopped = true;
+            if (how == "cancel") {
+                alive->StopRun();
+            } else {
+                alive->close();
+            }
+        });
+        form->Button1Click();
+        QVERIFY(stopped);
+        if (how == "cancel") delete form;
+        QTRY_VERIFY(alive.isNull());
+        for (const auto& [name, content] : before)
+            QVERIFY2(ReadFile("1996/" + name) == content, name.c_str());
+    }
+
+    // Closing during a run asks first; 「続ける」 lets the run finish.
+    void closeQuestionContinue() {
+        WriteFile("long.scd", Schedule(5000));
+        TForm1 form;
+        form.show();
+        Answer(form, "long.scd");
+        AnswerYes = false;
+        bool closed = false;
+        SetProcessMessagesHook([&] {
+            if (form.ConvertedTexts.size() >= 3 && !closed) {
+                closed = true;
+                form.close();
+            }
+        });
+        form.Button1Click();
+        QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Finished()});
+        QVERIFY(form.isVisible());
+        QCOMPARE(RecordsAndDays("1996").first, 5000);
     }
 
     void messagesForEachEnding_data() {
@@ -744,6 +948,7 @@ class WindowTest : public QObject {
         });
         form->Button1Click();
         QVERIFY(Messages.empty());  // the window went away: no message about the stopped run
+        QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
         QCOMPARE(closes, 1);
         QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
         int written = RecordsAndDays("1996").first;

@@ -1,0 +1,41 @@
+// The year folder's advisory lock.
+#include "app/FolderLock.h"
+
+#include <sys/file.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+// 0 when locked, EWOULDBLOCK when another holds it, else the errno value.
+int TryLock(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+void Pause() {
+    timespec pause{0, 50'000'000};
+    nanosleep(&pause, nullptr);  // a signal ends it early: the caller's check sees it sooner
+}
+
+}  // namespace
+
+TFolderLock::TFolderLock(int folderFd, const WaitHooks& hooks) : Fd(folderFd) {
+    int error = TryLock(Fd);
+    if (error == EWOULDBLOCK && hooks.KeepWaiting) {
+        if (hooks.Waiting) hooks.Waiting();
+        while (error == EWOULDBLOCK && hooks.KeepWaiting()) {
+            Pause();
+            error = TryLock(Fd);
+        }
+    }
+    Held = error == 0;
+    ErrorCode = error == EWOULDBLOCK ? 0 : error;
+}
+
+TFolderLock::~TFolderLock() {
+    if (Held) flock(Fd, LOCK_UN);
+}
