@@ -1,52 +1,54 @@
-// Japanese error reasons and advice. Texts are written as UTF-8 here and turned into CP932.
+// Error reasons and advice in the run's language (app/MessageLanguage), as CP932.
 #include "app/ErrorReasons.h"
 
 #include <cerrno>
 
-#include "platform/Cp932.h"
+#include "app/MessageLanguage.h"
 #include "platform/SystemErrors.h"
+#include "platform/Translate.h"
 
 namespace runmsg {
 
 namespace {
 
-const char* JapaneseReason(int errorCode) {
+// The reasons said in the program's own words; nullptr for the others.
+const char* OwnReason(int errorCode) {
     switch (errorCode) {
         case ENOENT:
-            return "ファイルまたはフォルダーがありません";
+            return N_("the file or folder does not exist");
         case EACCES:
         case EPERM:
-            return "アクセスが許可されていません";
+            return N_("access is not permitted");
         case EISDIR:
-            return "ファイルではなくフォルダーです";
+            return N_("it is a folder, not a file");
         case ENOTDIR:
         case EEXIST:
-            return "同じ名前のファイルがあり、フォルダーにできません";
+            return N_("a file of the same name exists and cannot become a folder");
         case ENOSPC:
         case EDQUOT:
-            return "ディスクの空きがありません";
+            return N_("the disk is full");
         case EROFS:
-            return "読み取り専用の場所です";
+            return N_("the place is read-only");
         case ENAMETOOLONG:
-            return "名前が長すぎます";
+            return N_("the name is too long");
         case EMFILE:
         case ENFILE:
-            return "開いているファイルが多すぎます";
+            return N_("too many files are open");
         case EIO:
-            return "ディスクの読み書きでエラーが起きました (I/O エラー)";
+            return N_("an error occurred reading or writing the disk (I/O error)");
         default:
             return nullptr;
     }
 }
 
-std::string Jp(const char* utf8) {
-    return Utf8ToCp932(utf8);
+std::string Say(const char* english) {
+    return Text(english);
 }
 
 }  // namespace
 
 std::string Reason(int errorCode) {
-    if (const char* japanese = JapaneseReason(errorCode)) return Jp(japanese);
+    if (const char* own = OwnReason(errorCode)) return Say(own);
     return SystemErrorCp932(errorCode);
 }
 
@@ -54,45 +56,41 @@ std::string WriteAdvice(int errorCode) {
     switch (errorCode) {
         case ENOSPC:
         case EDQUOT:
-            return Jp("ディスクの空きを増やしてから、もう一度変換してください。");
+            return Say(N_("Make room on the disk, then convert again."));
         case EACCES:
         case EPERM:
         case EROFS:
-            return Jp(
-                "保存先のフォルダーに書き込めるか（権限、読み取り専用でないか）を確かめてください"
-                "。");
+            return Say(N_("Check that the folder can be written (permissions, not read-only)."));
         case ENAMETOOLONG:
-            return Jp("保存先のフォルダーの場所（パス）が長すぎます。短い場所で変換してください。");
+            return Say(N_("The place (path) of the folder is too long. Convert in a shorter place."));
         case ENOTDIR:
         case EEXIST:
         case EISDIR:
-            return Jp(
-                "その名前のファイルまたはフォルダーを移すか名前を変えてから、もう一度変換してくださ"
-                "い。");
+            return Say(N_("Move or rename the file or folder of that name, then convert again."));
         case EMFILE:
         case ENFILE:
-            return Jp("ほかのプログラムを終了してから、もう一度変換してください。");
+            return Say(N_("Close other programs, then convert again."));
         default:
-            return Jp("保存先のディスクとフォルダーを確かめてから、もう一度変換してください。");
+            return Say(N_("Check the disk and the folder, then convert again."));
     }
 }
 
 std::string ReadAdvice(int errorCode) {
     switch (errorCode) {
         case ENOENT:
-            return Jp("ファイルがその場所にあるかを確かめてください。");
+            return Say(N_("Check that the file is in that place."));
         case EACCES:
         case EPERM:
-            return Jp("ファイルを読み取る権限があるかを確かめてください。");
+            return Say(N_("Check that you may read the file."));
         case EISDIR:
-            return Jp("フォルダーの中の scd ファイルを選んでください。");
+            return Say(N_("Choose an scd file inside the folder."));
         case ENAMETOOLONG:
-            return Jp("ファイルの場所（パス）が長すぎます。短い場所に移してから変換してください。");
+            return Say(N_("The place (path) of the file is too long. Move it to a shorter place, then convert it."));
         case EMFILE:
         case ENFILE:
-            return Jp("ほかのプログラムを終了してから、もう一度変換してください。");
+            return Say(N_("Close other programs, then convert again."));
         default:
-            return Jp("ファイルとディスクを確かめてから、もう一度変換してください。");
+            return Say(N_("Check the file and the disk, then convert again."));
     }
 }
 

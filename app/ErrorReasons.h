@@ -1,14 +1,15 @@
-// System error reasons for the run's messages, as CP932 text: Japanese for the common causes,
-// otherwise the system's own text converted from the locale's character set (the window runs
-// under the user's locale, whose strerror texts may be UTF-8 Japanese). Never raw bytes of
-// another encoding. Tested by conversion_run_test (ErrorReasonsTest).
+// System error reasons for the run's messages, as CP932 text in the run's language
+// (app/MessageLanguage): the program's own words for the common causes, otherwise the system's
+// own text converted from the locale's character set (the programs run under the user's locale,
+// whose strerror texts may be UTF-8 Japanese). Never raw bytes of another encoding. Tested by
+// conversion_run_test (ErrorReasonsTest).
 #pragma once
 
 #include <string>
 
 namespace runmsg {
 
-// Why a system call failed: "ディスクの空きがありません" for ENOSPC, ...
+// Why a system call failed: "the disk is full" (ディスクの空きがありません) for ENOSPC, ...
 std::string Reason(int errorCode);
 
 // What the user can do when a file or folder could not be written, fitting the cause (a name

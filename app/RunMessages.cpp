@@ -1,50 +1,51 @@
-// Run messages. Written here as UTF-8 for the reader of this file and turned into the CP932
+// Run messages: English here, Japanese in po/ja.po (app/MessageLanguage), turned into the CP932
 // the program works in.
 #include "app/RunMessages.h"
 
 #include "app/ErrorReasons.h"
+#include "app/MessageLanguage.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Translate.h"
 
 namespace runmsg {
 
 namespace {
 
-std::string Jp(const std::string& utf8) {
-    return Utf8ToCp932(utf8);
-}
-
 std::string Num(int64_t value) {
     return Grouped(value);
 }
 
-std::string Because(int errorCode) {
-    return Jp("（") + Reason(errorCode) + Jp("）");
+// The message in the run's language with its values put in (CP932 values into CP932 text).
+std::string Say(const char* english, std::initializer_list<std::string_view> values = {}) {
+    return Substitute(Text(english), values);
 }
 
 constexpr size_t QuotedCharacters = 60;
 
 // How much of a run that did not finish was kept: the tail of the stop and failure messages.
 std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    std::string kept;
-    if (records > 0) {
-        kept = Jp("それまでの") + Num(records) + Jp("件は変換して、") + Num(dayFiles) +
-               Jp("個の日ファイルに保存しました。");
-    } else if (keptOld == 0) {
-        kept = Jp("変換したデータはありません。");
-    }
+    if (records > 0 && keptOld > 0)
+        return Say(N_("Until then, %1 records were converted and saved in %2 day files. The %3 "
+                      "day files that existed already are as they were before the conversion."),
+                   {Num(records), Num(dayFiles), Num(keptOld)});
+    if (records > 0)
+        return Say(N_("Until then, %1 records were converted and saved in %2 day files."),
+                   {Num(records), Num(dayFiles)});
     if (keptOld > 0)
-        kept += Jp("既にあった日ファイル") + Num(keptOld) + Jp("個は、変換前のままです。");
-    return kept;
+        return Say(N_("The %1 day files that existed already are as they were before the "
+                      "conversion."),
+                   {Num(keptOld)});
+    return Say(N_("No data has been converted."));
 }
 
 // How to save a file as Shift_JIS on Linux.
 std::string SaveAsShiftJis() {
-    return Jp(
-        "端末で「iconv -f UTF-8 -t CP932 元のファイル > 新しいファイル.scd」とするか、"
-        "LibreOffice Writer やデスクトップのテキストエディターで開き、保存するときの文字コード"
-        "に「Shift_JIS」（「SJIS」「CP932」とも）を選んで保存し直してから、もう一度変換して"
-        "ください。何も変換していません。");
+    return Say(
+        N_("Run \"iconv -f UTF-8 -t CP932 original-file > new-file.scd\" in a terminal, or open "
+           "the file in LibreOffice Writer or the desktop's text editor and save it again choosing "
+           "the character set \"Shift_JIS\" (also called \"SJIS\" or \"CP932\"), then convert "
+           "it again. Nothing has been converted."));
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ std::string QuoteLine(const std::string& line) {
     std::string quoted;
     size_t characters = 0;
     for (size_t i = 0; i < line.size(); ++characters) {
-        if (characters == QuotedCharacters) return quoted + Jp("…");
+        if (characters == QuotedCharacters) return quoted + Utf8ToCp932("…");
         unsigned char c = static_cast<unsigned char>(line[i]);
         if (IsDBCSLeadByte(c) && i + 1 < line.size()) {
             quoted.append(line, i, 2);
@@ -92,115 +93,115 @@ std::string QuoteLine(const std::string& line) {
 }
 
 std::string Finished() {
-    return Jp("変換が終わりました");
+    return Say(N_("The conversion has finished"));
 }
 
 std::string NoData(const std::string& year) {
-    return year + Jp("年のデータはありません！");
+    return Say(N_("There is no data of the year %1!"), {year});
 }
 
 std::string DialogCancelled() {
-    return Jp("変換作業を中止します");
+    return Say(N_("The conversion is cancelled"));
 }
 
 std::string FileNotOpened(const std::string& fileName, int errorCode) {
-    return Jp("ファイル「") + ForMessage(fileName) + Jp("」を開けませんでした") +
-           Because(errorCode) + Jp("。\n") + ReadAdvice(errorCode) + Jp("何も変換していません。");
+    return Say(N_("Cannot open the file \"%1\" (%2).\n%3 Nothing has been converted."),
+               {ForMessage(fileName), Reason(errorCode), ReadAdvice(errorCode)});
 }
 
 std::string FileNotRead(const std::string& fileName, int errorCode) {
-    return Jp("ファイル「") + ForMessage(fileName) + Jp("」を読み込む途中でエラーが起きました") +
-           Because(errorCode) + Jp("。\n") + ReadAdvice(errorCode);
+    return Say(N_("An error occurred while reading the file \"%1\" (%2).\n%3"),
+               {ForMessage(fileName), Reason(errorCode), ReadAdvice(errorCode)});
 }
 
 std::string NotShiftJis(const std::string& fileName) {
-    return Jp("ファイル「") + ForMessage(fileName) +
-           Jp("」は Shift_JIS ではなく UTF-8 で保存されているため、変換できません。\n") +
-           SaveAsShiftJis();
+    return Say(N_("The file \"%1\" is saved as UTF-8, not as Shift_JIS, and cannot be "
+                  "converted.\n%2"),
+               {ForMessage(fileName), SaveAsShiftJis()});
 }
 
 std::string NearlyUtf8(const std::string& fileName, int64_t lineNo) {
-    return Jp("ファイル「") + ForMessage(fileName) +
-           Jp("」はほとんどが UTF-8 で保存されているため、変換できません（") + Num(lineNo) +
-           Jp("行目に UTF-8 として正しくないバイトがあります）。\nその行を直してから、") +
-           SaveAsShiftJis();
+    return Say(N_("The file \"%1\" is saved mostly as UTF-8 and cannot be converted (line %2 "
+                  "has bytes that are not valid UTF-8).\nCorrect that line first. %3"),
+               {ForMessage(fileName), Num(lineNo), SaveAsShiftJis()});
 }
 
 std::string BadRecordDate(int32_t lineNo, const std::string& line) {
-    return Num(lineNo) + Jp("行目のデータの日付を読み取れないため、変換を中断しました。\n「") +
-           QuoteLine(line) +
-           Jp("」\n行の先頭は「月/日」の形の数字とタブで始めてください（例: "
-              "3/15/1996<タブ>会議）。この行を直してから、もう一度変換してください。");
+    return Say(N_("The date of the data on line %1 cannot be read, so the conversion stopped.\n"
+                  "\"%2\"\nStart the line with the date \"month/day\" in numbers and a TAB (for "
+                  "example: 3/15/1996<TAB>meeting). Correct this line, then convert again."),
+               {Num(lineNo), QuoteLine(line)});
 }
 
 std::string NoSuchDate(int32_t lineNo, const std::string& line, int32_t month, int32_t day,
                        const std::string& year) {
-    return Num(lineNo) + Jp("行目のデータの日付は存在しない日付のため、変換を中断しました（") +
-           NoSuchDateReason(month, day, year) + Jp("）。\n「") + QuoteLine(line) +
-           Jp("」\nこの行の日付を直してから、もう一度変換してください。");
+    return Say(N_("The date of the data on line %1 does not exist, so the conversion stopped "
+                  "(%2).\n\"%3\"\nCorrect the date of this line, then convert again."),
+               {Num(lineNo), NoSuchDateReason(month, day, year), QuoteLine(line)});
 }
 
 std::string BadRecordDateReason() {
-    return Jp("日付が「月/日」の形の数字ではありません");
+    return Say(N_("the date is not \"month/day\" in numbers"));
 }
 
 std::string NoSuchDateReason(int32_t month, int32_t day, const std::string& year) {
-    return year + Jp("年") + Num(month) + Jp("月") + Num(day) + Jp("日という日付はありません");
+    return Say(N_("there is no day %2/%3/%1"), {year, Num(month), Num(day)});
 }
 
 std::string NoTabReason() {
-    return Jp("タブがないため、この行の文字は変換されず、その日の予定は空になります");
+    return Say(N_("the line has no TAB: its text is not converted and the day's record is "
+                  "empty"));
 }
 
 std::string FolderBusy(const std::string& folder) {
-    return Jp("保存先のフォルダー「") + ForMessage(folder) +
-           Jp("」には、ほかの変換が書き込んでいます。その変換が終わってから、もう一度変換して"
-              "ください。何も書き込んでいません。");
+    return Say(N_("Another conversion is writing into the folder \"%1\". Convert again once it "
+                  "has ended. Nothing has been written."),
+               {ForMessage(folder)});
 }
 
 std::string WaitingForFolder() {
-    return Jp("ほかの変換の終了を待っています");
+    return Say(N_("Waiting for another conversion to end"));
 }
 
 std::string WaitCancelled() {
-    return Jp("ほかの変換の終了を待つのをやめました。何も書き込んでいません。");
+    return Say(N_("Stopped waiting for the other conversion to end. Nothing has been written."));
 }
 
 std::string ReplaceQuestion(int64_t changedDayFiles) {
-    return Num(changedDayFiles) +
-           Jp("個の日ファイルが既にあり、内容が変わります。置き換えますか？");
+    return Say(N_("%1 day files exist already and their content changes. Replace them?"),
+               {Num(changedDayFiles)});
 }
 
 std::string ReplaceDeclined() {
-    return Jp("置き換えをやめました。何も書き込んでいません。");
+    return Say(N_("The day files were not replaced. Nothing has been written."));
 }
 
 std::string FolderNotUsable(const std::string& folder, int errorCode) {
-    return Jp("保存先のフォルダー「") + ForMessage(folder) + Jp("」を作れないか、使えません") +
-           Because(errorCode) + Jp("。\n") + WriteAdvice(errorCode);
+    return Say(N_("The folder \"%1\" cannot be made or used (%2).\n%3"),
+               {ForMessage(folder), Reason(errorCode), WriteAdvice(errorCode)});
 }
 
 std::string DayFileNotWritten(const std::string& fileName, int errorCode) {
-    return Jp("ファイル「") + ForMessage(fileName) + Jp("」を書き込めませんでした") +
-           Because(errorCode) + Jp("。このファイルは変換前のままです。\n") + WriteAdvice(errorCode);
+    return Say(N_("Cannot write the file \"%1\" (%2). The file is as it was before the "
+                  "conversion.\n%3"),
+               {ForMessage(fileName), Reason(errorCode), WriteAdvice(errorCode)});
 }
 
 std::string Cancelled(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    return Jp("変換を途中で中止しました。\n") + KeptSoFar(records, dayFiles, keptOld);
+    return Say(N_("The conversion was stopped.\n%1"), {KeptSoFar(records, dayFiles, keptOld)});
 }
 
 std::string UnexpectedError(const std::string& reason) {
-    return Jp("変換の途中でエラーが起きました（") + ForMessage(reason) + Jp("）。");
+    return Say(N_("An error occurred during the conversion (%1)."), {ForMessage(reason)});
 }
 
 std::string OutOfMemory() {
-    return Jp(
-        "メモリーが足りなくなったため、処理を続けられませんでした。\n"
-        "ほかのアプリケーションを終了してから、もう一度やり直してください。");
+    return Say(N_("Memory ran out and the work could not go on.\nClose other applications, then "
+                  "try again."));
 }
 
 std::string NotFinished(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    return Jp("変換は最後まで終わっていません。") + KeptSoFar(records, dayFiles, keptOld);
+    return Say(N_("The conversion did not finish. %1"), {KeptSoFar(records, dayFiles, keptOld)});
 }
 
 }  // namespace runmsg

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "app/ConversionRun.h"
+#include "app/MessageLanguage.h"
+#include "app/RunMessages.h"
 #include "app/PacedView.h"
 #include "cli/ToolSupport.h"
 #include "platform/Application.h"
@@ -163,9 +165,25 @@ struct Options {
     bool NoWait = false;
 };
 
-std::string Line(const LineProblem& problem, const std::string& kind) {
-    return std::to_string(problem.LineNo) + "行目: " + kind + Cp932ToUtf8(problem.Reason) +
-           ": \xE3\x80\x8C" + Cp932ToUtf8(problem.Line) + "\xE3\x80\x8D\n";
+// One line of the check: the line that would stop the conversion or draw a warning.
+std::string ProblemLine(const LineProblem& problem, bool warning) {
+    const char* format =
+        warning ? _("line %1: warning: %2: \"%3\"") : _("line %1: %2: \"%3\"");
+    return Substitute(format, {std::to_string(problem.LineNo), Cp932ToUtf8(problem.Reason),
+                               Cp932ToUtf8(problem.Line)}) +
+           "\n";
+}
+
+// The figures of the check.
+std::string CheckFigures(const CheckReport& report, const std::string& year) {
+    const char* format =
+        report.Cancelled
+            ? _("%1: %2 records to convert, %3 day files, %4 lines of other years (so far)")
+            : _("%1: %2 records to convert, %3 day files, %4 lines of other years");
+    return Substitute(format, {year, std::to_string(report.Records),
+                               std::to_string(report.DayFiles),
+                               std::to_string(report.OtherYearLines)}) +
+           "\n";
 }
 
 int PrintCheck(const CheckReport& report, const std::string& year) {
@@ -173,21 +191,20 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
     }
-    for (const LineProblem& problem : report.Problems) WriteOut(Line(problem, ""));
-    for (const LineProblem& warning : report.Warnings) WriteOut(Line(warning, "警告: "));
-    WriteOut(year + "年: 変換するデータ " + std::to_string(report.Records) + "件、日ファイル " +
-             std::to_string(report.DayFiles) + "個、ほかの年の行 " +
-             std::to_string(report.OtherYearLines) + "行" +
-             (report.Cancelled ? "（途中まで）" : "") + "\n");
+    for (const LineProblem& problem : report.Problems) WriteOut(ProblemLine(problem, false));
+    for (const LineProblem& warning : report.Warnings) WriteOut(ProblemLine(warning, true));
+    WriteOut(CheckFigures(report, year));
     if (report.NoTabLines > 0)
-        WriteOut("タブのない行 " + std::to_string(report.NoTabLines) + "行（警告）\n");
+        WriteOut(Substitute(_("%1 lines without a TAB (warning)"),
+                            {std::to_string(report.NoTabLines)}) +
+                 "\n");
     if (report.Replace.Existing > 0)
         WriteOut(Substitute(_("would replace %1 day files (%2 with other content)"),
                             {std::to_string(report.Replace.Existing),
                              std::to_string(report.Replace.Changed)}) +
                  "\n");
     if (report.Cancelled) {
-        WriteErr("scdconv: 確認を途中で中止しました\n");
+        WriteErr(std::string("scdconv: ") + _("the check was stopped") + "\n");
         return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
     }
     if (!report.FileProblem.empty()) {
@@ -273,9 +290,9 @@ int Main(int argc, char** argv) {
     if (file[0] != '/') file = GetCurrentDir() + "/" + file;
 
     uint64_t fileSize = RegularFileSize(file);
-    // The character converters are opened now, while memory is plenty: a run that runs out of
-    // memory must still be able to say so in Japanese.
-    Cp932ToUtf8(Utf8ToCp932("\xE5\xA4\x89\xE6\x8F\x9B"));
+    // The character converters and the catalog's answer are made ready now, while memory is
+    // plenty: a run that runs out of memory must still be able to say so.
+    Cp932ToUtf8(runmsg::OutOfMemory());
 
     TGrep grep(nullptr);
     TConvertedTexts convertedTexts;
@@ -313,5 +330,6 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     InitTranslation();
+    runmsg::UseUserLanguage();
     return RunTool("scdconv", [&] { return Main(argc, argv); });
 }
