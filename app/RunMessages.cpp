@@ -26,15 +26,14 @@ constexpr size_t QuotedCharacters = 60;
 // How much of a run that did not finish was kept: the tail of the stop and failure messages.
 std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
     if (records > 0 && keptOld > 0)
-        return Say(N_("Until then, %1 records were converted and saved in %2 day files. The %3 "
-                      "day files that existed already are as they were before the conversion."),
+        return Say(N_("Converted and saved until then: records: %1, day files: %2. Existing day "
+                      "files left as they were: %3."),
                    {Num(records), Num(dayFiles), Num(keptOld)});
     if (records > 0)
-        return Say(N_("Until then, %1 records were converted and saved in %2 day files."),
+        return Say(N_("Converted and saved until then: records: %1, day files: %2."),
                    {Num(records), Num(dayFiles)});
     if (keptOld > 0)
-        return Say(N_("The %1 day files that existed already are as they were before the "
-                      "conversion."),
+        return Say(N_("Existing day files left as they were: %1."),
                    {Num(keptOld)});
     return Say(N_("No data has been converted."));
 }
@@ -42,7 +41,7 @@ std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
 // How to save a file as Shift_JIS on Linux.
 std::string SaveAsShiftJis() {
     return Say(
-        N_("Run \"iconv -f UTF-8 -t CP932 original-file > new-file.scd\" in a terminal, or open "
+        N_("Run \"iconv -f UTF-8 -t CP932 utf8-file > sjis-file.scd\" in a terminal, or open "
            "the file in LibreOffice Writer or the desktop's text editor and save it again choosing "
            "the character set \"Shift_JIS\" (also called \"SJIS\" or \"CP932\"), then convert "
            "it again. Nothing has been converted."));
@@ -168,7 +167,7 @@ std::string WaitCancelled() {
 }
 
 std::string ReplaceQuestion(int64_t changedDayFiles) {
-    return Say(N_("%1 day files exist already and their content changes. Replace them?"),
+    return Say(N_("Existing day files whose content changes: %1. Replace them?"),
                {Num(changedDayFiles)});
 }
 

@@ -178,8 +178,8 @@ std::string ProblemLine(const LineProblem& problem, bool warning) {
 std::string CheckFigures(const CheckReport& report, const std::string& year) {
     const char* format =
         report.Cancelled
-            ? _("%1: %2 records to convert, %3 day files, %4 lines of other years (so far)")
-            : _("%1: %2 records to convert, %3 day files, %4 lines of other years");
+            ? _("%1: records to convert: %2, day files: %3, lines of other years: %4 (so far)")
+            : _("%1: records to convert: %2, day files: %3, lines of other years: %4");
     return Substitute(format, {year, std::to_string(report.Records),
                                std::to_string(report.DayFiles),
                                std::to_string(report.OtherYearLines)}) +
@@ -195,7 +195,7 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
     for (const LineProblem& warning : report.Warnings) WriteOut(ProblemLine(warning, true));
     WriteOut(CheckFigures(report, year));
     if (report.NoTabLines > 0)
-        WriteOut(Substitute(_("%1 lines without a TAB (warning)"),
+        WriteOut(Substitute(_("lines without a TAB: %1 (warning)"),
                             {std::to_string(report.NoTabLines)}) +
                  "\n");
     if (report.Replace.Existing > 0)

@@ -307,7 +307,7 @@ TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
     CliResult stream =
         RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
     EXPECT_EQ(stream.Exit, 2);
-    EXPECT_NE(stream.Out.find("7行目に UTF-8 として正しくないバイトがあります"), std::string::npos)
+    EXPECT_NE(stream.Out.find("(line 7 has bytes that are not valid UTF-8)"), std::string::npos)
         << stream.Out;
     EXPECT_FALSE(fs::exists("1996"));
 }
@@ -366,7 +366,7 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     CliResult r =
         RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "変換が終わりました\n");
+    EXPECT_EQ(r.Out, "The conversion has finished\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});
@@ -375,25 +375,25 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
 
     CliResult none = RunTool("cli/scdconv", {"--year", "2001", "old.scd"});
     EXPECT_EQ(none.Exit, 1);
-    EXPECT_EQ(none.Out, "2001年のデータはありません！\n");
+    EXPECT_EQ(none.Out, "There is no data of the year 2001!\n");
 
     CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
     EXPECT_NE(missing.Out.find("missing.scd"), std::string::npos);
-    EXPECT_NE(missing.Out.find("ファイルまたはフォルダーがありません"), std::string::npos);
+    EXPECT_NE(missing.Out.find("(the file or folder does not exist)"), std::string::npos);
 
     CliResult check = RunTool("cli/scdconv", {"--check", "-C", "elsewhere", "old.scd"});
     EXPECT_EQ(check.Exit, 0);
-    EXPECT_EQ(check.Out, "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 0行\n");
+    EXPECT_EQ(check.Out, "1996: records to convert: 1, day files: 1, lines of other years: 0\n");
     EXPECT_FALSE(fs::exists("elsewhere"));
 
     WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n");
     CliResult bad = RunTool("cli/scdconv", {"--check", "bad.scd"});
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_EQ(bad.Out,
-              "2行目: 1996年2月30日という日付はありません: 「2/30/1996<TAB>b」\n"
-              "3行目: 日付が「月/日」の形の数字ではありません: 「x 1996」\n"
-              "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 0行\n");
+              "line 2: there is no day 2/30/1996: \"2/30/1996<TAB>b\"\n"
+              "line 3: the date is not \"month/day\" in numbers: \"x 1996\"\n"
+              "1996: records to convert: 1, day files: 1, lines of other years: 0\n");
     EXPECT_EQ(RunTool("cli/scdconv", {"--check", "--year", "2001", "old.scd"}).Exit, 1);
     WriteBytes("utf8.scd", "3/15/1996\t\xE4\xBC\x9A\n");
     CliResult utf8 = RunTool("cli/scdconv", {"--check", "utf8.scd"});
@@ -483,8 +483,7 @@ TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         std::string err = ReadBytes("err.txt");
-        EXPECT_NE(err.find("変換を途中で中止しました"), std::string::npos) << err;
-        EXPECT_NE(err.find("件は変換して"), std::string::npos) << err;
+        EXPECT_NE(err.find("The conversion was stopped.\nConverted and saved until then: records: "), std::string::npos) << err;
         // Each day file holds the first records of its day, whole lines only.
         for (const auto& entry : fs::directory_iterator("1996")) {
             int day = std::stoi(entry.path().filename().string().substr(9, 2));

@@ -283,7 +283,7 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
             }
             EXPECT_EQ(child.Wait(), row.exit) << shown << ": " << child.Err();
             if (row.signal == 0)
-                EXPECT_NE(child.Err().find("メモリーが足りなく"), std::string::npos) << child.Err();
+                EXPECT_NE(child.Err().find("Memory ran out"), std::string::npos) << child.Err();
             ExpectNothingTakenAway(before, Snapshot("1996"), file.Complete, shown);
         }
     }
@@ -339,7 +339,8 @@ TEST_F(ExistingDayFilesTest, OneRunPerFolderAtATime) {
 
         CliResult busy = RunTool("cli/scdconv", {"--no-wait", "-C", "out", "a.scd"}, true);
         EXPECT_EQ(busy.Exit, 2);
-        EXPECT_NE(busy.Out.find("ほかの変換が書き込んでいます"), std::string::npos) << busy.Out;
+        EXPECT_NE(busy.Out.find("Another conversion is writing into the folder"), std::string::npos)
+            << busy.Out;
 
         Child stopped = Start({"-C", "out", "a.scd"}, "c.err");
         ASSERT_TRUE(stopped.WaitForErr("waiting"));

@@ -15,6 +15,7 @@
 #include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 #include "tests/CliRunner.h"
+#include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,67 @@ TEST_F(ToolLanguageTest, EveryLineInTheLocalesLanguage) {
         }
         EXPECT_TRUE(someJapanese) << shown;
     }
+}
+
+// scdconv's reports: under the Japanese locale the texts it has always printed, byte for byte;
+// under C their English.
+TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
+    fs::path previous = fs::current_path();
+    fs::path work = LocaleDir / "scdconv";
+    fs::create_directory(work);
+    fs::current_path(work);
+    WriteBytes("old.scd", Utf8ToCp932("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
+    WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n1/2/1996\n");
+    struct Row {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string English, Japanese;
+    } rows[] = {
+        {{"old.scd"}, 0, "The conversion has finished\n", "変換が終わりました\n"},
+        {{"--year", "2001", "old.scd"},
+         1,
+         "There is no data of the year 2001!\n",
+         "2001年のデータはありません！\n"},
+        {{"--check", "bad.scd"},
+         2,
+         "line 2: there is no day 2/30/1996: \"2/30/1996<TAB>b\"\n"
+         "line 3: the date is not \"month/day\" in numbers: \"x 1996\"\n"
+         "line 4: warning: the line has no TAB: its text is not converted and the day's record "
+         "is empty: \"1/2/1996\"\n"
+         "1996: records to convert: 2, day files: 2, lines of other years: 0\n"
+         "lines without a TAB: 1 (warning)\n",
+         "2行目: 1996年2月30日という日付はありません: 「2/30/1996<TAB>b」\n"
+         "3行目: 日付が「月/日」の形の数字ではありません: 「x 1996」\n"
+         "4行目: 警告: タブがないため、この行の文字は変換されず、その日の予定は空になります: "
+         "「1/2/1996」\n"
+         "1996年: 変換するデータ 2件、日ファイル 2個、ほかの年の行 0行\n"
+         "タブのない行 1行（警告）\n"},
+        {{"/nonexistent/missing.scd"},
+         2,
+         "scdconv: Cannot open the file \"/nonexistent/missing.scd\" (the file or folder does "
+         "not exist).\nCheck that the file is in that place. Nothing has been converted.\n",
+         "scdconv: ファイル「/nonexistent/missing.scd」を開けませんでした（ファイルまたはフォルダーが"
+         "ありません）。\nファイルがその場所にあるかを確かめてください。何も変換していません。\n"},
+        {{"bad.scd"},
+         2,
+         "scdconv: The date of the data on line 2 does not exist, so the conversion stopped "
+         "(there is no day 2/30/1996).\n\"2/30/1996<TAB>b\"\nCorrect the date of this line, "
+         "then convert again.\nThe conversion did not finish. Converted and saved until "
+         "then: records: 1, day files: 1.\n",
+         "scdconv: 2行目のデータの日付は存在しない日付のため、変換を中断しました（1996年2月30日と"
+         "いう日付はありません）。\n「2/30/1996<TAB>b」\nこの行の日付を直してから、もう一度変換"
+         "してください。\n変換は最後まで終わっていません。それまでの1件は変換して、1個の日ファイル"
+         "に保存しました。\n"},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [locale, expected] :
+             {std::pair{"C", row.English}, std::pair{"ja_JP.UTF-8", row.Japanese}}) {
+            CliResult r = Run(locale, "cli/scdconv", row.Args);
+            EXPECT_EQ(r.Exit, row.Exit) << locale << " " << row.Args.front();
+            EXPECT_EQ(r.Out, expected) << locale;
+        }
+    }
+    fs::current_path(previous);
 }
 
 // sjre's dumps are data, and the engine's error line stays its own Japanese in every locale.
