@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "app/ConversionRun.h"
 #include "app/ErrorReasons.h"
@@ -54,6 +55,38 @@ TEST_F(ConversionRunTest, FixedMessagesAreTheProgramsBytes) {
               "f\x81[\x83^\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I");
     EXPECT_EQ(runmsg::DialogCancelled(),
               "\x95\xCF\x8A\xB7\x8D\xEC\x8B\xC6\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7");
+}
+
+// The window takes the run messages from the Japanese catalog built into the program, so they
+// are Japanese under this test's C locale as under any other: every line of every message holds
+// Japanese (kana or Japanese punctuation), none fell back to its English.
+TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
+    std::vector<std::string> messages = {
+        runmsg::Finished(), runmsg::NoData("1996"), runmsg::DialogCancelled(),
+        runmsg::NotShiftJis("a.scd"), runmsg::NearlyUtf8("a.scd", 7),
+        runmsg::BadRecordDate(3, "x"), runmsg::NoSuchDate(2, "2/30", 2, 30, "1996"),
+        runmsg::NoTabReason(), runmsg::FolderBusy("1996"), runmsg::WaitingForFolder(),
+        runmsg::WaitCancelled(), runmsg::ReplaceQuestion(2), runmsg::ReplaceDeclined(),
+        runmsg::Cancelled(0, 0), runmsg::Cancelled(3, 1), runmsg::Cancelled(3, 1, 2),
+        runmsg::Cancelled(0, 0, 2), runmsg::UnexpectedError("x"), runmsg::OutOfMemory(),
+        runmsg::NotFinished(1, 1)};
+    for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, EEXIST, ENOSPC, EDQUOT, EROFS,
+                      ENAMETOOLONG, EMFILE, ENFILE, EIO, EXDEV}) {
+        messages.push_back(runmsg::FileNotOpened("a.scd", error));
+        messages.push_back(runmsg::FileNotRead("a.scd", error));
+        messages.push_back(runmsg::FolderNotUsable("1996", error));
+        messages.push_back(runmsg::DayFileNotWritten("1996/SCD19960101.dat", error));
+    }
+    auto hasJapanese = [](const std::string& utf8) {
+        for (size_t i = 0; i + 1 < utf8.size(); ++i)
+            if (static_cast<unsigned char>(utf8[i]) == 0xE3) return true;  // kana, 「」、。
+        return false;
+    };
+    for (const std::string& message : messages) {
+        std::istringstream lines(Cp932ToUtf8(message));
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(hasJapanese(line)) << line;
+    }
 }
 
 TEST_F(ConversionRunTest, ConvertsEveryLineEndingAndOnlyTheYear) {
