@@ -62,7 +62,8 @@ std::string WriteAdvice(int errorCode) {
         case EROFS:
             return Say(N_("Check that the folder can be written (permissions, not read-only)."));
         case ENAMETOOLONG:
-            return Say(N_("The place (path) of the folder is too long. Convert in a shorter place."));
+            return Say(
+                N_("The place (path) of the folder is too long. Convert in a shorter place."));
         case ENOTDIR:
         case EEXIST:
         case EISDIR:
@@ -85,7 +86,9 @@ std::string ReadAdvice(int errorCode) {
         case EISDIR:
             return Say(N_("Choose an scd file inside the folder."));
         case ENAMETOOLONG:
-            return Say(N_("The place (path) of the file is too long. Move it to a shorter place, then convert it."));
+            return Say(
+                N_("The place (path) of the file is too long. Move it to a shorter place, then "
+                   "convert it."));
         case EMFILE:
         case ENFILE:
             return Say(N_("Close other programs, then convert again."));

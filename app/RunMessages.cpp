@@ -32,9 +32,7 @@ std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
     if (records > 0)
         return Say(N_("Converted and saved until then: records: %1, day files: %2."),
                    {Num(records), Num(dayFiles)});
-    if (keptOld > 0)
-        return Say(N_("Existing day files left as they were: %1."),
-                   {Num(keptOld)});
+    if (keptOld > 0) return Say(N_("Existing day files left as they were: %1."), {Num(keptOld)});
     return Say(N_("No data has been converted."));
 }
 
@@ -148,8 +146,9 @@ std::string NoSuchDateReason(int32_t month, int32_t day, const std::string& year
 }
 
 std::string NoTabReason() {
-    return Say(N_("the line has no TAB: its text is not converted and the day's record is "
-                  "empty"));
+    return Say(
+        N_("the line has no TAB: its text is not converted and the day's record is "
+           "empty"));
 }
 
 std::string FolderBusy(const std::string& folder) {
@@ -195,8 +194,9 @@ std::string UnexpectedError(const std::string& reason) {
 }
 
 std::string OutOfMemory() {
-    return Say(N_("Memory ran out and the work could not go on.\nClose other applications, then "
-                  "try again."));
+    return Say(
+        N_("Memory ran out and the work could not go on.\nClose other applications, then "
+           "try again."));
 }
 
 std::string NotFinished(int64_t records, int64_t dayFiles, int64_t keptOld) {

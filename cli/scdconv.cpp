@@ -17,8 +17,8 @@
 
 #include "app/ConversionRun.h"
 #include "app/MessageLanguage.h"
-#include "app/RunMessages.h"
 #include "app/PacedView.h"
+#include "app/RunMessages.h"
 #include "cli/ToolSupport.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"

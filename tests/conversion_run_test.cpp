@@ -61,15 +61,26 @@ TEST_F(ConversionRunTest, FixedMessagesAreTheProgramsBytes) {
 // are Japanese under this test's C locale as under any other: every line of every message holds
 // Japanese (kana or Japanese punctuation), none fell back to its English.
 TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
-    std::vector<std::string> messages = {
-        runmsg::Finished(), runmsg::NoData("1996"), runmsg::DialogCancelled(),
-        runmsg::NotShiftJis("a.scd"), runmsg::NearlyUtf8("a.scd", 7),
-        runmsg::BadRecordDate(3, "x"), runmsg::NoSuchDate(2, "2/30", 2, 30, "1996"),
-        runmsg::NoTabReason(), runmsg::FolderBusy("1996"), runmsg::WaitingForFolder(),
-        runmsg::WaitCancelled(), runmsg::ReplaceQuestion(2), runmsg::ReplaceDeclined(),
-        runmsg::Cancelled(0, 0), runmsg::Cancelled(3, 1), runmsg::Cancelled(3, 1, 2),
-        runmsg::Cancelled(0, 0, 2), runmsg::UnexpectedError("x"), runmsg::OutOfMemory(),
-        runmsg::NotFinished(1, 1)};
+    std::vector<std::string> messages = {runmsg::Finished(),
+                                         runmsg::NoData("1996"),
+                                         runmsg::DialogCancelled(),
+                                         runmsg::NotShiftJis("a.scd"),
+                                         runmsg::NearlyUtf8("a.scd", 7),
+                                         runmsg::BadRecordDate(3, "x"),
+                                         runmsg::NoSuchDate(2, "2/30", 2, 30, "1996"),
+                                         runmsg::NoTabReason(),
+                                         runmsg::FolderBusy("1996"),
+                                         runmsg::WaitingForFolder(),
+                                         runmsg::WaitCancelled(),
+                                         runmsg::ReplaceQuestion(2),
+                                         runmsg::ReplaceDeclined(),
+                                         runmsg::Cancelled(0, 0),
+                                         runmsg::Cancelled(3, 1),
+                                         runmsg::Cancelled(3, 1, 2),
+                                         runmsg::Cancelled(0, 0, 2),
+                                         runmsg::UnexpectedError("x"),
+                                         runmsg::OutOfMemory(),
+                                         runmsg::NotFinished(1, 1)};
     for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, EEXIST, ENOSPC, EDQUOT, EROFS,
                       ENAMETOOLONG, EMFILE, ENFILE, EIO, EXDEV}) {
         messages.push_back(runmsg::FileNotOpened("a.scd", error));
@@ -84,8 +95,7 @@ TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
     };
     for (const std::string& message : messages) {
         std::istringstream lines(Cp932ToUtf8(message));
-        for (std::string line; std::getline(lines, line);)
-            EXPECT_TRUE(hasJapanese(line)) << line;
+        for (std::string line; std::getline(lines, line);) EXPECT_TRUE(hasJapanese(line)) << line;
     }
 }
 
@@ -516,7 +526,10 @@ TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         std::string err = ReadBytes("err.txt");
-        EXPECT_NE(err.find("The conversion was stopped.\nConverted and saved until then: records: "), std::string::npos) << err;
+        EXPECT_NE(
+            err.find("The conversion was stopped.\nConverted and saved until then: records: "),
+            std::string::npos)
+            << err;
         // Each day file holds the first records of its day, whole lines only.
         for (const auto& entry : fs::directory_iterator("1996")) {
             int day = std::stoi(entry.path().filename().string().substr(9, 2));
@@ -552,7 +565,8 @@ TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
     CliResult bad = RunTool("cli/sjgrep", {"19(6", "a.scd"}, true);
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_EQ(bad.Out,
-              "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the pattern)\n"
+              "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the "
+              "pattern)\n"
               "  19(6\n      ^\n");
     EXPECT_EQ(RunTool("cli/sjgrep", {}).Exit, 2);  // no PATTERN (no FILE reads standard input)
 }

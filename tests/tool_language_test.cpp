@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -31,8 +31,8 @@ class ToolLanguageTest : public ::testing::Test {
         std::string make =
             "localedef -i ja_JP -f UTF-8 " + LocaleDir.string() + "/ja_JP.UTF-8 >/dev/null 2>&1";
         HaveJapanese = std::system(make.c_str()) == 0;
-        std::string makeEuc = "localedef -i ja_JP -f EUC-JP " + LocaleDir.string() +
-                              "/ja_JP.eucJP >/dev/null 2>&1";
+        std::string makeEuc =
+            "localedef -i ja_JP -f EUC-JP " + LocaleDir.string() + "/ja_JP.eucJP >/dev/null 2>&1";
         HaveEucJp = HaveJapanese && std::system(makeEuc.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -156,7 +156,8 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          2,
          "scdconv: Cannot open the file \"/nonexistent/missing.scd\" (the file or folder does "
          "not exist).\nCheck that the file is in that place. Nothing has been converted.\n",
-         "scdconv: ファイル「/nonexistent/missing.scd」を開けませんでした（ファイルまたはフォルダーが"
+         "scdconv: "
+         "ファイル「/nonexistent/missing.scd」を開けませんでした（ファイルまたはフォルダーが"
          "ありません）。\nファイルがその場所にあるかを確かめてください。何も変換していません。\n"},
         {{"bad.scd"},
          2,
