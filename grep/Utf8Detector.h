@@ -21,6 +21,9 @@ class TUtf8Detector {
     bool Decided() const { return HasMark || Invalid; }
     // The answer for the bytes fed so far taken as the whole file.
     bool IsUtf8() const;
+    // The answer for the bytes fed so far taken as the file's beginning: a sequence cut off at
+    // their end does not count against it.
+    bool IsUtf8Beginning() const { return HasMark || (!Invalid && HasLongSequence); }
 
   private:
     uint64_t Seen = 0;        // bytes fed so far
