@@ -71,7 +71,7 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
             if (Other != nullptr) {
                 if (LineHead < base + settled) {
                     if (LineHead != base) PartialHead.clear();
-                    PartialHead.append(LineHead, base + settled);
+                    PartialHead.append(LineHead, static_cast<const char*>(base + settled));
                 } else {
                     PartialHead.clear();
                 }
