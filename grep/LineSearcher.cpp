@@ -20,6 +20,10 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
     LastShown = 0;
     AfterLeft = 0;
     Kept.clear();
+    if (Options.MaxCount == 0) {  // nothing to select: not a byte read
+        sink.Finish(0);
+        return;
+    }
     const bool binary = IsBinaryHead(input.Head());
     if (binary && Options.BinaryInputs == TLineSearchOptions::TBinary::WithoutMatch) {
         sink.Finish(0);
@@ -51,7 +55,7 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
 }
 
 void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
-    const bool limitReached = Options.MaxCount > 0 && Selected >= Options.MaxCount;
+    const bool limitReached = Selected >= Options.MaxCount;
     if (matches != Options.Invert && !limitReached) {
         Select(line);
     } else {
@@ -71,7 +75,7 @@ void TLineSearcher::Select(const RE_LineInfo_t& line) {
     LastShown = line.LineNo;
     Go(Sink->Matched(line));
     AfterLeft = Options.After;
-    if (Options.MaxCount > 0 && Selected >= Options.MaxCount && AfterLeft == 0) Go(false);
+    if (Selected >= Options.MaxCount && AfterLeft == 0) Go(false);
 }
 
 // A line that is not selected: shown after a selected one, kept for the next, or passed.
@@ -92,6 +96,6 @@ void TLineSearcher::Skip(const RE_LineInfo_t& line) {
             Kept.push_back(line);
         }
     }
-    const bool limitReached = Options.MaxCount > 0 && Selected >= Options.MaxCount;
+    const bool limitReached = Selected >= Options.MaxCount;
     if (limitReached && AfterLeft == 0) Go(false);
 }

@@ -19,7 +19,7 @@ class TSearchInput;
 
 struct TLineSearchOptions {
     bool Invert = false;
-    uint64_t MaxCount = 0;  // 0: no limit
+    uint64_t MaxCount = UINT64_MAX;  // the most lines to select (-m); 0 reads nothing
     size_t Before = 0;
     size_t After = 0;
     // What a binary input gets: searched and said to be binary, searched as text, or taken as

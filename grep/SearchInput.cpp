@@ -36,6 +36,7 @@ size_t TSearchInput::BlockRead(void* buffer, size_t count) {
     }
     // An empty head was the end already: a terminal is not asked again.
     if (EndSeen) return 0;
+    if (BeforeRead) BeforeRead();
     size_t n = File->BlockRead(buffer, count);
     EndSeen = n == 0;
     return n;

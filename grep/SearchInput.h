@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ class TSearchInput {
 
     // Reads up to count bytes: first what Head read, then the input itself. 0 at the end.
     size_t BlockRead(void* buffer, size_t count);
+
+    // When set, called before each read of the input after the first: a reader of a pipe or a
+    // terminal writes out what it holds before it may have to wait.
+    std::function<void()> BeforeRead;
 
     // Closes the input now; raises EInOutError when the close fails.
     void Close();

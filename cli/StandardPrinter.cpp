@@ -1,0 +1,84 @@
+// Printing selected and context lines.
+#include "cli/StandardPrinter.h"
+
+#include "grep/LineMatcher.h"
+
+TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out,
+                                   TLineMatcher* matcher)
+    : Options(options), Out(out), Matcher(matcher), PrefixNames(PrefixFileNames(options)) {}
+
+bool TStandardPrinter::Begin(bool binary) {
+    Binary = binary;
+    return true;
+}
+
+void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
+    const TSjgrepColors& colors = Out.Colors();
+    const std::string sep(1, separator);
+    if (PrefixNames) {
+        Out.Colored(colors.FileName, Name, true);
+        Out.Colored(colors.Separator, sep);
+    }
+    if (Options.LineNumbers) {
+        Out.Colored(colors.LineNumber, std::to_string(lineNo));
+        Out.Colored(colors.Separator, sep);
+    }
+}
+
+void TStandardPrinter::LineText(const std::string& line, bool highlight) {
+    if (!highlight || Matcher == nullptr || !Out.Colors().On) {
+        Out.Text(line);
+        return;
+    }
+    size_t at = 0;
+    std::string_view text = line;
+    for (const TMatchSpan& span : Matcher->Spans(line)) {
+        Out.Text(text.substr(at, span.Begin - at));
+        Out.Colored(Out.Colors().Match, text.substr(span.Begin, span.End - span.Begin));
+        at = span.End;
+    }
+    Out.Text(text.substr(at));
+}
+
+bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
+    Selected = true;
+    if (Binary) {
+        Out.Raw("sjgrep: ");
+        Out.Raw(Name);
+        Out.Raw(": binary file matches");
+        Out.EndLine();
+        return false;
+    }
+    AnyShown = true;
+    if (Options.OnlyMatching) {
+        if (Options.Invert || Matcher == nullptr) return true;  // an inverted line holds no match
+        std::string_view text = line.Line;
+        for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+            Prefix(line.LineNo, ':');
+            Out.Colored(Out.Colors().Match, text.substr(span.Begin, span.End - span.Begin));
+            Out.EndLine();
+        }
+        return true;
+    }
+    Prefix(line.LineNo, ':');
+    LineText(line.Line, !Options.Invert);
+    Out.EndLine();
+    return true;
+}
+
+bool TStandardPrinter::Context(const RE_LineInfo_t& line, TContext) {
+    if (Binary || Options.OnlyMatching) return true;
+    AnyShown = true;
+    Prefix(line.LineNo, '-');
+    Out.Text(line.Line);
+    Out.EndLine();
+    return true;
+}
+
+bool TStandardPrinter::ContextBreak() {
+    if (AnyShown && !Binary) {
+        Out.Colored(Out.Colors().Separator, "--");
+        Out.EndLine();
+    }
+    return true;
+}
