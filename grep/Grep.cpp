@@ -31,17 +31,26 @@ void TGrep::SetUseSynonymDic(bool value) {
     SetRegExp(RegExp());
 }
 
+// Without a handler a search reports to nobody: the file is not even opened (the literal
+// routine still clears Cancel, as it does first of all).
 void TGrep::Grep(const std::string& fileName) {
+    if (!OnMatch) {
+        if (UsesLiteralSearch()) Cancel = false;
+        return;
+    }
     TSearchInput input(fileName);
     Grep(input);
 }
 
 void TGrep::GrepLiteral(const std::string& fileName) {
+    Cancel = false;
+    if (!OnMatch) return;
     TSearchInput input(fileName);
     GrepLiteral(input);
 }
 
 void TGrep::GrepAutomaton(const std::string& fileName) {
+    if (!OnMatch) return;
     TSearchInput input(fileName);
     GrepAutomaton(input);
 }

@@ -88,7 +88,7 @@ TEST_F(SjgrepOptionsTest, OptionsAndCombinations) {
          "1:" + Sj(Meeting) + "\n2:nothing\n",
          0},
         {"-v, every line matches", {"-v", "1996", "b.scd"}, {}, "", 1},
-        {"-v, lines as the reader splits them", {"-v", "x", "ends.scd"}, {}, "2:y\n3:z w\n", 0},
+        {"-v, lines as the reader splits them", {"-av", "x", "ends.scd"}, {}, "2:y\n3:z w\n", 0},
         {"-v, empty file", {"-v", "x", "empty.scd"}, {}, "", 1},
         {"-v, several files", {"-v", "1996", "b.scd", "c.scd"}, {}, "c.scd:1:none\n", 0},
 
@@ -166,25 +166,46 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
     EXPECT_EQ(help.Out, SjgrepHelp());
     EXPECT_EQ(Sjgrep({"-q", "--help"}).Out, SjgrepHelp());  // answered whatever else is given
 
-    const std::string usage = SjgrepUsage;
+    // Option errors in grep's words, naming the option as typed.
+    const std::string usage = SjgrepTryHelp;
     const std::vector<OptionCase> errors = {
         {"unknown short option in a group",
-         {"-cx", "1996", "a.scd"},
+         {"-cQ", "1996", "a.scd"},
          {},
-         "sjgrep: unknown option \"-x\" (use -- before a pattern that begins with -)\n" + usage,
+         "sjgrep: invalid option -- 'Q'\n" + usage,
          2},
         {"unknown long option",
          {"--count-all", "1996", "a.scd"},
          {},
-         "sjgrep: unknown option \"--count-all\" (use -- before a pattern that begins with "
-         "-)\n" +
-             usage,
+         "sjgrep: unrecognized option '--count-all'\n" + usage,
          2},
         {"ambiguous long option",
          {"--files", "1996", "a.scd"},
          {},
-         "sjgrep: ambiguous option \"--files\"\n" + usage,
+         "sjgrep: option '--files' is ambiguous; possibilities: '--files-with-matches' "
+         "'--files-without-match'\n" +
+             usage,
          2},
+        {"argument to an option without one",
+         {"--count=3", "1996", "a.scd"},
+         {},
+         "sjgrep: option '--count' doesn't allow an argument\n" + usage,
+         2},
+        {"abbreviated, with an argument", {"--cou=3", "1996", "a.scd"}, {},
+         "sjgrep: option '--count' doesn't allow an argument\n" + usage, 2},
+        {"missing argument, short", {"1996", "-m"}, {},
+         "sjgrep: option requires an argument -- 'm'\n" + usage, 2},
+        {"missing argument, long", {"1996", "--regexp"}, {},
+         "sjgrep: option '--regexp' requires an argument\n" + usage, 2},
+        {"-m needs a number", {"-m", "x", "1996", "a.scd"}, {}, "sjgrep: invalid max count\n", 2},
+        {"-A needs a number", {"-A", "-1", "1996", "a.scd"}, {},
+         "sjgrep: -1: invalid context length argument\n", 2},
+        {"--binary-files type", {"--binary-files=foo", "1996", "a.scd"}, {},
+         "sjgrep: unknown binary-files type\n", 2},
+        {"--color value", {"--color=sometimes", "1996", "a.scd"}, {},
+         "sjgrep: invalid argument 'sometimes' for '--color'\n" + usage, 2},
+        {"-f missing file", {"-f", "missing.txt", "a.scd"}, {},
+         "sjgrep: missing.txt: No such file or directory\n", 2},
         {"no PATTERN", {"-c"}, {}, "sjgrep: no PATTERN given\n" + usage, 2},
         {"bad pattern",
          {"-c", "19(6", "a.scd"},
