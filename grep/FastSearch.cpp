@@ -69,9 +69,11 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
             // A window may end inside a line (a replay waits at its last lead byte): the
             // line's first bytes move along with the rest, but it is handed over from here.
             if (Other != nullptr) {
-                if (LineHead < base + settled) {
-                    if (LineHead != base) PartialHead.clear();
-                    PartialHead.append(LineHead, static_cast<const char*>(base + settled));
+                const char* cut = base + settled;
+                if (LineHead == base) {
+                    PartialHead.append(static_cast<const char*>(base), cut);  // began earlier
+                } else if (LineHead < cut) {
+                    PartialHead.assign(LineHead, cut);
                 } else {
                     PartialHead.clear();
                 }

@@ -469,6 +469,10 @@ struct SeenLine {
     bool operator==(const SeenLine&) const = default;
 };
 
+void PrintTo(const SeenLine& line, std::ostream* out) {
+    *out << line.LineNo << (line.Reported ? ":" : "-") << Show(line.Text);
+}
+
 std::vector<std::string> ReaderLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::string line;
