@@ -79,3 +79,8 @@ void TSjgrepOutput::Flush() {
     Out.clear();
     FlushOut();
 }
+
+void TSjgrepOutput::Message(const std::string& text) {
+    Flush();
+    WriteErr(text);
+}

@@ -34,6 +34,8 @@ class TSjgrepOutput {
     // An output line has ended: written out now when line-buffered, or when much is held.
     void EndLine();
     void Flush();
+    // A message on standard error, after what standard output holds so far.
+    void Message(const std::string& text);
 
     const TSjgrepColors& Colors() const { return Palette; }
 

@@ -43,10 +43,9 @@ void TStandardPrinter::LineText(const std::string& line, bool highlight) {
 bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
     Selected = true;
     if (Binary) {
-        Out.Raw("sjgrep: ");
-        Out.Raw(Name);
-        Out.Raw(": binary file matches");
-        Out.EndLine();
+        // On standard error, as grep says it; it counts as output for the "--" of later groups.
+        Out.Message("sjgrep: " + Name + ": binary file matches\n");
+        AnyShown = true;
         return false;
     }
     AnyShown = true;

@@ -1,7 +1,8 @@
 // TStandardPrinter prints what a line search selects the way grep does: each selected line with
 // its prefixes (file name, line number, ":"), context lines with "-", "--" between groups, only
 // the matches with -o, matches highlighted with --color; a binary input's first selected line
-// becomes "sjgrep: NAME: binary file matches" and ends its search.
+// becomes "sjgrep: NAME: binary file matches" on standard error (where grep says it) and ends
+// its search.
 #pragma once
 
 #include <string>
