@@ -25,8 +25,9 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     }
 }
 
-void TStandardPrinter::LineText(const std::string& line, bool highlight) {
-    if (!highlight || Matcher == nullptr || !Out.Colors().On) {
+// The line, its matches highlighted when colour is on.
+void TStandardPrinter::LineText(const std::string& line) {
+    if (Matcher == nullptr || !Out.Colors().On) {
         Out.Text(line);
         return;
     }
@@ -60,7 +61,7 @@ bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
         return true;
     }
     Prefix(line.LineNo, ':');
-    LineText(line.Line, !Options.Invert);
+    LineText(line.Line);
     Out.EndLine();
     return true;
 }
@@ -69,7 +70,13 @@ bool TStandardPrinter::Context(const RE_LineInfo_t& line, TContext) {
     if (Binary || Options.OnlyMatching) return true;
     AnyShown = true;
     Prefix(line.LineNo, '-');
-    Out.Text(line.Line);
+    // With -v the context lines are the ones that match (grep highlights them then, but not
+    // the lines after the last one -m lets select).
+    if (Options.Invert) {
+        LineText(line.Line);
+    } else {
+        Out.Text(line.Line);
+    }
     Out.EndLine();
     return true;
 }

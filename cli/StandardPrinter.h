@@ -30,7 +30,7 @@ class TStandardPrinter : public TLineSink {
 
   private:
     void Prefix(int64_t lineNo, char separator);
-    void LineText(const std::string& line, bool highlight);
+    void LineText(const std::string& line);
 
     const SjgrepOptions& Options;
     TSjgrepOutput& Out;
