@@ -4,13 +4,14 @@
 //
 // Each reported line prints as "LineNo:Line" ("FILE:LineNo:Line" with two or more files).
 // The pattern arrives as UTF-8 and lines print as UTF-8; with --bytes both are raw CP932.
-// --fuzzy expands the pattern through the built-in fuzzy character dictionary. The options
-// -c -l -L -v -H -h -q -s have their usual grep meaning (SjgrepOptions.h); with no FILE, or
-// for FILE "-", standard input is read. Exit 0 when a line was selected, 1 when none, 2 on any
-// error (the other files are still searched when one cannot be opened).
+// --fuzzy expands the pattern through the built-in fuzzy character dictionary. The other
+// options have their usual grep meaning (SjgrepOptions.h); with no FILE, or for FILE "-",
+// standard input is read. Exit 0 when a line was selected, 1 when none, 2 on any error (the
+// other files are still searched when one cannot be opened).
 #include <string>
 
 #include "cli/SjgrepOptions.h"
+#include "cli/SjgrepPattern.h"
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
-int UsageError(const std::string& message) {
-    WriteErr("sjgrep: " + message + "\n" + SjgrepUsage);
+int UsageError(const ESjgrepUsage& e) {
+    WriteErr(std::string("sjgrep: ") + e.what() + "\n" + (e.WithUsage ? SjgrepTryHelp : ""));
     return ExitError;
 }
 
@@ -35,7 +36,7 @@ bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
         return options.Bytes ? cp932 : Cp932ToUtf8(cp932);
     };
     try {
-        std::string pattern = options.Bytes ? options.Pattern : Utf8ToCp932(options.Pattern);
+        std::string pattern = SjgrepPattern(options);
         grep.SetUseFuzzyCharDic(options.Fuzzy);
         grep.SetRegExp(pattern);
         return true;
@@ -55,7 +56,7 @@ int Main(int argc, char** argv) {
     try {
         options = ParseSjgrepArguments(argc, argv);
     } catch (const ESjgrepUsage& e) {
-        return UsageError(e.what());
+        return UsageError(e);
     }
     if (options.Help) {
         WriteOut(SjgrepHelp());

@@ -65,7 +65,7 @@ class Model {
         lineNo = LineNo;
     }
 
-    int32_t LineNo = 0;
+    int64_t LineNo = 0;
 
   private:
     bool ReadByte(unsigned char& taken) {

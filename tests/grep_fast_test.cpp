@@ -458,6 +458,84 @@ TEST_F(FastSearchTest, RandomPatternsOverFilesOfSeveralBlocks) {
     }
 }
 
+// Every line once, in order: the reports of the search, and with OnOtherLine the other lines
+// between them, from the same reader. The fast search hands them over from its window, the
+// reference routines from the line reader; both must agree with the lines of the file as the
+// reader splits them.
+struct SeenLine {
+    int64_t LineNo;
+    std::string Text;
+    bool Reported;
+    bool operator==(const SeenLine&) const = default;
+};
+
+void PrintTo(const SeenLine& line, std::ostream* out) {
+    *out << line.LineNo << (line.Reported ? ":" : "-") << Show(line.Text);
+}
+
+std::vector<std::string> ReaderLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c == '\0' ? ' ' : c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 2);
+    auto seen = [&](auto search) {
+        std::vector<SeenLine> lines;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) { lines.push_back({l.LineNo, l.Line, true}); };
+        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, false});
+        };
+        search();
+        grep.OnOtherLine = nullptr;
+        return lines;
+    };
+    for (int done = 0; done < 600;) {
+        std::string bytes = random.File();
+        WriteBytes("r.txt", bytes);
+        std::vector<std::string> expectedTexts = ReaderLines(bytes);
+        for (int k = 0; k < 10; ++k) {
+            try {
+                grep.SetRegExp(random.Pattern());
+            } catch (const ERegExpParser&) {
+                continue;
+            }
+            ++done;
+            Reports reported = Reference("r.txt");
+            std::vector<SeenLine> reference = seen([&] {
+                if (grep.UsesLiteralSearch()) {
+                    grep.GrepLiteral("r.txt");
+                } else {
+                    grep.GrepAutomaton("r.txt");
+                }
+            });
+            grep.SearchBlockSize = random.BlockSize();
+            std::vector<SeenLine> fast = seen([&] { grep.Grep("r.txt"); });
+            ASSERT_EQ(fast, reference) << "file " << Show(bytes) << ", block " << grep.SearchBlockSize;
+            ASSERT_EQ(fast.size(), expectedTexts.size()) << Show(bytes);
+            Reports fastReported;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                ASSERT_EQ(fast[i].LineNo, static_cast<int64_t>(i + 1));
+                ASSERT_EQ(fast[i].Text, expectedTexts[i]);
+                if (fast[i].Reported) fastReported.emplace_back(fast[i].LineNo, fast[i].Text);
+            }
+            ASSERT_EQ(fastReported, reported);
+        }
+    }
+}
+
 // ---- the grep's contract through the fast search ----
 
 TEST_F(FastSearchTest, ProgressHandlersAndCancel) {

@@ -1,0 +1,43 @@
+// TStandardPrinter prints what a line search selects the way grep does: each selected line with
+// its prefixes (file name, line number, ":"), context lines with "-", "--" between groups, only
+// the matches with -o, matches highlighted with --color; a binary input's first selected line
+// becomes "sjgrep: NAME: binary file matches" on standard error (where grep says it) and ends
+// its search.
+#pragma once
+
+#include <string>
+
+#include "cli/SjgrepOptions.h"
+#include "cli/SjgrepOutput.h"
+#include "grep/LineSink.h"
+
+class TLineMatcher;
+
+class TStandardPrinter : public TLineSink {
+  public:
+    // matcher: for -o and colour (null when neither is asked for). All must outlive the printer.
+    TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out, TLineMatcher* matcher);
+
+    // The input searched next, by the name it is shown under.
+    void StartFile(const std::string& name) { Name = name; }
+    bool AnySelected() const { return Selected; }
+
+    bool Begin(bool binary) override;
+    bool Matched(const RE_LineInfo_t& line) override;
+    bool Context(const RE_LineInfo_t& line, TContext where) override;
+    bool ContextBreak() override;
+    void Finish(uint64_t) override {}
+
+  private:
+    void Prefix(int64_t lineNo, char separator);
+    void LineText(const std::string& line);
+
+    const SjgrepOptions& Options;
+    TSjgrepOutput& Out;
+    TLineMatcher* Matcher;
+    const bool PrefixNames;
+    std::string Name;
+    bool Binary = false;
+    bool Selected = false;
+    bool AnyShown = false;  // a line has been printed: a later group gets "--" before it
+};
