@@ -2,6 +2,7 @@
 #include "cli/SjgrepOptions.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,10 +23,14 @@ enum : int {
     OptColor,
     OptBinaryFiles,
     OptLineBuffered,
+    OptInclude,
+    OptExclude,
+    OptExcludeDir,
+    OptEncoding,
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
-const char* const ShortOptions = ":clLvHhqsnNe:f:FEiwxom:A:B:C:aIV";
+const char* const ShortOptions = ":clLvHhqsnNe:f:FEiwxom:A:B:C:aIVrR";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -56,6 +61,12 @@ const option LongOptions[] = {
     {"text", no_argument, nullptr, 'a'},
     {"binary-files", required_argument, nullptr, OptBinaryFiles},
     {"line-buffered", no_argument, nullptr, OptLineBuffered},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"dereference-recursive", no_argument, nullptr, 'R'},
+    {"include", required_argument, nullptr, OptInclude},
+    {"exclude", required_argument, nullptr, OptExclude},
+    {"exclude-dir", required_argument, nullptr, OptExcludeDir},
+    {"encoding", required_argument, nullptr, OptEncoding},
     {"fuzzy", no_argument, nullptr, OptFuzzy},
     {"bytes", no_argument, nullptr, OptBytes},
     {"help", no_argument, nullptr, OptHelp},
@@ -161,6 +172,11 @@ TBinaryFiles BinaryFilesType(const std::string& type) {
     throw ESjgrepUsage("unknown binary-files type", false);
 }
 
+bool IsDirectory(const std::string& name) {
+    struct stat info;
+    return name != "-" && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 const char* const SjgrepUsage = "usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n";
@@ -212,6 +228,16 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             case 'I': options.BinaryFiles = TBinaryFiles::WithoutMatch; break;
             case OptBinaryFiles: options.BinaryFiles = BinaryFilesType(optarg); break;
             case OptLineBuffered: options.LineBuffered = true; break;
+            case 'r': options.Recursive = true; options.FollowLinks = false; break;
+            case 'R': options.Recursive = options.FollowLinks = true; break;
+            case OptInclude: options.FileGlobs.emplace_back(optarg, true); break;
+            case OptExclude: options.FileGlobs.emplace_back(optarg, false); break;
+            case OptExcludeDir: options.ExcludeDirGlobs.emplace_back(optarg); break;
+            case OptEncoding:
+                if (!ParseEncodingChoice(optarg, options.Encoding))
+                    throw ESjgrepUsage("invalid argument '" + std::string(optarg) +
+                                       "' for '--encoding' (auto, cp932 or utf-8)");
+                break;
             case OptFuzzy: options.Fuzzy = true; break;
             case OptBytes: options.Bytes = true; break;
             case OptHelp: options.Help = true; break;
@@ -225,7 +251,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
         options.Patterns.push_back(argv[optind++]);
     }
     options.Files.assign(argv + optind, argv + argc);
-    if (options.Files.empty()) options.Files.push_back("-");
+    if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;
 }
 
@@ -236,7 +262,9 @@ bool PrefixFileNames(const SjgrepOptions& options) {
         case TFileNamePrefix::Never:
             return false;
         default:
-            return options.Files.size() > 1;
+            // As grep: two or more operands, or a tree (-r with a folder or no operand).
+            return options.Files.size() > 1 ||
+                   (options.Recursive && (options.Files.empty() || IsDirectory(options.Files[0])));
     }
 }
 
@@ -283,6 +311,17 @@ std::string SjgrepHelp() {
            "  -I                         pass over binary files\n"
            "      --binary-files=TYPE    binary (the default), text or without-match\n"
            "      --bytes                PATTERN and output in raw CP932 instead of UTF-8\n"
+           " Files:\n"
+           "  -r, --recursive            search the trees of folder operands (none: \".\"),\n"
+           "                             in path order; symbolic links inside are skipped\n"
+           "  -R, --dereference-recursive  the same, following symbolic links\n"
+           "      --include=GLOB         search only files whose base name matches GLOB\n"
+           "      --exclude=GLOB         skip files whose base name matches GLOB\n"
+           "      --exclude-dir=GLOB     skip folders whose base name matches GLOB\n"
+           "      --encoding=ENC         auto (the default), cp932 or utf-8: how files are\n"
+           "                             read; auto takes a file for UTF-8 when its first\n"
+           "                             32 KiB start with a byte order mark or are valid\n"
+           "                             UTF-8 holding a kana or kanji, for CP932 otherwise\n"
            "      --help                 print this help and exit\n"
            "  -V, --version              print the version and exit\n"
            "\n"

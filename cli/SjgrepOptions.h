@@ -5,7 +5,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "grep/InputSniffer.h"
 
 // -l and -L: list the names of the files with / without a selected line instead of lines.
 enum class TListFiles { No, WithSelected, WithoutSelected };
@@ -38,12 +41,19 @@ struct SjgrepOptions {
     TColorWhen Color = TColorWhen::Never;
     TBinaryFiles BinaryFiles = TBinaryFiles::Binary;  // -a, -I, --binary-files
     bool LineBuffered = false;         // --line-buffered: flush after every line
+    bool Recursive = false;            // -r / -R: search the trees of folder operands
+    bool FollowLinks = false;          // -R: also follow symbolic links met inside folders
+    // --include (true) / --exclude (false) GLOBs in order; --exclude-dir GLOBs.
+    std::vector<std::pair<std::string, bool>> FileGlobs;
+    std::vector<std::string> ExcludeDirGlobs;
+    TEncodingChoice Encoding = TEncodingChoice::Auto;  // --encoding
     bool Help = false;
     bool Version = false;
     // The patterns as given (UTF-8, or CP932 with --bytes): those of -e and -f in order, or
     // the first operand when there is neither. A line is selected when any of them matches.
     std::vector<std::string> Patterns;
-    std::vector<std::string> Files;  // never empty: "-" (standard input) when none is given
+    // "-" (standard input) when none is given; empty with -r and none given (the tree of ".").
+    std::vector<std::string> Files;
 };
 
 // A command line sjgrep cannot run; the message says what is wrong, in grep's words.

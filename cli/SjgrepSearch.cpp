@@ -3,6 +3,7 @@
 
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
+#include "grep/InputSniffer.h"
 #include "grep/SearchInput.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -73,6 +74,13 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         TSearchInput input(operand);
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         if (operand == "-" || !FileExists(operand)) input.BeforeRead = [this] { Out.Flush(); };
+        if (SniffInput(input.Head(), Options.Encoding).Utf8)
+            input.DecodeUtf8(static_cast<size_t>(Options.Before) + 1);
+        Lines.SetInput(&input);
+        struct TForget {
+            TStandardPrinter& Lines;
+            ~TForget() { Lines.SetInput(nullptr); }
+        } forget{Lines};
         Searcher.Search(input, printer);
     } catch (const Exception& e) {
         Failed = true;

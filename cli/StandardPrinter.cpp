@@ -2,6 +2,8 @@
 #include "cli/StandardPrinter.h"
 
 #include "grep/LineMatcher.h"
+#include "grep/SearchInput.h"
+#include "grep/Utf8Decoder.h"
 
 TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out,
                                    TLineMatcher* matcher)
@@ -25,20 +27,49 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     }
 }
 
-// The line, its matches highlighted when colour is on.
-void TStandardPrinter::LineText(const std::string& line) {
-    if (Matcher == nullptr || !Out.Colors().On) {
-        Out.Text(line);
+// The line, its matches highlighted when asked and colour is on. For a UTF-8 input the line's
+// own bytes are printed and the matches found in the decoded line are mapped onto them.
+void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
+    const std::optional<std::string_view> original =
+        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
+    const bool ownBytes = original.has_value();
+    const std::string_view text = ownBytes ? *original : std::string_view(line.Line);
+    auto place = [&](size_t decoded) {
+        return ownBytes ? Utf8OffsetOfDecoded(text, line.Line, decoded) : decoded;
+    };
+    static const std::string plain;
+    auto piece = [&](std::string_view part, const std::string* sgr) {
+        Out.Colored(sgr != nullptr ? *sgr : plain, part, ownBytes);
+    };
+    if (!highlight || Matcher == nullptr || !Out.Colors().On) {
+        piece(text, nullptr);
         return;
     }
     size_t at = 0;
-    std::string_view text = line;
-    for (const TMatchSpan& span : Matcher->Spans(line)) {
-        Out.Text(text.substr(at, span.Begin - at));
-        Out.Colored(Out.Colors().Match, text.substr(span.Begin, span.End - span.Begin));
-        at = span.End;
+    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+        const size_t begin = place(span.Begin), end = place(span.End);
+        piece(text.substr(at, begin - at), nullptr);
+        piece(text.substr(begin, end - begin), &Out.Colors().Match);
+        at = end;
     }
-    Out.Text(text.substr(at));
+    piece(text.substr(at), nullptr);
+}
+
+// -o: each match on a line of its own.
+void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
+    const std::optional<std::string_view> original =
+        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
+    const std::string_view text = original ? *original : std::string_view(line.Line);
+    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+        size_t begin = span.Begin, end = span.End;
+        if (original) {
+            begin = Utf8OffsetOfDecoded(text, line.Line, begin);
+            end = Utf8OffsetOfDecoded(text, line.Line, end);
+        }
+        Prefix(line.LineNo, ':');
+        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), original.has_value());
+        Out.EndLine();
+    }
 }
 
 bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
@@ -52,16 +83,11 @@ bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
     AnyShown = true;
     if (Options.OnlyMatching) {
         if (Options.Invert || Matcher == nullptr) return true;  // an inverted line holds no match
-        std::string_view text = line.Line;
-        for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
-            Prefix(line.LineNo, ':');
-            Out.Colored(Out.Colors().Match, text.substr(span.Begin, span.End - span.Begin));
-            Out.EndLine();
-        }
+        OnlyMatches(line);
         return true;
     }
     Prefix(line.LineNo, ':');
-    LineText(line.Line);
+    LineText(line, true);
     Out.EndLine();
     return true;
 }
@@ -72,11 +98,7 @@ bool TStandardPrinter::Context(const RE_LineInfo_t& line, TContext) {
     Prefix(line.LineNo, '-');
     // With -v the context lines are the ones that match (grep highlights them then, but not
     // the lines after the last one -m lets select).
-    if (Options.Invert) {
-        LineText(line.Line);
-    } else {
-        Out.Text(line.Line);
-    }
+    LineText(line, Options.Invert);
     Out.EndLine();
     return true;
 }

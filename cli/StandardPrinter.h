@@ -12,6 +12,7 @@
 #include "grep/LineSink.h"
 
 class TLineMatcher;
+class TSearchInput;
 
 class TStandardPrinter : public TLineSink {
   public:
@@ -20,6 +21,9 @@ class TStandardPrinter : public TLineSink {
 
     // The input searched next, by the name it is shown under.
     void StartFile(const std::string& name) { Name = name; }
+    // The input being searched, or null: a line of an input decoded from UTF-8 prints as its
+    // own bytes are (the terminal's UTF-8, or with --bytes the bytes themselves).
+    void SetInput(const TSearchInput* input) { Input = input; }
     bool AnySelected() const { return Selected; }
 
     bool Begin(bool binary) override;
@@ -30,11 +34,13 @@ class TStandardPrinter : public TLineSink {
 
   private:
     void Prefix(int64_t lineNo, char separator);
-    void LineText(const std::string& line);
+    void LineText(const RE_LineInfo_t& line, bool highlight);
+    void OnlyMatches(const RE_LineInfo_t& line);
 
     const SjgrepOptions& Options;
     TSjgrepOutput& Out;
     TLineMatcher* Matcher;
+    const TSearchInput* Input = nullptr;
     const bool PrefixNames;
     std::string Name;
     bool Binary = false;

@@ -6,10 +6,13 @@
 // The pattern arrives as UTF-8 and lines print as UTF-8; with --bytes both are raw CP932.
 // --fuzzy expands the pattern through the built-in fuzzy character dictionary. The other
 // options have their usual grep meaning (SjgrepOptions.h); with no FILE, or for FILE "-",
-// standard input is read. Exit 0 when a line was selected, 1 when none, 2 on any error (the
-// other files are still searched when one cannot be opened).
+// standard input is read; -r / -R search folder trees (FileWalker.h), --encoding tells how
+// files are read (each one is classified as CP932 or UTF-8 by default, InputSniffer.h).
+// Exit 0 when a line was selected, 1 when none, 2 on any error (the other files are still
+// searched when one cannot be opened).
 #include <string>
 
+#include "cli/FileWalker.h"
 #include "cli/SjgrepOptions.h"
 #include "cli/SjgrepPattern.h"
 #include "cli/SjgrepSearch.h"
@@ -71,12 +74,21 @@ int Main(int argc, char** argv) {
     if (!SetPattern(grep, options)) return ExitError;
 
     TSjgrepSearch search(grep, options);
-    for (const std::string& file : options.Files) {
-        search.SearchFile(file);
-        if (search.Done()) break;
-    }
+    TFileWalker walker({options.Recursive, options.FollowLinks, options.FileGlobs,
+                        options.ExcludeDirGlobs},
+                       [&](const std::string& text) {
+                           if (options.NoMessages) return;
+                           search.Flush();
+                           WriteErr("sjgrep: " + text + "\n");
+                       });
+    walker.Walk(options.Files, [&](const std::string& file) {
+        if (!search.Done()) search.SearchFile(file);
+    });
     search.Flush();
-    return search.ExitStatus();
+    const int status = search.ExitStatus();
+    // A folder that could not be read is an error, unless -q has its answer.
+    if (walker.HadError() && !(options.Quiet && status == ExitOk)) return ExitError;
+    return status;
 }
 
 int main(int argc, char** argv) {

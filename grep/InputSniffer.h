@@ -6,8 +6,9 @@
 // Encoding, with --encoding=auto: UTF-8 when the block starts with the UTF-8 byte order mark, or
 // when it is valid UTF-8 by the conversion's rule (TUtf8Detector) and holds at least one three-
 // or four-byte sequence (a kana or a kanji), a sequence cut off by the block's end counting as
-// valid; CP932 otherwise. At most SniffBytes are looked at: the first read of a regular file
-// gives that many when the file has them, a pipe gives what its writer has written so far.
+// valid; CP932 otherwise. The block is the search input's head (SearchInput.h), one read of at
+// most SniffBytes (32 KiB): a regular file gives that many when it has them, a pipe what its
+// writer has written so far.
 // --encoding=cp932 and --encoding=utf-8 force the answer. Tested in tests/utf8_input_test.cpp.
 #pragma once
 
@@ -22,7 +23,7 @@ struct TInputKind {
     bool Utf8 = false;
 };
 
-inline constexpr size_t SniffBytes = 64 * 1024;
+inline constexpr size_t SniffBytes = 32 * 1024;  // TSearchInput::HeadSize
 
 TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice);
 

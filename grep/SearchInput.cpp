@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "grep/TxtFile.h"
+#include "grep/Utf8Source.h"
 #include "platform/Files.h"
 
 TSearchInput::TSearchInput(const std::string& fileName)
@@ -23,6 +24,26 @@ std::string_view TSearchInput::Head() {
 }
 
 size_t TSearchInput::BlockRead(void* buffer, size_t count) {
+    if (Utf8) return Utf8->Read(static_cast<char*>(buffer), count);
+    return RawRead(buffer, count);
+}
+
+void TSearchInput::DecodeUtf8(size_t keepLines) {
+    Head();
+    std::string head = std::move(HeadBytes);
+    HeadBytes.clear();
+    HeadTaken = 0;
+    Utf8 = std::make_unique<TUtf8Source>(
+        [this](char* buffer, size_t count) { return RawRead(buffer, count); }, std::move(head),
+        keepLines);
+}
+
+std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const {
+    if (!Utf8 || lineNo < 1) return std::nullopt;
+    return Utf8->OriginalLine(static_cast<uint64_t>(lineNo));
+}
+
+size_t TSearchInput::RawRead(void* buffer, size_t count) {
     if (HeadTaken < HeadBytes.size()) {
         size_t n = std::min(count, HeadBytes.size() - HeadTaken);
         std::memcpy(buffer, HeadBytes.data() + HeadTaken, n);

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 class TByteFile;
+class TUtf8Source;
 
 class TSearchInput {
   public:
@@ -41,13 +43,25 @@ class TSearchInput {
     // Closes the input now; raises EInOutError when the close fails.
     void Close();
 
+    // From now on BlockRead hands out the input decoded from UTF-8 to CP932 (Utf8Source.h),
+    // keeping the input's own bytes of the lines that may still be reported, and at least
+    // keepLines lines behind the one being read. Call after Head and before the first BlockRead.
+    void DecodeUtf8(size_t keepLines);
+    bool DecodesUtf8() const { return Utf8 != nullptr; }
+    // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
+    // no longer kept, and always for an input read as it is).
+    std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
+
   private:
+    size_t RawRead(void* buffer, size_t count);
+
     std::string FileName;
     std::unique_ptr<TByteFile> File;
     std::string HeadBytes;
     size_t HeadTaken = 0;  // of HeadBytes, the bytes BlockRead has handed out
     bool HeadRead = false;
     bool EndSeen = false;  // a read returned nothing: the input has ended
+    std::unique_ptr<TUtf8Source> Utf8;
 };
 
 // Whether an input whose first bytes are these is binary rather than text: a NUL among them.
