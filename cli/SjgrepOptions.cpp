@@ -187,6 +187,7 @@ const char* const SjgrepTryHelp =
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
     bool patternsGiven = false;
+    long long after = -1, before = -1, context = 0;  // -1: not given
     optind = 0;  // start afresh: getopt_long keeps its place in globals
     opterr = 0;  // the messages are ours
     int code;
@@ -220,9 +221,9 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 if (!ReadCount(optarg, options.MaxCount))
                     throw ESjgrepUsage("invalid max count", false);
                 break;
-            case 'A': options.After = ContextLength(optarg); break;
-            case 'B': options.Before = ContextLength(optarg); break;
-            case 'C': options.After = options.Before = ContextLength(optarg); break;
+            case 'A': after = ContextLength(optarg); break;
+            case 'B': before = ContextLength(optarg); break;
+            case 'C': context = ContextLength(optarg); break;
             case OptColor: options.Color = ColorWhen(optarg); break;
             case 'a': options.BinaryFiles = TBinaryFiles::Text; break;
             case 'I': options.BinaryFiles = TBinaryFiles::WithoutMatch; break;
@@ -245,6 +246,9 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             default: Rejected(code, argc, argv);
         }
     }
+    // As grep: -C gives the length only where -A or -B does not, whatever their order.
+    options.After = after >= 0 ? after : context;
+    options.Before = before >= 0 ? before : context;
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage("no PATTERN given");

@@ -29,10 +29,10 @@ size_t TSearchInput::BlockRead(void* buffer, size_t count) {
 }
 
 void TSearchInput::DecodeUtf8(size_t keepLines) {
-    Head();
-    std::string head = std::move(HeadBytes);
-    HeadBytes.clear();
-    HeadTaken = 0;
+    // The decoder takes the head; it stays here for Head (the binary decision), passed over by
+    // the raw reads.
+    std::string head(Head());
+    HeadTaken = HeadBytes.size();
     Utf8 = std::make_unique<TUtf8Source>(
         [this](char* buffer, size_t count) { return RawRead(buffer, count); }, std::move(head),
         keepLines);
