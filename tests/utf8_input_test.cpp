@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "grep/InputSniffer.h"
 #include "grep/Utf8Decoder.h"
 #include "grep/Utf8Source.h"
 #include "platform/Cp932.h"
+#include "tests/CliRunner.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -143,6 +146,57 @@ TEST(InputSnifferTest, BinaryAndEncoding) {
     std::string late(SniffBytes, 'a');
     late += '\0';
     EXPECT_FALSE(SniffInput(late, TEncodingChoice::Auto).Binary) << "only the first block counts";
+}
+
+}  // namespace
+
+namespace {
+
+// A tree of CP932 and UTF-8 files (one with a mark, one with a character CP932 cannot hold)
+// through the built sjgrep.
+class MixedTreeTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        std::filesystem::create_directories("tree/sub");
+        WriteBytes("tree/a.txt", Utf8ToCp932("予定\n会議 ＡＢ\n"));
+        WriteBytes("tree/sub/b.txt", "\xEF\xBB\xBF会議 ab 😀\r\nother\r\n");
+        WriteBytes("tree/sub/c.txt", "x\nかいぎ カイギ 会議室\n");
+    }
+    static CliResult Sjgrep(const std::vector<std::string>& args) {
+        return RunTool("cli/sjgrep", args, true);
+    }
+};
+
+TEST_F(MixedTreeTest, EveryFileFoundAndPrintedAsItIs) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Out;
+    };
+    const std::string sjisMeeting = Utf8ToCp932("会議");
+    const std::vector<Case> cases = {
+        {"-r finds both encodings", {"-r", "会議", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\ntree/sub/c.txt:2:かいぎ カイギ 会議室\n"},
+        {"a character CP932 cannot hold matches .", {"-r", "ab .$", "tree"},
+         "tree/sub/b.txt:1:会議 ab 😀\n"},
+        {"-o maps matches back", {"-r", "-o", "議 [^ ]+", "tree"},
+         "tree/a.txt:2:議 ＡＢ\ntree/sub/b.txt:1:議 ab\n"},
+        {"--fuzzy", {"-r", "--fuzzy", "ab", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\n"},
+        {"--fuzzy kana", {"-r", "-c", "--fuzzy", "かいぎ カイギ", "tree"},
+         "tree/a.txt:0\ntree/sub/b.txt:0\ntree/sub/c.txt:1\n"},
+        {"--bytes prints each file's own bytes", {"-r", "--bytes", sjisMeeting, "tree"},
+         "tree/a.txt:2:" + Utf8ToCp932("会議 ＡＢ") + "\ntree/sub/b.txt:1:会議 ab 😀\n" +
+             "tree/sub/c.txt:2:かいぎ カイギ 会議室\n"},
+        {"--encoding=cp932 reads UTF-8 as CP932", {"-r", "--encoding=cp932", "会議", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = Sjgrep(c.Args);
+        EXPECT_EQ(result.Out, c.Out) << c.Name;
+        EXPECT_EQ(result.Exit, 0) << c.Name;
+    }
 }
 
 }  // namespace
