@@ -1,6 +1,8 @@
 // Printing selected and context lines.
 #include "cli/StandardPrinter.h"
 
+#include <charconv>
+
 #include "grep/LineMatcher.h"
 
 TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out,
@@ -14,7 +16,20 @@ bool TStandardPrinter::Begin(bool binary) {
 
 void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     const TSjgrepColors& colors = Out.Colors();
-    const std::string sep(1, separator);
+    const std::string_view sep(&separator, 1);
+    if (!colors.On) {  // the common case, straight into the buffer
+        if (PrefixNames) {
+            Out.Raw(Name);
+            Out.Raw(sep);
+        }
+        if (Options.LineNumbers) {
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, lineNo).ptr;
+            Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+            Out.Raw(sep);
+        }
+        return;
+    }
     if (PrefixNames) {
         Out.Colored(colors.FileName, Name, true);
         Out.Colored(colors.Separator, sep);
