@@ -9,8 +9,13 @@ TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& 
                                    TLineMatcher* matcher)
     : Options(options), Out(out), Matcher(matcher), PrefixNames(PrefixFileNames(options)) {}
 
-bool TStandardPrinter::Begin(bool binary) {
-    Binary = binary;
+bool TStandardPrinter::Begin() {
+    Binary = false;
+    return true;
+}
+
+bool TStandardPrinter::BinaryData() {
+    Binary = true;
     return true;
 }
 
