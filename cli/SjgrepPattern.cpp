@@ -94,7 +94,9 @@ std::string SjgrepPattern(const SjgrepOptions& options) {
     for (const std::string& given : options.Patterns) {
         std::string pattern = options.Bytes ? given : Utf8ToCp932(given);
         if (options.FixedStrings) pattern = EscapeForPattern(pattern);
-        if (options.IgnoreCase) pattern = IgnoreCasePattern(pattern);
+        // --fuzzy matches every letter in both cases and widths already; a class made by -i
+        // would keep the dictionary from expanding the letter.
+        if (options.IgnoreCase && !options.Fuzzy) pattern = IgnoreCasePattern(pattern);
         parts.push_back(pattern);
     }
     // An empty pattern can select no line (a match needs a character), so it adds nothing

@@ -1,6 +1,8 @@
 // Printing selected and context lines.
 #include "cli/StandardPrinter.h"
 
+#include <charconv>
+
 #include "grep/LineMatcher.h"
 #include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
@@ -9,14 +11,32 @@ TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& 
                                    TLineMatcher* matcher)
     : Options(options), Out(out), Matcher(matcher), PrefixNames(PrefixFileNames(options)) {}
 
-bool TStandardPrinter::Begin(bool binary) {
-    Binary = binary;
+bool TStandardPrinter::Begin() {
+    Binary = false;
+    return true;
+}
+
+bool TStandardPrinter::BinaryData() {
+    Binary = true;
     return true;
 }
 
 void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     const TSjgrepColors& colors = Out.Colors();
-    const std::string sep(1, separator);
+    const std::string_view sep(&separator, 1);
+    if (!colors.On) {  // the common case, straight into the buffer
+        if (PrefixNames) {
+            Out.Raw(Name);
+            Out.Raw(sep);
+        }
+        if (Options.LineNumbers) {
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, lineNo).ptr;
+            Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+            Out.Raw(sep);
+        }
+        return;
+    }
     if (PrefixNames) {
         Out.Colored(colors.FileName, Name, true);
         Out.Colored(colors.Separator, sep);

@@ -26,7 +26,8 @@ class TStandardPrinter : public TLineSink {
     void SetInput(const TSearchInput* input) { Input = input; }
     bool AnySelected() const { return Selected; }
 
-    bool Begin(bool binary) override;
+    bool Begin() override;
+    bool BinaryData() override;
     bool Matched(const RE_LineInfo_t& line) override;
     bool Context(const RE_LineInfo_t& line, TContext where) override;
     bool ContextBreak() override;

@@ -16,7 +16,8 @@ class TSummaryPrinter : public TLineSink {
     void StartFile(const std::string& name) { Name = name; }
     bool AnySelected() const { return Selected; }
 
-    bool Begin(bool) override { return true; }
+    bool Begin() override { return true; }
+    bool BinaryData() override { return true; }  // counted and listed as any file
     bool Matched(const RE_LineInfo_t& line) override;
     bool Context(const RE_LineInfo_t&, TContext) override { return true; }
     bool ContextBreak() override { return true; }

@@ -30,7 +30,7 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         return;
     }
     const bool tellBinary = binary && Options.BinaryInputs == TLineSearchOptions::TBinary::Binary;
-    if (!sink.Begin(tellBinary)) {
+    if (!sink.Begin() || (tellBinary && !sink.BinaryData())) {
         sink.Finish(0);
         return;
     }

@@ -15,8 +15,10 @@ class TLineSink {
 
     virtual ~TLineSink() = default;
 
-    // The input's search starts; binary when its first block looks binary.
-    virtual bool Begin(bool binary) = 0;
+    // The input's search starts.
+    virtual bool Begin() = 0;
+    // The input is binary (its first block says so): told once, before its first line.
+    virtual bool BinaryData() = 0;
     // A selected line (one that holds a match, or with -v one that holds none).
     virtual bool Matched(const RE_LineInfo_t& line) = 0;
     // A line shown for context before or after a selected one.
