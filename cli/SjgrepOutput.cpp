@@ -75,6 +75,11 @@ void TSjgrepOutput::EndLine() {
 }
 
 void TSjgrepOutput::Flush() {
+    if (Capture != nullptr) {
+        if (!Out.empty()) Capture->emplace_back(false, std::move(Out));
+        Out.clear();
+        return;
+    }
     WriteOut(Out);
     Out.clear();
     FlushOut();
@@ -82,5 +87,9 @@ void TSjgrepOutput::Flush() {
 
 void TSjgrepOutput::Message(const std::string& text) {
     Flush();
+    if (Capture != nullptr) {
+        Capture->emplace_back(true, text);
+        return;
+    }
     WriteErr(text);
 }

@@ -5,6 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+// Output held back instead of written: pieces of standard output (false) and standard error
+// (true) in the order they were made, for a worker whose file is printed later in its turn.
+using TCapturedOutput = std::vector<std::pair<bool, std::string>>;
 
 // The SGR sequences of the highlighted parts, from GREP_COLORS (ms or mt, fn, ln, se) over
 // grep's defaults. Empty when colour is off.
@@ -39,9 +45,13 @@ class TSjgrepOutput {
 
     const TSjgrepColors& Colors() const { return Palette; }
 
+    // From now on Flush and Message append to capture instead of writing (null: write again).
+    void CaptureTo(TCapturedOutput* capture) { Capture = capture; }
+
   private:
     const bool Bytes;
     const bool LineBuffered;
     const TSjgrepColors Palette;
     std::string Out;
+    TCapturedOutput* Capture = nullptr;
 };

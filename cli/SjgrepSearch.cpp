@@ -84,10 +84,8 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         Searcher.Search(input, printer);
     } catch (const Exception& e) {
         Failed = true;
-        if (!Options.NoMessages) {
-            Out.Flush();  // keep the output and the message in order on a terminal
-            WriteErr("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
-        }
+        // After what the output holds, to keep both in order on a terminal.
+        if (!Options.NoMessages) Out.Message("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
     }
 }
 

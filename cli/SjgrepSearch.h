@@ -37,6 +37,8 @@ class TSjgrepSearch {
 
     // Writes what is still buffered to standard output.
     void Flush() { Out.Flush(); }
+    // Holds the output back in capture from now on (null: write it again); see SjgrepOutput.h.
+    void CaptureTo(TCapturedOutput* capture) { Out.CaptureTo(capture); }
 
   private:
     bool AnySelected() const;

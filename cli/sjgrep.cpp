@@ -11,8 +11,11 @@
 // Exit 0 when a line was selected, 1 when none, 2 on any error (the other files are still
 // searched when one cannot be opened).
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cli/FileWalker.h"
+#include "cli/SearchWorkers.h"
 #include "cli/SjgrepOptions.h"
 #include "cli/SjgrepPattern.h"
 #include "cli/SjgrepSearch.h"
@@ -52,6 +55,23 @@ bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
     return false;
 }
 
+// The items one after another on this thread; returns the exit status.
+int SearchInOrder(TGrep& grep, const SjgrepOptions& options, const std::vector<TWalkItem>& items) {
+    TSjgrepSearch search(grep, options);
+    for (const TWalkItem& item : items) {
+        if (item.IsMessage) {
+            if (options.NoMessages) continue;
+            search.Flush();
+            WriteErr("sjgrep: " + item.Name + "\n");
+        } else {
+            search.SearchFile(item.Name);
+            if (search.Done()) break;
+        }
+    }
+    search.Flush();
+    return search.ExitStatus();
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -73,19 +93,30 @@ int Main(int argc, char** argv) {
     TGrep grep(nullptr);
     if (!SetPattern(grep, options)) return ExitError;
 
-    TSjgrepSearch search(grep, options);
+    std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
     TFileWalker walker({options.Recursive, options.FollowLinks, options.FileGlobs,
                         options.ExcludeDirGlobs},
-                       [&](const std::string& text) {
-                           if (options.NoMessages) return;
-                           search.Flush();
-                           WriteErr("sjgrep: " + text + "\n");
-                       });
-    walker.Walk(options.Files, [&](const std::string& file) {
-        if (!search.Done()) search.SearchFile(file);
-    });
-    search.Flush();
-    const int status = search.ExitStatus();
+                       [&](const std::string& text) { items.push_back({text, true}); });
+    int status;
+    if (options.Recursive) {
+        // A tree is listed first, so that its files can be searched on every core.
+        walker.Walk(options.Files, [&](const std::string& file) { items.push_back({file}); });
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (cores > 1 && WorkersFit(options, items)) {
+            status = SearchWithWorkers(
+                options, items, [&](TGrep& worker) { SetPattern(worker, options); }, cores);
+        } else {
+            status = SearchInOrder(grep, options, items);
+        }
+    } else {
+        TSjgrepSearch search(grep, options);
+        for (const std::string& file : options.Files) {
+            search.SearchFile(file);
+            if (search.Done()) break;
+        }
+        search.Flush();
+        status = search.ExitStatus();
+    }
     // A folder that could not be read is an error, unless -q has its answer.
     if (walker.HadError() && !(options.Quiet && status == ExitOk)) return ExitError;
     return status;
