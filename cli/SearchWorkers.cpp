@@ -1,7 +1,8 @@
 // Parallel search of a file list with output in list order (see SearchWorkers.h).
 #include "cli/SearchWorkers.h"
 
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -15,9 +16,12 @@ constexpr size_t Window = 64;  // files a worker may run ahead of the output
 
 struct TSlot {
     TCapturedOutput Output;
-    bool Done = false;
+    std::atomic<bool> Done = false;
 };
 
+// Every thread, the calling one too, takes the next file, searches it into its slot and then
+// writes out what is ready: the slots done from the first unwritten one on, by whichever thread
+// holds the writer's lock (the others go on searching, so no thread waits for another).
 class TWorkers {
   public:
     TWorkers(const SjgrepOptions& options, const std::vector<TWalkItem>& items,
@@ -26,9 +30,11 @@ class TWorkers {
 
     int Run(unsigned count) {
         std::vector<std::thread> threads;
-        for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });
-        WriteInOrder();
+        for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { Work(); });
+        Work();
         for (std::thread& thread : threads) thread.join();
+        WriteReady();
+        FlushOut();
         return Status();
     }
 
@@ -37,13 +43,11 @@ class TWorkers {
         TGrep grep(nullptr);
         SetPattern(grep);
         TSjgrepSearch search(grep, Options);
-        while (true) {
-            size_t index;
-            {
-                std::unique_lock lock(Mutex);
-                Changed.wait(lock, [&] { return Next >= Items.size() || Next < Written + Window; });
-                if (Next >= Items.size()) break;
-                index = Next++;
+        for (size_t index = Next++; index < Items.size(); index = Next++) {
+            // Far ahead of the output (a big file holds it up): let it catch up first.
+            while (index >= Written + Window) {
+                WriteReady();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             TSlot& slot = Slots[index];
             const TWalkItem& item = Items[index];
@@ -55,38 +59,40 @@ class TWorkers {
                 search.Flush();
                 search.CaptureTo(nullptr);
             }
-            std::lock_guard lock(Mutex);
             slot.Done = true;
-            Changed.notify_all();
+            WriteReady();
         }
-        std::lock_guard lock(Mutex);
+        std::lock_guard lock(StatusMutex);
         Statuses.push_back(search.ExitStatus());
     }
 
-    void WriteInOrder() {
-        for (size_t index = 0; index < Slots.size(); ++index) {
-            TSlot& slot = Slots[index];
-            {
-                std::unique_lock lock(Mutex);
-                Changed.wait(lock, [&] { return slot.Done; });
+    // Writes the done slots from the first unwritten one on, unless another thread is at it. A
+    // slot that becomes done while the writer holds the lock is seen by its check after
+    // unlocking, so none is left behind.
+    void WriteReady() {
+        while (Written < Slots.size() && Slots[Written].Done) {
+            if (!Writer.try_lock()) return;
+            while (Written < Slots.size() && Slots[Written].Done) {
+                Write(Slots[Written]);
+                ++Written;
             }
-            for (const auto& [toErr, bytes] : slot.Output) {
-                if (toErr) {
-                    FlushOut();
-                    WriteErr(bytes);
-                } else {
-                    WriteOut(bytes);
-                }
-            }
-            TCapturedOutput().swap(slot.Output);
-            std::lock_guard lock(Mutex);
-            Written = index + 1;
-            Changed.notify_all();
+            Writer.unlock();
         }
-        FlushOut();
     }
 
-    // The workers' statuses combined as one search's would be.
+    static void Write(TSlot& slot) {
+        for (const auto& [toErr, bytes] : slot.Output) {
+            if (toErr) {
+                FlushOut();
+                WriteErr(bytes);
+            } else {
+                WriteOut(bytes);
+            }
+        }
+        TCapturedOutput().swap(slot.Output);
+    }
+
+    // The threads' statuses combined as one search's would be.
     int Status() const {
         bool anyFailed = false, anySelected = false;
         for (int status : Statuses) {
@@ -100,10 +106,10 @@ class TWorkers {
     const std::vector<TWalkItem>& Items;
     const std::function<void(TGrep&)>& SetPattern;
     std::vector<TSlot> Slots;
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    size_t Next = 0;     // the next item a worker takes
-    size_t Written = 0;  // the items whose output has been written
+    std::atomic<size_t> Next = 0;     // the next item a thread takes
+    std::atomic<size_t> Written = 0;  // the items whose output has been written
+    std::mutex Writer;
+    std::mutex StatusMutex;
     std::vector<int> Statuses;
 };
 

@@ -2,10 +2,10 @@
 //
 // Each worker has its own grep (its own copy of the compiled pattern, so its own lazily grown
 // automaton and search plan: nothing mutable is shared between threads), its own searcher and
-// printers, and holds each file's output back (TCapturedOutput). The calling thread writes the
-// files' outputs in the order of the list, each as soon as it and all before it are done.
-// Workers run at most Window files ahead of the output, so memory stays bounded by the
-// outputs of that many files.
+// printers, and holds each file's output back (TCapturedOutput); the calling thread is one of
+// them. A file's output is written as soon as it and all before it in the list are done, by
+// the worker that finds it so. Workers run at most Window files ahead of the output, so memory
+// stays bounded by the outputs of that many files.
 //
 // Used for -r / -R with two or more files when nothing ties one file's output to another's:
 // not with context lines (the "--" between groups runs across files), -q (the first selected
