@@ -28,6 +28,7 @@ class TCp932Table {
         iconv_close(cd);
     }
     uint16_t operator[](uint32_t cp) const { return cp < Codes.size() ? Codes[cp] : 0; }
+    const uint16_t* Data() const { return Codes.data(); }
 
   private:
     static uint16_t Convert(iconv_t cd, uint32_t cp) {
@@ -73,7 +74,7 @@ void AppendUnmappable(std::string& out) {
     out += static_cast<char>(Utf8UnmappableTrail);
 }
 
-uint32_t CodePointOf(const unsigned char* p, size_t length) {
+inline uint32_t CodePointOf(const unsigned char* p, size_t length) {
     switch (length) {
         case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
         case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
@@ -172,12 +173,18 @@ void TUtf8Decoder::EmitChar(const unsigned char* p, size_t length, std::string& 
     Seen += length;
 }
 
+TUtf8Decoder::TUtf8Decoder() : Codes(Cp932Table().Data()) {}
+
+// The hot loop: ASCII runs copied eight bytes at a time, other characters through the table,
+// written straight into out (sized for the worst case, two bytes per byte, then cut back).
 void TUtf8Decoder::DecodeFrom(std::string_view bytes, bool atEnd, std::string& out, size_t& used) {
     const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
+    const size_t start = out.size();
+    out.resize(start + 2 * size);
+    char* o = out.data() + start;
     size_t i = 0;
     while (i < size) {
-        // ASCII runs, eight bytes at a time.
         size_t run = i;
         uint64_t word;
         while (run + 8 <= size && (std::memcpy(&word, base + run, 8),
@@ -185,19 +192,47 @@ void TUtf8Decoder::DecodeFrom(std::string_view bytes, bool atEnd, std::string& o
             run += 8;
         while (run < size && base[run] < 0x80) ++run;
         if (run > i) {
-            out.append(reinterpret_cast<const char*>(base + i), run - i);
+            std::memcpy(o, base + i, run - i);
+            o += run - i;
             Seen += run - i;
             i = run;
             continue;
         }
-        size_t length = Utf8CharLength(bytes.substr(i));
-        if (length == 0) {
-            if (!atEnd) break;  // wait for the rest of the sequence
-            length = 1;
+        // The common case first: a kana or kanji, three bytes (E1..EC, EE, EF lead any two
+        // continuation bytes; E0 and ED restrict the first, so they take the general way).
+        const unsigned char b = base[i];
+        size_t length;
+        if (i + 2 < size && ((b >= 0xE1 && b <= 0xEC) || (b >= 0xEE && b <= 0xEF)) &&
+            (base[i + 1] & 0xC0) == 0x80 && (base[i + 2] & 0xC0) == 0x80) {
+            length = 3;
+        } else {
+            length = Utf8CharLength(bytes.substr(i));
+            if (length == 0) {
+                if (!atEnd) break;  // wait for the rest of the sequence
+                length = 1;
+            }
         }
-        EmitChar(base + i, length, out);
+        uint16_t code = 0;
+        bool dropped = false;
+        if (length > 1) {
+            const uint32_t cp = CodePointOf(base + i, length);
+            dropped = cp == 0xFEFF && Seen == 0;  // the byte order mark
+            if (cp < 0x10000) code = Codes[cp];
+        }
+        if (dropped) {
+        } else if (code == 0) {
+            *o++ = static_cast<char>(Utf8UnmappableLead);
+            *o++ = static_cast<char>(Utf8UnmappableTrail);
+        } else if (code < 0x100) {
+            *o++ = static_cast<char>(code);
+        } else {
+            *o++ = static_cast<char>(code >> 8);
+            *o++ = static_cast<char>(code & 0xFF);
+        }
+        Seen += length;
         i += length;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     used = i;
 }
 

@@ -31,6 +31,8 @@ void AppendCodePointAsCp932(std::string& out, uint32_t codePoint);
 
 class TUtf8Decoder {
   public:
+    TUtf8Decoder();
+
     // Decodes the next bytes of the file and appends the CP932 text to out. A sequence cut off at
     // the end of bytes waits for the next call; atEnd says no bytes follow, and then a pending
     // beginning becomes one unmappable code per byte.
@@ -40,7 +42,8 @@ class TUtf8Decoder {
     void DecodeFrom(std::string_view bytes, bool atEnd, std::string& out, size_t& used);
     void EmitChar(const unsigned char* p, size_t length, std::string& out);
 
-    uint64_t Seen = 0;     // bytes fed so far, for the byte order mark
+    const uint16_t* Codes;  // code point -> CP932 below U+10000 (0: none)
+    uint64_t Seen = 0;      // bytes fed so far, for the byte order mark
     std::string Pending;   // the cut-off beginning of a sequence, at most three bytes
 };
 

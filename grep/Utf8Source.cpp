@@ -49,26 +49,42 @@ void TUtf8Source::ReadOnce(std::string& raw, size_t count) {
 }
 
 // Decodes raw line piece by line piece, so that each line's decoded start is known.
+// Decodes raw line piece by line piece, so that each line's decoded start is known.
 void TUtf8Source::Take(std::string_view raw, bool atEnd) {
     const size_t keptBase = Kept.size();
     Kept.append(raw);
+    const char* const data = raw.data();
+    const size_t size = raw.size();
     size_t pieceStart = 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (AfterCr) {
-            AfterCr = false;
-            if (c == '\n') {  // CR LF: the line after it starts one byte later
-                Lines.back().RawStart += 1;
-                continue;
+    size_t i = 0;
+    if (AfterCr && size > 0) {
+        AfterCr = false;
+        if (data[0] == '\n') {  // CR LF across reads: the line after it starts one byte later
+            Lines.back().RawStart += 1;
+            i = 1;
+        }
+    }
+    // Line ends are found with memchr; a CR is rare, so where the next one is is kept.
+    const char* nextCr = static_cast<const char*>(std::memchr(data + i, '\r', size - i));
+    while (i < size) {
+        const char* lf = static_cast<const char*>(std::memchr(data + i, '\n', size - i));
+        if (nextCr != nullptr && nextCr < data + i)
+            nextCr = static_cast<const char*>(std::memchr(data + i, '\r', size - i));
+        const char* end = lf == nullptr ? nextCr : nextCr == nullptr ? lf : std::min(lf, nextCr);
+        if (end == nullptr) break;
+        size_t at = static_cast<size_t>(end - data) + 1;  // after the line end
+        if (*end == '\r') {
+            if (at < size && data[at] == '\n') {
+                ++at;  // CR LF
+            } else if (at == size) {
+                AfterCr = true;  // an LF may begin the next read
             }
         }
-        if (c != '\n' && c != '\r') continue;
         const size_t decodedBefore = Decoded.size();
-        Decoder.Decode(raw.substr(pieceStart, i + 1 - pieceStart), false, Decoded);
+        Decoder.Decode(raw.substr(pieceStart, at - pieceStart), false, Decoded);
         DecodedTotal += Decoded.size() - decodedBefore;
-        pieceStart = i + 1;
-        Lines.push_back({keptBase + i + 1, DecodedTotal});
-        AfterCr = c == '\r';
+        pieceStart = i = at;
+        Lines.push_back({keptBase + at, DecodedTotal});
     }
     const size_t decodedBefore = Decoded.size();
     Decoder.Decode(raw.substr(pieceStart), atEnd, Decoded);
