@@ -248,6 +248,13 @@ TEST_F(SjgrepOptionsTest, Colours) {
                           ToolCommand("cli/sjgrep", {"--color=always", "-B1", "^2", "n.scd"});
     EXPECT_EQ(RunCommand(command).Out, sgr("33", "1") + sgr("1", "-") + "1\n" + sgr("33", "2") +
                                            sgr("1", ":") + sgr("4", "2") + "\n");
+
+    // --color alone: on a terminal (script gives one; it ends lines with CR LF), unless NO_COLOR.
+    const std::string onTerminal =
+        "script -qec " + ShellQuote(ToolCommand("cli/sjgrep", {"--color", "1996", "b.scd"})) +
+        " /dev/null";
+    EXPECT_EQ(RunCommand(onTerminal).Out, sgr("32", "1") + sep + sgr("01;31", "1996") + "\r\n");
+    EXPECT_EQ(RunCommand("NO_COLOR=1 " + onTerminal).Out, "1:1996\r\n");
 }
 
 // Every kind of stream reads as the file does: one pass, nothing copied, every mode.
