@@ -496,7 +496,9 @@ TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 2);
     auto seen = [&](auto search) {
         std::vector<SeenLine> lines;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) { lines.push_back({l.LineNo, l.Line, true}); };
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, true});
+        };
         grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
             lines.push_back({l.LineNo, l.Line, false});
         };
@@ -525,7 +527,8 @@ TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
             });
             grep.SearchBlockSize = random.BlockSize();
             std::vector<SeenLine> fast = seen([&] { grep.Grep("r.txt"); });
-            ASSERT_EQ(fast, reference) << "file " << Show(bytes) << ", block " << grep.SearchBlockSize;
+            ASSERT_EQ(fast, reference)
+                << "file " << Show(bytes) << ", block " << grep.SearchBlockSize;
             ASSERT_EQ(fast.size(), expectedTexts.size()) << Show(bytes);
             Reports fastReported;
             for (size_t i = 0; i < fast.size(); ++i) {
