@@ -56,6 +56,8 @@ class SjgrepOptionsTest : public TempDirTest {
         WriteBytes("bin.scd", std::string("a\0b\nc\na\n", 8));
         WriteBytes("patterns.txt", "nothing\r\n1996\n");
         WriteBytes("nopatterns.txt", "");
+        // 表 is 0x95 0x5C: its second byte is a backslash.
+        WriteBytes("t.scd", Sj("表.\n表示\n表a\n"));
     }
 };
 
@@ -192,6 +194,9 @@ TEST_F(SjgrepOptionsTest, HabitualOptions) {
         {"-E is accepted", {"-E", "19|20", "b.scd"}, {}, "1:1996\n", 0},
         {"-i, ASCII", {"-i", "aB", "w.scd"}, {}, "4:ab AB\n", 0},
         {"-i, full width", {"-i", "ａＢ", "w.scd"}, {}, "5:ＡＢ ａｂ\n", 0},
+        {"-i: a class as written", {"-io", "[a]b", "w.scd"}, {}, "4:ab\n", 0},
+        {"-i keeps two-byte characters whole", {"-i", "表A", "t.scd"}, {}, "3:表a\n", 0},
+        {"-F keeps two-byte characters whole", {"-F", "表.", "t.scd"}, {}, "1:表.\n", 0},
         {"-i -o", {"-io", "ab", "w.scd"}, {}, "4:ab\n4:AB\n", 0},
         {"-w: kanji are word characters", {"-w", "会議", "w.scd"}, {}, "1:会議 議事\n", 0},
         {"-w -v", {"-wv", "会議", "w.scd"}, {}, "2:会議室\n3:X会議\n4:ab AB\n5:ＡＢ ａｂ\n", 0},
