@@ -1,5 +1,6 @@
 // sjgrep's options through the built tool: what each prints and its exit status, alone and in
-// the combinations that matter, with files, a missing file and standard input; and -v checked
+// the combinations that matter, with files, a missing file and standard input; usage errors in
+// grep's words; every kind of stream read once and answered as it arrives; and -v checked
 // against the plain search on a file of many blocks.
 #include <gtest/gtest.h>
 
@@ -403,7 +404,7 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
 }
 
 // -v and the plain search split a file of many blocks between them: every line once, in order,
-// the walker's line numbers and texts agreeing with the search's, also through a pipe.
+// with the numbers and texts the file gives them, also through a pipe.
 TEST_F(SjgrepOptionsTest, InvertedIsTheComplementAcrossBlocks) {
     std::string text;
     const int lines = 40000;  // about 500 KB: lines cross the reader's block boundaries
