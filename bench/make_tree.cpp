@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         if (end == std::string::npos) end = prose.size() - 1;
         std::string text = prose.substr(at, end + 1 - at);
         at = end + 1;
-        std::filesystem::path dir = root / ("d" + std::to_string(i % 23)) /
-                                    ("e" + std::to_string(i % 7));
+        std::filesystem::path dir =
+            root / ("d" + std::to_string(i % 23)) / ("e" + std::to_string(i % 7));
         if (i % 3 == 0) dir /= "f" + std::to_string(i % 5);
         std::filesystem::create_directories(dir);
         if (utf8Every > 0 && i % utf8Every == 0) {

@@ -46,8 +46,8 @@ TFileWalker::TFileWalker(TWalkOptions options, TWarn warn)
 
 bool TFileWalker::FileIncluded(const std::string& name, bool operand) const {
     if (Options.FileGlobs.empty()) return true;
-    const std::vector<std::string> names = operand ? OperandSuffixes(name)
-                                                   : std::vector<std::string>{name};
+    const std::vector<std::string> names =
+        operand ? OperandSuffixes(name) : std::vector<std::string>{name};
     for (auto rule = Options.FileGlobs.rbegin(); rule != Options.FileGlobs.rend(); ++rule) {
         for (const std::string& candidate : names) {
             if (GlobMatches(rule->first, candidate)) return rule->second;
@@ -57,8 +57,8 @@ bool TFileWalker::FileIncluded(const std::string& name, bool operand) const {
 }
 
 bool TFileWalker::DirExcluded(const std::string& name, bool operand) const {
-    const std::vector<std::string> names = operand ? OperandSuffixes(name)
-                                                   : std::vector<std::string>{name};
+    const std::vector<std::string> names =
+        operand ? OperandSuffixes(name) : std::vector<std::string>{name};
     for (const std::string& glob : Options.ExcludeDirGlobs) {
         for (const std::string& candidate : names) {
             if (GlobMatches(glob, candidate)) return true;
@@ -74,8 +74,8 @@ void TFileWalker::Walk(const std::vector<std::string>& operands, const TVisit& v
     }
     for (const std::string& operand : operands) {
         struct stat info;
-        const bool isDir = operand != "-" && stat(operand.c_str(), &info) == 0 &&
-                           S_ISDIR(info.st_mode);
+        const bool isDir =
+            operand != "-" && stat(operand.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         if (Options.Recursive && isDir) {
             if (!DirExcluded(operand, true)) WalkDir(operand, TreePrefix(operand), visit);
         } else if (operand == "-" || FileIncluded(operand, true)) {
@@ -84,8 +84,7 @@ void TFileWalker::Walk(const std::vector<std::string>& operands, const TVisit& v
     }
 }
 
-void TFileWalker::WalkDir(const std::string& path, const std::string& prefix,
-                          const TVisit& visit) {
+void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, const TVisit& visit) {
     const std::string shownName = prefix.empty() ? "." : prefix.substr(0, prefix.size() - 1);
     std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
     if (!dir) {
@@ -119,7 +118,8 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix,
     const int fd = dirfd(dir.get());
     for (const TEntry& entry : entries) {
         unsigned char type = entry.Type;
-        const std::string childPath = (path == "." && prefix.empty() ? "" : path + "/") + entry.Name;
+        const std::string childPath =
+            (path == "." && prefix.empty() ? "" : path + "/") + entry.Name;
         const std::string childName = prefix + entry.Name;
         if (type == DT_LNK && !Options.FollowLinks) continue;
         if (type == DT_LNK || type == DT_UNKNOWN) {
@@ -130,8 +130,10 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix,
                 if (FileIncluded(entry.Name, false)) visit(childName);
                 continue;
             }
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                                                  : S_ISLNK(info.st_mode) ? DT_LNK : DT_FIFO;
+            type = S_ISDIR(info.st_mode)   ? DT_DIR
+                   : S_ISREG(info.st_mode) ? DT_REG
+                   : S_ISLNK(info.st_mode) ? DT_LNK
+                                           : DT_FIFO;
         }
         if (type == DT_DIR) {
             if (!DirExcluded(entry.Name, false)) WalkDir(childPath, childName + "/", visit);

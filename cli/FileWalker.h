@@ -28,8 +28,8 @@
 #include <vector>
 
 struct TWalkOptions {
-    bool Recursive = false;     // -r or -R
-    bool FollowLinks = false;   // -R: symbolic links inside folders are followed
+    bool Recursive = false;    // -r or -R
+    bool FollowLinks = false;  // -R: symbolic links inside folders are followed
     // --include (true) and --exclude (false) GLOBs in command-line order.
     std::vector<std::pair<std::string, bool>> FileGlobs;
     std::vector<std::string> ExcludeDirGlobs;

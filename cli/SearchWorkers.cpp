@@ -52,7 +52,8 @@ class TWorkers {
             TSlot& slot = Slots[index];
             const TWalkItem& item = Items[index];
             if (item.IsMessage) {
-                if (!Options.NoMessages) slot.Output.emplace_back(true, "sjgrep: " + item.Name + "\n");
+                if (!Options.NoMessages)
+                    slot.Output.emplace_back(true, "sjgrep: " + item.Name + "\n");
             } else {
                 search.CaptureTo(&slot.Output);
                 search.SearchFile(item.Name);

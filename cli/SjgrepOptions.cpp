@@ -105,7 +105,8 @@ std::vector<std::string> Candidates(const std::string& arg) {
         throw ESjgrepUsage(std::string("option requires an argument -- '") +
                            static_cast<char>(optopt) + "'");
     }
-    if (!isLong) throw ESjgrepUsage(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+    if (!isLong)
+        throw ESjgrepUsage(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
     std::vector<std::string> names = Candidates(arg);
     if (names.size() > 1) {
         std::string message = "option '" + LongName(arg) + "' is ambiguous; possibilities:";
@@ -193,16 +194,36 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     int code;
     while ((code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
         switch (code) {
-            case 'c': options.Count = true; break;
-            case 'l': options.List = TListFiles::WithSelected; break;
-            case 'L': options.List = TListFiles::WithoutSelected; break;
-            case 'v': options.Invert = true; break;
-            case 'H': options.FileNames = TFileNamePrefix::Always; break;
-            case 'h': options.FileNames = TFileNamePrefix::Never; break;
-            case 'q': options.Quiet = true; break;
-            case 's': options.NoMessages = true; break;
-            case 'n': options.LineNumbers = true; break;
-            case 'N': options.LineNumbers = false; break;
+            case 'c':
+                options.Count = true;
+                break;
+            case 'l':
+                options.List = TListFiles::WithSelected;
+                break;
+            case 'L':
+                options.List = TListFiles::WithoutSelected;
+                break;
+            case 'v':
+                options.Invert = true;
+                break;
+            case 'H':
+                options.FileNames = TFileNamePrefix::Always;
+                break;
+            case 'h':
+                options.FileNames = TFileNamePrefix::Never;
+                break;
+            case 'q':
+                options.Quiet = true;
+                break;
+            case 's':
+                options.NoMessages = true;
+                break;
+            case 'n':
+                options.LineNumbers = true;
+                break;
+            case 'N':
+                options.LineNumbers = false;
+                break;
             case 'e':
                 options.Patterns.push_back(optarg);
                 patternsGiven = true;
@@ -211,39 +232,86 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 AddPatternsFromFile(optarg, options.Patterns);
                 patternsGiven = true;
                 break;
-            case 'F': options.FixedStrings = true; break;
-            case 'E': break;  // the syntax is always the extended one
-            case 'i': options.IgnoreCase = true; break;
-            case 'w': options.WordRegexp = true; break;
-            case 'x': options.LineRegexp = true; break;
-            case 'o': options.OnlyMatching = true; break;
+            case 'F':
+                options.FixedStrings = true;
+                break;
+            case 'E':
+                break;  // the syntax is always the extended one
+            case 'i':
+                options.IgnoreCase = true;
+                break;
+            case 'w':
+                options.WordRegexp = true;
+                break;
+            case 'x':
+                options.LineRegexp = true;
+                break;
+            case 'o':
+                options.OnlyMatching = true;
+                break;
             case 'm':
                 if (!ReadCount(optarg, options.MaxCount))
                     throw ESjgrepUsage("invalid max count", false);
                 break;
-            case 'A': after = ContextLength(optarg); break;
-            case 'B': before = ContextLength(optarg); break;
-            case 'C': context = ContextLength(optarg); break;
-            case OptColor: options.Color = ColorWhen(optarg); break;
-            case 'a': options.BinaryFiles = TBinaryFiles::Text; break;
-            case 'I': options.BinaryFiles = TBinaryFiles::WithoutMatch; break;
-            case OptBinaryFiles: options.BinaryFiles = BinaryFilesType(optarg); break;
-            case OptLineBuffered: options.LineBuffered = true; break;
-            case 'r': options.Recursive = true; options.FollowLinks = false; break;
-            case 'R': options.Recursive = options.FollowLinks = true; break;
-            case OptInclude: options.FileGlobs.emplace_back(optarg, true); break;
-            case OptExclude: options.FileGlobs.emplace_back(optarg, false); break;
-            case OptExcludeDir: options.ExcludeDirGlobs.emplace_back(optarg); break;
+            case 'A':
+                after = ContextLength(optarg);
+                break;
+            case 'B':
+                before = ContextLength(optarg);
+                break;
+            case 'C':
+                context = ContextLength(optarg);
+                break;
+            case OptColor:
+                options.Color = ColorWhen(optarg);
+                break;
+            case 'a':
+                options.BinaryFiles = TBinaryFiles::Text;
+                break;
+            case 'I':
+                options.BinaryFiles = TBinaryFiles::WithoutMatch;
+                break;
+            case OptBinaryFiles:
+                options.BinaryFiles = BinaryFilesType(optarg);
+                break;
+            case OptLineBuffered:
+                options.LineBuffered = true;
+                break;
+            case 'r':
+                options.Recursive = true;
+                options.FollowLinks = false;
+                break;
+            case 'R':
+                options.Recursive = options.FollowLinks = true;
+                break;
+            case OptInclude:
+                options.FileGlobs.emplace_back(optarg, true);
+                break;
+            case OptExclude:
+                options.FileGlobs.emplace_back(optarg, false);
+                break;
+            case OptExcludeDir:
+                options.ExcludeDirGlobs.emplace_back(optarg);
+                break;
             case OptEncoding:
                 if (!ParseEncodingChoice(optarg, options.Encoding))
                     throw ESjgrepUsage("invalid argument '" + std::string(optarg) +
                                        "' for '--encoding' (auto, cp932 or utf-8)");
                 break;
-            case OptFuzzy: options.Fuzzy = true; break;
-            case OptBytes: options.Bytes = true; break;
-            case OptHelp: options.Help = true; break;
-            case 'V': options.Version = true; break;
-            default: Rejected(code, argc, argv);
+            case OptFuzzy:
+                options.Fuzzy = true;
+                break;
+            case OptBytes:
+                options.Bytes = true;
+                break;
+            case OptHelp:
+                options.Help = true;
+                break;
+            case 'V':
+                options.Version = true;
+                break;
+            default:
+                Rejected(code, argc, argv);
         }
     }
     // As grep: -C gives the length only where -A or -B does not, whatever their order.

@@ -29,20 +29,20 @@ struct SjgrepOptions {
     bool NoMessages = false;           // -s: no messages about files that cannot be read
     TListFiles List = TListFiles::No;  // the last of -l / -L wins
     TFileNamePrefix FileNames = TFileNamePrefix::Auto;  // the last of -H / -h wins
-    bool LineNumbers = true;           // -n / -N: the last wins
-    bool FixedStrings = false;         // -F: the patterns are plain strings
-    bool IgnoreCase = false;           // -i: ASCII and full-width letters in either case
-    bool WordRegexp = false;           // -w: matches bounded by non-word characters
-    bool LineRegexp = false;           // -x: matches of the whole line
-    bool OnlyMatching = false;         // -o: each match on a line of its own
-    long long MaxCount = -1;           // -m: the most lines selected per file; -1 no limit
-    long long Before = 0;              // -B (and -C)
-    long long After = 0;               // -A (and -C)
+    bool LineNumbers = true;                            // -n / -N: the last wins
+    bool FixedStrings = false;                          // -F: the patterns are plain strings
+    bool IgnoreCase = false;    // -i: ASCII and full-width letters in either case
+    bool WordRegexp = false;    // -w: matches bounded by non-word characters
+    bool LineRegexp = false;    // -x: matches of the whole line
+    bool OnlyMatching = false;  // -o: each match on a line of its own
+    long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
+    long long Before = 0;       // -B (and -C)
+    long long After = 0;        // -A (and -C)
     TColorWhen Color = TColorWhen::Never;
     TBinaryFiles BinaryFiles = TBinaryFiles::Binary;  // -a, -I, --binary-files
-    bool LineBuffered = false;         // --line-buffered: flush after every line
-    bool Recursive = false;            // -r / -R: search the trees of folder operands
-    bool FollowLinks = false;          // -R: also follow symbolic links met inside folders
+    bool LineBuffered = false;                        // --line-buffered: flush after every line
+    bool Recursive = false;    // -r / -R: search the trees of folder operands
+    bool FollowLinks = false;  // -R: also follow symbolic links met inside folders
     // --include (true) / --exclude (false) GLOBs in order; --exclude-dir GLOBs.
     std::vector<std::pair<std::string, bool>> FileGlobs;
     std::vector<std::string> ExcludeDirGlobs;

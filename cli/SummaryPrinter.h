@@ -24,7 +24,6 @@ class TSummaryPrinter : public TLineSink {
     void Finish(uint64_t selected) override;
 
   private:
-
     const SjgrepOptions& Options;
     TSjgrepOutput& Out;
     const bool PrefixNames;

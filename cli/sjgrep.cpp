@@ -94,9 +94,11 @@ int Main(int argc, char** argv) {
     if (!SetPattern(grep, options)) return ExitError;
 
     std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
-    TFileWalker walker({options.Recursive, options.FollowLinks, options.FileGlobs,
-                        options.ExcludeDirGlobs},
-                       [&](const std::string& text) { items.push_back({text, true}); });
+    TFileWalker walker(
+        {options.Recursive, options.FollowLinks, options.FileGlobs, options.ExcludeDirGlobs},
+        [&](const std::string& text) {
+            items.push_back({text, true});
+        });
     int status;
     if (options.Recursive) {
         // A tree is listed first, so that its files can be searched on every core.

@@ -75,7 +75,9 @@ void TGrep::Grep(TSearchInput& input) {
     } guard{ActiveSearch, ActiveSearch};
     ActiveSearch = &search;
     TFastSearch::TLineHandler report = [this](const RE_LineInfo_t& line) { OnMatch(*this, line); };
-    TFastSearch::TLineHandler other = [this](const RE_LineInfo_t& line) { OnOtherLine(*this, line); };
+    TFastSearch::TLineHandler other = [this](const RE_LineInfo_t& line) {
+        OnOtherLine(*this, line);
+    };
     search.Run(input, report, OnOtherLine ? &other : nullptr);
 }
 

@@ -12,8 +12,12 @@ TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice) {
     TInputKind kind;
     kind.Binary = std::memchr(head.data(), '\0', head.size()) != nullptr;
     switch (choice) {
-        case TEncodingChoice::Cp932: kind.Utf8 = false; break;
-        case TEncodingChoice::Utf8: kind.Utf8 = true; break;
+        case TEncodingChoice::Cp932:
+            kind.Utf8 = false;
+            break;
+        case TEncodingChoice::Utf8:
+            kind.Utf8 = true;
+            break;
         case TEncodingChoice::Auto: {
             TUtf8Detector detector;
             detector.Feed(head);

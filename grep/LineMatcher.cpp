@@ -19,17 +19,17 @@ bool IsWordCode(uint16_t code) {
                (code >= 'a' && code <= 'z') || code == '_';
     }
     if (code < 0x100) return Within(code, 0xA6, 0xDF);  // half-width katakana
-    return Within(code, 0x824F, 0x8258)                  // full-width digits
-           || Within(code, 0x8260, 0x8279)               // full-width capitals
-           || Within(code, 0x8281, 0x829A)               // full-width small letters
-           || Within(code, 0x829F, 0x82F1)               // hiragana
-           || Within(code, 0x8340, 0x8396)               // katakana
-           || Within(code, 0x8152, 0x8155)               // ヽヾゝゞ
-           || Within(code, 0x8158, 0x815B)               // 々〆〇ー
-           || Within(code, 0x889F, 0x9FFC)               // kanji, level 1 and the start of 2
-           || Within(code, 0xE040, 0xEAA4)               // kanji, level 2
-           || Within(code, 0xED40, 0xEEEC)               // vendor kanji
-           || Within(code, 0xFA5C, 0xFC4B);              // vendor kanji
+    return Within(code, 0x824F, 0x8258)                 // full-width digits
+           || Within(code, 0x8260, 0x8279)              // full-width capitals
+           || Within(code, 0x8281, 0x829A)              // full-width small letters
+           || Within(code, 0x829F, 0x82F1)              // hiragana
+           || Within(code, 0x8340, 0x8396)              // katakana
+           || Within(code, 0x8152, 0x8155)              // ヽヾゝゞ
+           || Within(code, 0x8158, 0x815B)              // 々〆〇ー
+           || Within(code, 0x889F, 0x9FFC)              // kanji, level 1 and the start of 2
+           || Within(code, 0xE040, 0xEAA4)              // kanji, level 2
+           || Within(code, 0xED40, 0xEEEC)              // vendor kanji
+           || Within(code, 0xFA5C, 0xFC4B);             // vendor kanji
 }
 
 TLineMatcher::TLineMatcher(std::shared_ptr<const TRE_DFA> dfa, bool wordsOnly)
@@ -44,7 +44,8 @@ void TLineMatcher::Decode(std::string_view line) {
         auto b = static_cast<unsigned char>(line[i]);
         Offsets.push_back(i);
         if (IsDBCSLeadByte(b) && i + 1 < line.size()) {
-            Codes.push_back(static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(line[i + 1])));
+            Codes.push_back(
+                static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(line[i + 1])));
             i += 2;
         } else {
             Codes.push_back(b == 0 ? ' ' : b);
@@ -85,8 +86,9 @@ const std::vector<TMatchSpan>& TLineMatcher::Spans(std::string_view line) {
         }
         // The LFs around the line belong to no span.
         size_t from = start == 0 ? 0 : Offsets[start];
-        size_t to = static_cast<size_t>(end) >= Codes.size() - 1 ? line.size()
-                                                                  : Offsets[static_cast<size_t>(end)];
+        size_t to = static_cast<size_t>(end) >= Codes.size() - 1
+                        ? line.size()
+                        : Offsets[static_cast<size_t>(end)];
         if (to > from) Found.push_back({from, to});
         start = static_cast<size_t>(end) > start ? static_cast<size_t>(end) : start + 1;
     }

@@ -41,8 +41,8 @@ class TLineMatcher {
 
     std::shared_ptr<const TRE_DFA> Dfa;
     bool WordsOnly;
-    std::vector<uint16_t> Codes;    // LF, the line's codes, LF
-    std::vector<size_t> Offsets;    // byte offset of each code (the LFs: 0 and the line's size)
+    std::vector<uint16_t> Codes;  // LF, the line's codes, LF
+    std::vector<size_t> Offsets;  // byte offset of each code (the LFs: 0 and the line's size)
     std::vector<TMatchSpan> Found;
 };
 

@@ -45,7 +45,8 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
     Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
         OnLine(line, !Options.Confirm || Options.Confirm(line.Line));
     };
-    if (allLines) Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };
+    if (allLines)
+        Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };
     try {
         Grep.Grep(input);
     } catch (const EEndOfFile&) {

@@ -48,7 +48,7 @@ class TLineSearcher {
     const TLineSearchOptions Options;
     TLineSink* Sink = nullptr;
     uint64_t Selected = 0;
-    int64_t LastShown = 0;  // the number of the last line told to the sink, 0 before any
-    size_t AfterLeft = 0;   // context lines still to show after the last selected one
+    int64_t LastShown = 0;           // the number of the last line told to the sink, 0 before any
+    size_t AfterLeft = 0;            // context lines still to show after the last selected one
     std::deque<RE_LineInfo_t> Kept;  // the lines before, for -B
 };

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "grep/SearchInput.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
-#include "grep/SearchInput.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ TTxtFile::TTxtFile(TSearchInput& input, const bool& cancelFlag)
     Open();
 }
 
-void TTxtFile::Open() {    Buffer = std::make_unique<Byte[]>(BlockSize + BufferSpare);  // value-initialised: zero-filled
+void TTxtFile::Open() {
+    Buffer = std::make_unique<Byte[]>(BlockSize + BufferSpare);  // value-initialised: zero-filled
     Buffer[0] = LF;  // the sentinel: the first line, too, follows an LF
     ReadBlock(Buffer.get() + 1);
     ++DataLength;

@@ -76,8 +76,10 @@ void AppendUnmappable(std::string& out) {
 
 inline uint32_t CodePointOf(const unsigned char* p, size_t length) {
     switch (length) {
-        case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-        case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        case 2:
+            return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        case 3:
+            return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
         default:
             return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 |
                    (p[3] & 0x3Fu);
@@ -98,7 +100,7 @@ size_t Utf8CharLength(std::string_view bytes) {
     const unsigned char b = p[0];
     size_t length;
     unsigned char low = 0x80, high = 0xBF;  // the first continuation byte's range
-    if (b < 0xC2) return 1;  // ASCII, a stray continuation byte, an overlong lead
+    if (b < 0xC2) return 1;                 // ASCII, a stray continuation byte, an overlong lead
     if (b <= 0xDF) {
         length = 2;
     } else if (b <= 0xEF) {
@@ -187,8 +189,8 @@ void TUtf8Decoder::DecodeFrom(std::string_view bytes, bool atEnd, std::string& o
     while (i < size) {
         size_t run = i;
         uint64_t word;
-        while (run + 8 <= size && (std::memcpy(&word, base + run, 8),
-                                   (word & 0x8080808080808080ull) == 0))
+        while (run + 8 <= size &&
+               (std::memcpy(&word, base + run, 8), (word & 0x8080808080808080ull) == 0))
             run += 8;
         while (run < size && base[run] < 0x80) ++run;
         if (run > i) {

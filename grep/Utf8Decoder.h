@@ -44,7 +44,7 @@ class TUtf8Decoder {
 
     const uint16_t* Codes;  // code point -> CP932 below U+10000 (0: none)
     uint64_t Seen = 0;      // bytes fed so far, for the byte order mark
-    std::string Pending;   // the cut-off beginning of a sequence, at most three bytes
+    std::string Pending;    // the cut-off beginning of a sequence, at most three bytes
 };
 
 // Where the character that starts at decodedOffset of a decoded line starts in the line's UTF-8

@@ -54,8 +54,8 @@ class TUtf8Source {
     TUtf8Decoder Decoder;
     std::string Decoded;  // decoded text not handed out yet
     size_t DecodedUsed = 0;
-    uint64_t DecodedTotal = 0;    // decoded bytes made so far
-    uint64_t HandedOut = 0;       // decoded bytes given to Read's callers
+    uint64_t DecodedTotal = 0;  // decoded bytes made so far
+    uint64_t HandedOut = 0;     // decoded bytes given to Read's callers
     size_t LargestRead = 0;
     bool AtEnd = false;
     std::string FirstBlock;

@@ -55,32 +55,60 @@ TEST_F(FileWalkerTest, TreesInPathOrder) {
     const TWalkOptions r{true, false, {}, {}};
     const TWalkOptions R{true, true, {}, {}};
     const std::vector<Case> cases = {
-        {"no -r: operands as given, a folder too", {}, {"t/top.txt", "t", "-"},
-         "t/top.txt\nt\n-\n", ""},
-        {"-r skips links, FIFOs; sorted by bytes", r, {"t"},
-         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n", ""},
-        {"trailing slashes dropped from the prefix", r, {"t//"},
-         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n", ""},
-        {"-r follows a link given as operand", r, {"t/c/link"},
-         "t/c/link/b/y.log\nt/c/link/x.txt\n", ""},
-        {"-R follows links and reports loops", R, {"t"},
+        {"no -r: operands as given, a folder too",
+         {},
+         {"t/top.txt", "t", "-"},
+         "t/top.txt\nt\n-\n",
+         ""},
+        {"-r skips links, FIFOs; sorted by bytes",
+         r,
+         {"t"},
+         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n",
+         ""},
+        {"trailing slashes dropped from the prefix",
+         r,
+         {"t//"},
+         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n",
+         ""},
+        {"-r follows a link given as operand",
+         r,
+         {"t/c/link"},
+         "t/c/link/b/y.log\nt/c/link/x.txt\n",
+         ""},
+        {"-R follows links and reports loops",
+         R,
+         {"t"},
          "t/B.txt\nt/a/b/y.log\nt/a/lnk.txt\nt/a/x.txt\nt/c/link/b/y.log\nt/c/link/lnk.txt\n"
          "t/c/link/x.txt\nt/c/z.txt\nt/dangling\nt/top.txt\n",
          "t/a/b/up: warning: recursive directory loop\n"
          "t/c/link/b/up: warning: recursive directory loop\n"},
-        {"--include", {true, false, {{"*.txt", true}}, {}}, {"t"},
-         "t/B.txt\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n", ""},
+        {"--include",
+         {true, false, {{"*.txt", true}}, {}},
+         {"t"},
+         "t/B.txt\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n",
+         ""},
         {"--exclude", {true, false, {{"*.txt", false}}, {}}, {"t"}, "t/a/b/y.log\n", ""},
         {"the last matching GLOB wins; first --include excludes the rest",
-         {true, false, {{"*.log", true}, {"y*", false}}, {}}, {"t"}, "", ""},
+         {true, false, {{"*.log", true}, {"y*", false}}, {}},
+         {"t"},
+         "",
+         ""},
         {"--exclude first: unmatched names are searched",
-         {true, false, {{"y*", false}, {"*.log", true}}, {}}, {"t"},
-         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n", ""},
-        {"--exclude-dir on base names", {true, false, {}, {"b"}}, {"t"},
-         "t/B.txt\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n", ""},
+         {true, false, {{"y*", false}, {"*.log", true}}, {}},
+         {"t"},
+         "t/B.txt\nt/a/b/y.log\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n",
+         ""},
+        {"--exclude-dir on base names",
+         {true, false, {}, {"b"}},
+         {"t"},
+         "t/B.txt\nt/a/x.txt\nt/c/z.txt\nt/top.txt\n",
+         ""},
         {"--exclude-dir on a folder operand", {true, false, {}, {"a"}}, {"t/a"}, "", ""},
-        {"--exclude on a file operand", {false, false, {{"*.txt", false}}, {}},
-         {"t/top.txt", "t/a/b/y.log"}, "t/a/b/y.log\n", ""},
+        {"--exclude on a file operand",
+         {false, false, {{"*.txt", false}}, {}},
+         {"t/top.txt", "t/a/b/y.log"},
+         "t/a/b/y.log\n",
+         ""},
     };
     for (const Case& c : cases) {
         const WalkResult result = Walk(c.Options, c.Operands);
@@ -111,7 +139,8 @@ TEST_F(SearchWorkersTest, ParallelTreeSearchEqualsTheFilesSearchedInOrder) {
         const std::string name = dir + "/f" + std::to_string(i) + ".txt";
         std::string text;
         for (int line = 0; line < i % 40; ++line)
-            text += (line % 5 == i % 5 ? Sj("会議 ") : std::string("other ")) + std::to_string(line) + "\n";
+            text += (line % 5 == i % 5 ? Sj("会議 ") : std::string("other ")) +
+                    std::to_string(line) + "\n";
         if (i % 11 == 0) text = "\xEF\xBB\xBF" + Cp932ToUtf8(text);  // some UTF-8 files
         WriteBytes(name, text);
         names.push_back(name);
@@ -120,8 +149,8 @@ TEST_F(SearchWorkersTest, ParallelTreeSearchEqualsTheFilesSearchedInOrder) {
     names.push_back("tree/bin.dat");
     std::sort(names.begin(), names.end());
     const std::vector<std::vector<std::string>> optionSets = {
-        {}, {"-c"}, {"-v", "-c"}, {"-o"}, {"-l"}, {"-L"}, {"-m", "2"}, {"--color=always"},
-        {"-N", "--bytes"}};
+        {},     {"-c"},      {"-v", "-c"},       {"-o"},           {"-l"},
+        {"-L"}, {"-m", "2"}, {"--color=always"}, {"-N", "--bytes"}};
     for (const auto& extra : optionSets) {
         std::vector<std::string> tree = extra, files = extra;
         tree.insert(tree.end(), {"-r", "会議", "tree"});

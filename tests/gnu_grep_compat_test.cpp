@@ -44,7 +44,8 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-    return os << "exit " << o.Exit << "\n--- stdout\n" << Cp932ToUtf8(o.Out) << "--- stderr\n"
+    return os << "exit " << o.Exit << "\n--- stdout\n"
+              << Cp932ToUtf8(o.Out) << "--- stderr\n"
               << Cp932ToUtf8(o.Err);
 }
 
@@ -62,8 +63,8 @@ std::string Lines(std::string text, bool sorted) {
 class GnuGrepCompatTest : public TempDirTest {
   protected:
     static void SetUpTestSuite() {
-        LocaleDir = (fs::temp_directory_path() / ("sjgrep-cp932-" + std::to_string(getpid())))
-                        .string();
+        LocaleDir =
+            (fs::temp_directory_path() / ("sjgrep-cp932-" + std::to_string(getpid()))).string();
         fs::create_directories(LocaleDir);
         const std::string make = "localedef -c -f WINDOWS-31J -i ja_JP " + ShellQuote(LocaleDir) +
                                  "/ja_JP.CP932 >/dev/null 2>&1";
@@ -212,12 +213,28 @@ TEST_F(GnuGrepCompatTest, EveryOption) {
 
 // Random combinations of options and patterns over the fixtures, with a fixed seed.
 TEST_F(GnuGrepCompatTest, RandomOptionCombinations) {
-    const std::vector<std::string> patterns = {"会議", "abc", "[a-z]+", "o", "会議.", "f.o",
-                                               "^t", "e$", "表示|ソ", "(ab|b)c", "[0-9]"};
-    const std::vector<std::vector<std::string>> flags = {
-        {"-v"}, {"-c"}, {"-i"}, {"-w"}, {"-x"}, {"-o"}, {"-l"}, {"-L"}, {"-H"}, {"-h"},
-        {"-F"}, {"-N"}, {"-m", "1"}, {"-m", "2"}, {"-A", "1"}, {"-B", "1"}, {"-C", "2"},
-        {"-q"}, {"--color=always"}, {"-s"}};
+    const std::vector<std::string> patterns = {"会議", "abc", "[a-z]+",  "o",       "会議.", "f.o",
+                                               "^t",   "e$",  "表示|ソ", "(ab|b)c", "[0-9]"};
+    const std::vector<std::vector<std::string>> flags = {{"-v"},
+                                                         {"-c"},
+                                                         {"-i"},
+                                                         {"-w"},
+                                                         {"-x"},
+                                                         {"-o"},
+                                                         {"-l"},
+                                                         {"-L"},
+                                                         {"-H"},
+                                                         {"-h"},
+                                                         {"-F"},
+                                                         {"-N"},
+                                                         {"-m", "1"},
+                                                         {"-m", "2"},
+                                                         {"-A", "1"},
+                                                         {"-B", "1"},
+                                                         {"-C", "2"},
+                                                         {"-q"},
+                                                         {"--color=always"},
+                                                         {"-s"}};
     const std::vector<std::vector<std::string>> fileSets = {
         {"a.txt"}, {"b.txt"}, {"a.txt", "b.txt"}, {"a.txt", "c.txt", "missing.txt"}};
     std::mt19937 random(18);

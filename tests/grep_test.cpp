@@ -300,7 +300,7 @@ TEST(LineMatcher, SpansLeftmostLongest) {
         {"ab|abc", "abcab", false, "abc|ab"},
         {"^a", "aa", false, "a"},
         {"a$", "aa", false, "a"},
-        {"x*", "axxb", false, "xx"},       // no empty matches
+        {"x*", "axxb", false, "xx"},  // no empty matches
         {"^", "abc", false, ""},
         {"議", "会議議事", false, "議|議"},
         {"[^a]", "a会", false, "会"},

@@ -33,10 +33,12 @@ TEST(Utf8DecoderTest, CharactersBecomeWhatThePatternBecomes) {
         {"ASCII and line ends as they are", "ab\r\ncd\re\n", "ab\r\ncd\re\n"},
         {"kanji, kana, full width", "会議 ｶﾅ ＡＢ１", Utf8ToCp932("会議 ｶﾅ ＡＢ１")},
         {"NEC and IBM extensions", "①ⅰ髙", Utf8ToCp932("①ⅰ髙")},
-        {"no CP932 code: one unmappable each", "a😀é\xEF\xBF\xBD", "a" + Unmappable + Unmappable + Unmappable},
-        {"the byte order mark dropped at the start only",
-         "\xEF\xBB\xBFx\xEF\xBB\xBF", "x" + Unmappable},
-        {"bad bytes one each", "\x80\xC0\xAF\xED\xA0\x80", Unmappable + Unmappable + Unmappable + Unmappable + Unmappable + Unmappable},
+        {"no CP932 code: one unmappable each", "a😀é\xEF\xBF\xBD",
+         "a" + Unmappable + Unmappable + Unmappable},
+        {"the byte order mark dropped at the start only", "\xEF\xBB\xBFx\xEF\xBB\xBF",
+         "x" + Unmappable},
+        {"bad bytes one each", "\x80\xC0\xAF\xED\xA0\x80",
+         Unmappable + Unmappable + Unmappable + Unmappable + Unmappable + Unmappable},
         {"a sequence cut off by a line end", "\xE4\xBC\n", Unmappable + Unmappable + "\n"},
         {"cut off at the end", "x\xF0\x9F\x98", "x" + Unmappable + Unmappable + Unmappable},
         {"NUL stays", std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -66,9 +68,10 @@ TEST(Utf8DecoderTest, OffsetsMapBackToTheOriginal) {
     const std::string original = "a会😀ｶb";
     const std::string decoded = DecodeWhole(original);
     // decoded: a | 2 bytes | 2 bytes | 1 byte | b
-    const std::vector<std::pair<size_t, size_t>> offsets = {
-        {0, 0}, {1, 1}, {3, 4}, {5, 8}, {6, 11}, {7, 12}};
-    for (auto [from, to] : offsets) EXPECT_EQ(Utf8OffsetOfDecoded(original, decoded, from), to) << from;
+    const std::vector<std::pair<size_t, size_t>> offsets = {{0, 0}, {1, 1},  {3, 4},
+                                                            {5, 8}, {6, 11}, {7, 12}};
+    for (auto [from, to] : offsets)
+        EXPECT_EQ(Utf8OffsetOfDecoded(original, decoded, from), to) << from;
 }
 
 // A source over a string, giving at most `step` bytes a read.
@@ -86,7 +89,9 @@ TUtf8Source SourceOver(const std::string& text, size_t first, size_t step, size_
 }
 
 TEST(Utf8SourceTest, ReadsTheDecodedTextAndKeepsEachLinesOwnBytes) {
-    const std::string text = "\xEF\xBB\xBF" "会議😀\r\nline2\rline3\n\nlast ①";
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "会議😀\r\nline2\rline3\n\nlast ①";
     const std::vector<std::string> lines = {"会議😀", "line2", "line3", "", "last ①"};
     for (size_t step : {1, 2, 5, 100}) {
         size_t at = 0;
@@ -133,7 +138,8 @@ TEST(InputSnifferTest, BinaryAndEncoding) {
         {"UTF-8 cut off at the block's end", std::string("会議").substr(0, 4),
          TEncodingChoice::Auto, false, true},
         {"a mark alone", "\xEF\xBB\xBFplain", TEncodingChoice::Auto, false, true},
-        {"two-byte sequences only: CP932", "\xC3\xA9t\xC3\xA9", TEncodingChoice::Auto, false, false},
+        {"two-byte sequences only: CP932", "\xC3\xA9t\xC3\xA9", TEncodingChoice::Auto, false,
+         false},
         {"forced CP932", "会議", TEncodingChoice::Cp932, false, false},
         {"forced UTF-8", sjis, TEncodingChoice::Utf8, false, true},
         {"a NUL: binary", std::string("ab\0c", 4), TEncodingChoice::Auto, true, false},
@@ -176,20 +182,28 @@ TEST_F(MixedTreeTest, EveryFileFoundAndPrintedAsItIs) {
     };
     const std::string sjisMeeting = Utf8ToCp932("会議");
     const std::vector<Case> cases = {
-        {"-r finds both encodings", {"-r", "会議", "tree"},
-         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\ntree/sub/c.txt:2:かいぎ カイギ 会議室\n"},
-        {"a character CP932 cannot hold matches .", {"-r", "ab .$", "tree"},
+        {"-r finds both encodings",
+         {"-r", "会議", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\ntree/sub/c.txt:2:かいぎ カイギ "
+         "会議室\n"},
+        {"a character CP932 cannot hold matches .",
+         {"-r", "ab .$", "tree"},
          "tree/sub/b.txt:1:会議 ab 😀\n"},
-        {"-o maps matches back", {"-r", "-o", "議 [^ ]+", "tree"},
+        {"-o maps matches back",
+         {"-r", "-o", "議 [^ ]+", "tree"},
          "tree/a.txt:2:議 ＡＢ\ntree/sub/b.txt:1:議 ab\n"},
-        {"--fuzzy", {"-r", "--fuzzy", "ab", "tree"},
+        {"--fuzzy",
+         {"-r", "--fuzzy", "ab", "tree"},
          "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\n"},
-        {"--fuzzy kana", {"-r", "-c", "--fuzzy", "かいぎ カイギ", "tree"},
+        {"--fuzzy kana",
+         {"-r", "-c", "--fuzzy", "かいぎ カイギ", "tree"},
          "tree/a.txt:0\ntree/sub/b.txt:0\ntree/sub/c.txt:1\n"},
-        {"--bytes prints each file's own bytes", {"-r", "--bytes", sjisMeeting, "tree"},
+        {"--bytes prints each file's own bytes",
+         {"-r", "--bytes", sjisMeeting, "tree"},
          "tree/a.txt:2:" + Utf8ToCp932("会議 ＡＢ") + "\ntree/sub/b.txt:1:会議 ab 😀\n" +
              "tree/sub/c.txt:2:かいぎ カイギ 会議室\n"},
-        {"--encoding=cp932 reads UTF-8 as CP932", {"-r", "--encoding=cp932", "会議", "tree"},
+        {"--encoding=cp932 reads UTF-8 as CP932",
+         {"-r", "--encoding=cp932", "会議", "tree"},
          "tree/a.txt:2:会議 ＡＢ\n"},
     };
     for (const Case& c : cases) {
