@@ -32,6 +32,11 @@
 #include "tests/CliRunner.h"
 #include "tests/TestSupport.h"
 
+// A few hundred in the plain build; fewer where sanitizers make every run slower.
+#ifndef SJ_COMPAT_CASES
+#define SJ_COMPAT_CASES 300
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,7 +243,7 @@ TEST_F(GnuGrepCompatTest, RandomOptionCombinations) {
     const std::vector<std::vector<std::string>> fileSets = {
         {"a.txt"}, {"b.txt"}, {"a.txt", "b.txt"}, {"a.txt", "c.txt", "missing.txt"}};
     std::mt19937 random(18);
-    const int cases = 300;
+    const int cases = SJ_COMPAT_CASES;
     for (int i = 0; i < cases; ++i) {
         std::vector<std::string> args;
         const int count = static_cast<int>(random() % 4);
