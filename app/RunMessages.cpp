@@ -126,14 +126,14 @@ std::string NearlyUtf8(const std::string& fileName, int64_t lineNo) {
            SaveAsShiftJis();
 }
 
-std::string BadRecordDate(int32_t lineNo, const std::string& line) {
+std::string BadRecordDate(int64_t lineNo, const std::string& line) {
     return Num(lineNo) + Jp("行目のデータの日付を読み取れないため、変換を中断しました。\n「") +
            QuoteLine(line) +
            Jp("」\n行の先頭は「月/日」の形の数字とタブで始めてください（例: "
               "3/15/1996<タブ>会議）。この行を直してから、もう一度変換してください。");
 }
 
-std::string NoSuchDate(int32_t lineNo, const std::string& line, int32_t month, int32_t day,
+std::string NoSuchDate(int64_t lineNo, const std::string& line, int32_t month, int32_t day,
                        const std::string& year) {
     return Num(lineNo) + Jp("行目のデータの日付は存在しない日付のため、変換を中断しました（") +
            NoSuchDateReason(month, day, year) + Jp("）。\n「") + QuoteLine(line) +
