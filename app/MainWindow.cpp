@@ -238,7 +238,7 @@ void TForm1::ConvertFile(const std::optional<std::string>& dropped) {
     CloseLeftOverPopups();
     if (CloseRequested) return;  // the window was closed meanwhile: it closes now
     if (!file) {
-        ShowMessage(TBoxMessage{BoxIcon::Information, runmsg::DialogCancelled(), {}, {}});
+        ShowMessage(TBoxMessage{BoxIcon::Information, runmsg::DialogCancelled(), {}, {}, {}});
         Run.End();
         ShowIdle();
         return;

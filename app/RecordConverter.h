@@ -40,7 +40,7 @@ class EBadRecordDate : public EConvertError {
     bool NoSuchDate;
     int32_t Month;
     int32_t Day;
-    int32_t LineNo;
+    int64_t LineNo;
     std::string Line;  // CP932, as read
 };
 
@@ -49,7 +49,7 @@ enum class RunMode { Convert, Check };
 // A line that would stop a run, found by a check, or a line worth a warning. Texts in CP932; Line
 // as in a message.
 struct LineProblem {
-    int32_t LineNo = 0;
+    int64_t LineNo = 0;
     std::string Line;
     std::string Reason;
 };

@@ -123,14 +123,14 @@ std::string NearlyUtf8(const std::string& fileName, int64_t lineNo) {
                {ForMessage(fileName), Num(lineNo), SaveAsShiftJis()});
 }
 
-std::string BadRecordDate(int32_t lineNo, const std::string& line) {
+std::string BadRecordDate(int64_t lineNo, const std::string& line) {
     return Say(N_("The date of the data on line %1 cannot be read, so the conversion stopped.\n"
                   "\"%2\"\nStart the line with the date \"month/day\" in numbers and a TAB (for "
                   "example: 3/15/1996<TAB>meeting). Correct this line, then convert again."),
                {Num(lineNo), QuoteLine(line)});
 }
 
-std::string NoSuchDate(int32_t lineNo, const std::string& line, int32_t month, int32_t day,
+std::string NoSuchDate(int64_t lineNo, const std::string& line, int32_t month, int32_t day,
                        const std::string& year) {
     return Say(N_("The date of the data on line %1 does not exist, so the conversion stopped "
                   "(%2).\n\"%3\"\nCorrect the date of this line, then convert again."),

@@ -22,8 +22,8 @@ std::string NearlyUtf8(const std::string& fileName, int64_t lineNo);
 
 // A record line that stops the run: its date is not "month/day" in numbers, or no such day
 // exists in the year. line is quoted as QuoteLine shows it.
-std::string BadRecordDate(int32_t lineNo, const std::string& line);
-std::string NoSuchDate(int32_t lineNo, const std::string& line, int32_t month, int32_t day,
+std::string BadRecordDate(int64_t lineNo, const std::string& line);
+std::string NoSuchDate(int64_t lineNo, const std::string& line, int32_t month, int32_t day,
                        const std::string& year);
 // The short reasons of the two, for a list of lines (the check of a file).
 std::string BadRecordDateReason();

@@ -19,10 +19,10 @@ namespace {
 void InstallPlatformHooks() {
     // The window runs the event loop during its runs itself (TForm1's run clock).
     SetMessageBoxHook([](const std::string& text) {
-        ShowMessageBox(TBoxMessage{BoxIcon::Information, text, {}, {}}, MessageParent());
+        ShowMessageBox(TBoxMessage{BoxIcon::Information, text, {}, {}, {}}, MessageParent());
     });
     SetExceptionDisplayHook([](const std::string& message) {
-        ShowMessageBox(TBoxMessage{BoxIcon::Error, message, {}, {}}, MessageParent());
+        ShowMessageBox(TBoxMessage{BoxIcon::Error, message, {}, {}, {}}, MessageParent());
     });
     SetHelpHook(ShowHelp);
 }

@@ -1,16 +1,36 @@
-// Reading sjgrep's command line.
+// Reading sjgrep's command line. Usage errors use grep's words, with the option as typed.
 #include "cli/SjgrepOptions.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 namespace {
 
 // Long options without a short form get codes above the byte range.
-enum : int { OptFuzzy = 256, OptBytes, OptHelp, OptVersion };
+enum : int {
+    OptFuzzy = 256,
+    OptBytes,
+    OptHelp,
+    OptColor,
+    OptBinaryFiles,
+    OptLineBuffered,
+    OptInclude,
+    OptExclude,
+    OptExcludeDir,
+    OptEncoding,
+};
 
-const char* const ShortOptions = "clLvHhqs";
+// The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
+const char* const ShortOptions = ":clLvHhqsnNe:f:FEiwxom:A:B:C:aIVrR";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -22,37 +42,153 @@ const option LongOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"silent", no_argument, nullptr, 'q'},
     {"no-messages", no_argument, nullptr, 's'},
+    {"line-number", no_argument, nullptr, 'n'},
+    {"no-line-number", no_argument, nullptr, 'N'},
+    {"regexp", required_argument, nullptr, 'e'},
+    {"file", required_argument, nullptr, 'f'},
+    {"fixed-strings", no_argument, nullptr, 'F'},
+    {"extended-regexp", no_argument, nullptr, 'E'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"word-regexp", no_argument, nullptr, 'w'},
+    {"line-regexp", no_argument, nullptr, 'x'},
+    {"only-matching", no_argument, nullptr, 'o'},
+    {"max-count", required_argument, nullptr, 'm'},
+    {"after-context", required_argument, nullptr, 'A'},
+    {"before-context", required_argument, nullptr, 'B'},
+    {"context", required_argument, nullptr, 'C'},
+    {"color", optional_argument, nullptr, OptColor},
+    {"colour", optional_argument, nullptr, OptColor},
+    {"text", no_argument, nullptr, 'a'},
+    {"binary-files", required_argument, nullptr, OptBinaryFiles},
+    {"line-buffered", no_argument, nullptr, OptLineBuffered},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"dereference-recursive", no_argument, nullptr, 'R'},
+    {"include", required_argument, nullptr, OptInclude},
+    {"exclude", required_argument, nullptr, OptExclude},
+    {"exclude-dir", required_argument, nullptr, OptExcludeDir},
+    {"encoding", required_argument, nullptr, OptEncoding},
     {"fuzzy", no_argument, nullptr, OptFuzzy},
     {"bytes", no_argument, nullptr, OptBytes},
     {"help", no_argument, nullptr, OptHelp},
-    {"version", no_argument, nullptr, OptVersion},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
-// The option getopt_long rejected, as the user wrote it: "-x" for a short option (also inside a
-// group), the whole argument for a long one.
-std::string RejectedOption(int argc, char** argv) {
-    if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+// The argument getopt_long stopped at, as typed.
+std::string CurrentArgument(int argc, char** argv) {
     int index = optind - 1;
-    return index > 0 && index < argc ? argv[index] : "?";
+    return index > 0 && index < argc ? argv[index] : "";
 }
 
-// A long option that abbreviates two or more options, such as --files.
-bool IsAmbiguous(const std::string& arg) {
-    if (arg.rfind("--", 0) != 0) return false;
-    std::string name = arg.substr(2, arg.find('=') - 2);
-    int matches = 0;
-    for (const option* o = LongOptions; o->name != nullptr; ++o)
-        if (std::strncmp(o->name, name.c_str(), name.size()) == 0) ++matches;
-    return matches > 1;
+std::string LongName(const std::string& arg) {
+    return arg.substr(0, arg.find('='));
+}
+
+// The long options an abbreviation such as --files stands for (one name per meaning).
+std::vector<std::string> Candidates(const std::string& arg) {
+    std::string name = LongName(arg).substr(2);
+    std::vector<std::string> names;
+    std::set<int> meanings;
+    for (const option* o = LongOptions; o->name != nullptr; ++o) {
+        if (std::strncmp(o->name, name.c_str(), name.size()) != 0) continue;
+        if (std::strlen(o->name) == name.size()) return {o->name};  // an exact name
+        if (meanings.insert(o->val).second) names.push_back(o->name);
+    }
+    return names;
+}
+
+[[noreturn]] void Rejected(int code, int argc, char** argv) {
+    std::string arg = CurrentArgument(argc, argv);
+    const bool isLong = arg.rfind("--", 0) == 0;
+    if (code == ':') {
+        if (isLong) throw ESjgrepUsage("option '" + LongName(arg) + "' requires an argument");
+        throw ESjgrepUsage(std::string("option requires an argument -- '") +
+                           static_cast<char>(optopt) + "'");
+    }
+    if (!isLong)
+        throw ESjgrepUsage(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+    std::vector<std::string> names = Candidates(arg);
+    if (names.size() > 1) {
+        std::string message = "option '" + LongName(arg) + "' is ambiguous; possibilities:";
+        for (const std::string& name : names) message += " '--" + name + "'";
+        throw ESjgrepUsage(message);
+    }
+    if (names.size() == 1 && arg.find('=') != std::string::npos)
+        throw ESjgrepUsage("option '--" + names.front() + "' doesn't allow an argument");
+    throw ESjgrepUsage("unrecognized option '" + arg + "'");
+}
+
+// A count argument: a decimal number from 0 up.
+bool ReadCount(const char* text, long long& value) {
+    if (*text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(text, &end, 10);
+    if (*end != '\0' || n < 0) return false;
+    value = errno == ERANGE ? LLONG_MAX : n;
+    return true;
+}
+
+long long ContextLength(const char* text) {
+    long long value = 0;
+    if (!ReadCount(text, value))
+        throw ESjgrepUsage(std::string(text) + ": invalid context length argument", false);
+    return value;
+}
+
+// -f FILE: one pattern a line (CR LF or LF); a last line without a line end counts too.
+void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patterns) {
+    std::string text;
+    try {
+        TByteFile file(name);
+        char buffer[65536];
+        while (size_t n = file.BlockRead(buffer, sizeof buffer)) text.append(buffer, n);
+    } catch (const EInOutError& e) {
+        throw ESjgrepUsage(name + ": " + e.Message(), false);
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        patterns.push_back(line);
+        start = end + 1;
+    }
+}
+
+TColorWhen ColorWhen(const char* argument) {
+    if (argument == nullptr) return TColorWhen::Auto;
+    std::string when = argument;
+    if (when == "always" || when == "yes" || when == "force") return TColorWhen::Always;
+    if (when == "never" || when == "no" || when == "none") return TColorWhen::Never;
+    if (when == "auto" || when == "tty" || when == "if-tty") return TColorWhen::Auto;
+    throw ESjgrepUsage("invalid argument '" + when + "' for '--color'");
+}
+
+TBinaryFiles BinaryFilesType(const std::string& type) {
+    if (type == "binary") return TBinaryFiles::Binary;
+    if (type == "text") return TBinaryFiles::Text;
+    if (type == "without-match") return TBinaryFiles::WithoutMatch;
+    throw ESjgrepUsage("unknown binary-files type", false);
+}
+
+bool IsDirectory(const std::string& name) {
+    struct stat info;
+    return name != "-" && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
 
 const char* const SjgrepUsage = "usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n";
+const char* const SjgrepTryHelp =
+    "Usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n"
+    "Try 'sjgrep --help' for more information.\n";
 
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
+    bool patternsGiven = false;
+    long long after = -1, before = -1, context = 0;  // -1: not given
     optind = 0;  // start afresh: getopt_long keeps its place in globals
     opterr = 0;  // the messages are ours
     int code;
@@ -82,6 +218,86 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             case 's':
                 options.NoMessages = true;
                 break;
+            case 'n':
+                options.LineNumbers = true;
+                break;
+            case 'N':
+                options.LineNumbers = false;
+                break;
+            case 'e':
+                options.Patterns.push_back(optarg);
+                patternsGiven = true;
+                break;
+            case 'f':
+                AddPatternsFromFile(optarg, options.Patterns);
+                patternsGiven = true;
+                break;
+            case 'F':
+                options.FixedStrings = true;
+                break;
+            case 'E':
+                break;  // the syntax is always the extended one
+            case 'i':
+                options.IgnoreCase = true;
+                break;
+            case 'w':
+                options.WordRegexp = true;
+                break;
+            case 'x':
+                options.LineRegexp = true;
+                break;
+            case 'o':
+                options.OnlyMatching = true;
+                break;
+            case 'm':
+                if (!ReadCount(optarg, options.MaxCount))
+                    throw ESjgrepUsage("invalid max count", false);
+                break;
+            case 'A':
+                after = ContextLength(optarg);
+                break;
+            case 'B':
+                before = ContextLength(optarg);
+                break;
+            case 'C':
+                context = ContextLength(optarg);
+                break;
+            case OptColor:
+                options.Color = ColorWhen(optarg);
+                break;
+            case 'a':
+                options.BinaryFiles = TBinaryFiles::Text;
+                break;
+            case 'I':
+                options.BinaryFiles = TBinaryFiles::WithoutMatch;
+                break;
+            case OptBinaryFiles:
+                options.BinaryFiles = BinaryFilesType(optarg);
+                break;
+            case OptLineBuffered:
+                options.LineBuffered = true;
+                break;
+            case 'r':
+                options.Recursive = true;
+                options.FollowLinks = false;
+                break;
+            case 'R':
+                options.Recursive = options.FollowLinks = true;
+                break;
+            case OptInclude:
+                options.FileGlobs.emplace_back(optarg, true);
+                break;
+            case OptExclude:
+                options.FileGlobs.emplace_back(optarg, false);
+                break;
+            case OptExcludeDir:
+                options.ExcludeDirGlobs.emplace_back(optarg);
+                break;
+            case OptEncoding:
+                if (!ParseEncodingChoice(optarg, options.Encoding))
+                    throw ESjgrepUsage("invalid argument '" + std::string(optarg) +
+                                       "' for '--encoding' (auto, cp932 or utf-8)");
+                break;
             case OptFuzzy:
                 options.Fuzzy = true;
                 break;
@@ -91,23 +307,23 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             case OptHelp:
                 options.Help = true;
                 break;
-            case OptVersion:
+            case 'V':
                 options.Version = true;
                 break;
-            default: {
-                std::string rejected = RejectedOption(argc, argv);
-                if (IsAmbiguous(rejected))
-                    throw ESjgrepUsage("ambiguous option \"" + rejected + "\"");
-                throw ESjgrepUsage("unknown option \"" + rejected +
-                                   "\" (use -- before a pattern that begins with -)");
-            }
+            default:
+                Rejected(code, argc, argv);
         }
     }
+    // As grep: -C gives the length only where -A or -B does not, whatever their order.
+    options.After = after >= 0 ? after : context;
+    options.Before = before >= 0 ? before : context;
     if (options.Help || options.Version) return options;
-    if (optind >= argc) throw ESjgrepUsage("no PATTERN given");
-    options.Pattern = argv[optind++];
+    if (!patternsGiven) {
+        if (optind >= argc) throw ESjgrepUsage("no PATTERN given");
+        options.Patterns.push_back(argv[optind++]);
+    }
     options.Files.assign(argv + optind, argv + argc);
-    if (options.Files.empty()) options.Files.push_back("-");
+    if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;
 }
 
@@ -118,7 +334,9 @@ bool PrefixFileNames(const SjgrepOptions& options) {
         case TFileNamePrefix::Never:
             return false;
         default:
-            return options.Files.size() > 1;
+            // As grep: two or more operands, or a tree (-r with a folder or no operand).
+            return options.Files.size() > 1 ||
+                   (options.Recursive && (options.Files.empty() || IsDirectory(options.Files[0])));
     }
 }
 
@@ -128,28 +346,68 @@ std::string SjgrepHelp() {
            "With no FILE, or where FILE is -, reads standard input.\n"
            "\n"
            "Options (short ones may be grouped: -cH):\n"
-           "  -c, --count                the number of selected lines per file\n"
-           "  -l, --files-with-matches   only the names of files with a selected line\n"
-           "  -L, --files-without-match  only the names of files without one\n"
-           "  -v, --invert-match         select the lines that hold no match\n"
-           "  -H, --with-filename        the file name before each line, even with one FILE\n"
-           "  -h, --no-filename          never the file name\n"
-           "  -q, --quiet, --silent      no output; stop at the first selected line\n"
-           "  -s, --no-messages          no messages about missing or unreadable files\n"
+           " Patterns:\n"
+           "  -e, --regexp=PATTERN       a pattern (may be repeated; PATTERN operand not read)\n"
+           "  -f, --file=FILE            patterns from FILE, one a line (empty: no line selected)\n"
+           "  -F, --fixed-strings        the patterns are plain strings\n"
+           "  -E, --extended-regexp      accepted: the syntax is always the extended one\n"
+           "  -i, --ignore-case          ASCII and full-width letters match either case\n"
+           "                             (outside [...] classes)\n"
+           "  -w, --word-regexp          matches bounded by non-word characters (see the manual)\n"
+           "  -x, --line-regexp          matches of the whole line\n"
            "      --fuzzy                each character also matches its variants:\n"
            "                             full and half width, kanji and circled numerals,\n"
            "                             hiragana, katakana and half-width katakana, ...\n"
+           " Selection and output:\n"
+           "  -v, --invert-match         select the lines that hold no match\n"
+           "  -m, --max-count=NUM        stop after NUM selected lines per file\n"
+           "  -c, --count                the number of selected lines per file\n"
+           "  -l, --files-with-matches   only the names of files with a selected line\n"
+           "  -L, --files-without-match  only the names of files without one\n"
+           "  -q, --quiet, --silent      no output; stop at the first selected line\n"
+           "  -s, --no-messages          no messages about missing or unreadable files\n"
+           "  -n, --line-number          the line number before each line (the default)\n"
+           "  -N, --no-line-number       no line numbers\n"
+           "  -H, --with-filename        the file name before each line, even with one FILE\n"
+           "  -h, --no-filename          never the file name\n"
+           "  -o, --only-matching        each match on a line of its own\n"
+           "  -A, --after-context=NUM    NUM lines after each selected line\n"
+           "  -B, --before-context=NUM   NUM lines before each selected line\n"
+           "  -C, --context=NUM          NUM lines before and after\n"
+           "      --color[=WHEN], --colour[=WHEN]\n"
+           "                             highlight matches, names and numbers; WHEN is never,\n"
+           "                             always or auto (a terminal, NO_COLOR unset); colours\n"
+           "                             from GREP_COLORS (ms, mt, fn, ln, se)\n"
+           "      --line-buffered        write out every line at once\n"
+           "  -a, --text                 read a binary file as text\n"
+           "  -I                         pass over binary files\n"
+           "      --binary-files=TYPE    binary (the default), text or without-match\n"
            "      --bytes                PATTERN and output in raw CP932 instead of UTF-8\n"
+           " Files:\n"
+           "  -r, --recursive            search the trees of folder operands (none: \".\"),\n"
+           "                             in path order; symbolic links inside are skipped\n"
+           "  -R, --dereference-recursive  the same, following symbolic links\n"
+           "      --include=GLOB         search only files whose base name matches GLOB\n"
+           "      --exclude=GLOB         skip files whose base name matches GLOB\n"
+           "      --exclude-dir=GLOB     skip folders whose base name matches GLOB\n"
+           "      --encoding=ENC         auto (the default), cp932 or utf-8: how files are\n"
+           "                             read; auto takes a file for UTF-8 when its first\n"
+           "                             32 KiB start with a byte order mark or are valid\n"
+           "                             UTF-8 holding a kana or kanji, for CP932 otherwise\n"
            "      --help                 print this help and exit\n"
-           "      --version              print the version and exit\n"
+           "  -V, --version              print the version and exit\n"
            "\n"
            "Output: LineNo:Line for each selected line, FILE:LineNo:Line with two or more\n"
-           "files; \"(standard input)\" stands for the name of standard input.\n"
+           "files, LineNo-Line for context lines and -- between groups; \"(standard input)\"\n"
+           "stands for the name of standard input. A file with a NUL byte in its first 32 KiB\n"
+           "is binary: \"sjgrep: FILE: binary file matches\" instead of its lines.\n"
            "\n"
            "Pattern: characters match themselves; . any character; [abc] [a-z] [^a] classes;\n"
            "( ) groups; a|b either; * + ? repeat 0 or more, 1 or more, 0 or 1 times;\n"
            "^ at the start and $ at the end of PATTERN anchor it to the line; \\ escapes:\n"
            "\\t \\n \\r \\b, \\x41 (hexadecimal), \\101 (octal), \\. for a plain dot.\n"
+           "A line is selected only by a match of at least one character: x* selects the\n"
+           "lines that hold an x, and an empty PATTERN selects none.\n"
            "\n"
            "Exit status: 0 when a line was selected, 1 when none was, 2 on an error\n"
            "(with -q, 0 as soon as a line is selected, even after an error).\n";

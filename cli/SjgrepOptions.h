@@ -5,12 +5,20 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "grep/InputSniffer.h"
 
 // -l and -L: list the names of the files with / without a selected line instead of lines.
 enum class TListFiles { No, WithSelected, WithoutSelected };
 // -H and -h: the file name before each output line always, never, or with two or more files.
 enum class TFileNamePrefix { Auto, Always, Never };
+
+// --color: highlight never, always, or when standard output is a terminal (and NO_COLOR is unset).
+enum class TColorWhen { Never, Always, Auto };
+// --binary-files: a binary file is searched and said to match, read as text, or passed over.
+enum class TBinaryFiles { Binary, Text, WithoutMatch };
 
 struct SjgrepOptions {
     bool Fuzzy = false;                // --fuzzy: each character also matches its variants
@@ -21,26 +29,52 @@ struct SjgrepOptions {
     bool NoMessages = false;           // -s: no messages about files that cannot be read
     TListFiles List = TListFiles::No;  // the last of -l / -L wins
     TFileNamePrefix FileNames = TFileNamePrefix::Auto;  // the last of -H / -h wins
+    bool LineNumbers = true;                            // -n / -N: the last wins
+    bool FixedStrings = false;                          // -F: the patterns are plain strings
+    bool IgnoreCase = false;    // -i: ASCII and full-width letters in either case
+    bool WordRegexp = false;    // -w: matches bounded by non-word characters
+    bool LineRegexp = false;    // -x: matches of the whole line
+    bool OnlyMatching = false;  // -o: each match on a line of its own
+    long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
+    long long Before = 0;       // -B (and -C)
+    long long After = 0;        // -A (and -C)
+    TColorWhen Color = TColorWhen::Never;
+    TBinaryFiles BinaryFiles = TBinaryFiles::Binary;  // -a, -I, --binary-files
+    bool LineBuffered = false;                        // --line-buffered: flush after every line
+    bool Recursive = false;    // -r / -R: search the trees of folder operands
+    bool FollowLinks = false;  // -R: also follow symbolic links met inside folders
+    // --include (true) / --exclude (false) GLOBs in order; --exclude-dir GLOBs.
+    std::vector<std::pair<std::string, bool>> FileGlobs;
+    std::vector<std::string> ExcludeDirGlobs;
+    TEncodingChoice Encoding = TEncodingChoice::Auto;  // --encoding
     bool Help = false;
     bool Version = false;
-    std::string Pattern;             // as given (UTF-8, or CP932 with --bytes)
-    std::vector<std::string> Files;  // never empty: "-" (standard input) when none is given
+    // The patterns as given (UTF-8, or CP932 with --bytes): those of -e and -f in order, or
+    // the first operand when there is neither. A line is selected when any of them matches.
+    std::vector<std::string> Patterns;
+    // "-" (standard input) when none is given; empty with -r and none given (the tree of ".").
+    std::vector<std::string> Files;
 };
 
-// A command line sjgrep cannot run; the message says what is wrong.
+// A command line sjgrep cannot run; the message says what is wrong, in grep's words.
+// WithUsage: the usage line and the pointer to --help follow the message.
 class ESjgrepUsage : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ESjgrepUsage(const std::string& message, bool withUsage = true)
+        : std::runtime_error(message), WithUsage(withUsage) {}
+    bool WithUsage;
 };
 
-// Reads the arguments (argv[0] is the program). Raises ESjgrepUsage for an unknown option or a
-// missing PATTERN; with --help or --version the operands are not required. May reorder argv,
-// as getopt_long does.
+// Reads the arguments (argv[0] is the program). Raises ESjgrepUsage for an unknown option, a bad
+// option argument, a -f FILE that cannot be read or a missing PATTERN; with --help or --version
+// the operands are not required. May reorder argv, as getopt_long does.
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv);
 
 // Whether the file name goes before each output line, for the given options.
 bool PrefixFileNames(const SjgrepOptions& options);
 
 extern const char* const SjgrepUsage;
+// What follows a usage error's message: the usage line and where to read more.
+extern const char* const SjgrepTryHelp;
 // The answer to --help: usage, every option, the pattern syntax in brief, the exit status.
 std::string SjgrepHelp();

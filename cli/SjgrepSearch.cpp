@@ -1,128 +1,102 @@
-// sjgrep's selection of lines and its output modes.
+// sjgrep's search of each operand.
 #include "cli/SjgrepSearch.h"
 
-#include <unistd.h>
-
-#include <optional>
-
-#include "cli/LineWalker.h"
-#include "cli/StdinCopy.h"
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
+#include "grep/InputSniffer.h"
+#include "grep/SearchInput.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 namespace {
 
-// Raised from the match handler when the rest of the file cannot change what is printed.
-struct TStopFile {};
-
 const char* const StandardInputName = "(standard input)";
-constexpr size_t OutputChunk = 1 << 16;
+
+TLineSearchOptions SearchOptions(const SjgrepOptions& options, TLineMatcher* matcher) {
+    TLineSearchOptions search;
+    search.Invert = options.Invert;
+    if (options.MaxCount >= 0) search.MaxCount = static_cast<uint64_t>(options.MaxCount);
+    // The summaries show no lines, so they need no context.
+    const bool summary = options.Quiet || options.Count || options.List != TListFiles::No;
+    if (!summary) {
+        search.Before = static_cast<size_t>(options.Before);
+        search.After = static_cast<size_t>(options.After);
+    }
+    switch (options.BinaryFiles) {
+        case TBinaryFiles::Binary:
+            search.BinaryInputs = TLineSearchOptions::TBinary::Binary;
+            break;
+        case TBinaryFiles::Text:
+            search.BinaryInputs = TLineSearchOptions::TBinary::Text;
+            break;
+        case TBinaryFiles::WithoutMatch:
+            search.BinaryInputs = TLineSearchOptions::TBinary::WithoutMatch;
+            break;
+    }
+    if (options.WordRegexp && matcher != nullptr)
+        search.Confirm = [matcher](std::string_view line) { return matcher->HasMatch(line); };
+    return search;
+}
+
+std::unique_ptr<TLineMatcher> MatcherFor(TGrep& grep, const SjgrepOptions& options,
+                                         const TSjgrepColors& colors) {
+    if (!options.OnlyMatching && !options.WordRegexp && !colors.On) return nullptr;
+    return std::make_unique<TLineMatcher>(grep.CurrentDFAShared(), options.WordRegexp);
+}
 
 }  // namespace
 
 TSjgrepSearch::TSjgrepSearch(TGrep& grep, const SjgrepOptions& options)
-    : Grep(grep),
-      Options(options),
-      PrefixNames(PrefixFileNames(options)),
-      LineBuffered(isatty(STDOUT_FILENO) != 0) {}
+    : Options(options),
+      Out(options.Bytes, options.LineBuffered,
+          TSjgrepColors::ForRun(options.Color == TColorWhen::Always,
+                                options.Color == TColorWhen::Auto)),
+      Matcher(MatcherFor(grep, options, Out.Colors())),
+      Searcher(grep, SearchOptions(options, Matcher.get())),
+      Lines(options, Out, Matcher.get()),
+      Summary(options, Out),
+      Summarize(options.Quiet || options.Count || options.List != TListFiles::No) {}
+
+TLineSink& TSjgrepSearch::PrinterFor(const std::string& name) {
+    if (Summarize) {
+        Summary.StartFile(name);
+        return Summary;
+    }
+    Lines.StartFile(name);
+    return Lines;
+}
 
 void TSjgrepSearch::SearchFile(const std::string& operand) {
-    Name = operand == "-" ? StandardInputName : operand;
-    FileSelected = 0;
+    const std::string name = operand == "-" ? StandardInputName : operand;
+    TLineSink& printer = PrinterFor(name);
     try {
-        try {
-            if (Options.Invert) {
-                SearchInverted(operand);
-            } else {
-                SearchMatches(operand);
-            }
-        } catch (const TStopFile&) {
-        }
+        TSearchInput input(operand);
+        // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
+        if (operand == "-" || !FileExists(operand)) input.BeforeRead = [this] { Out.Flush(); };
+        if (SniffInput(input.Head(), Options.Encoding).Utf8)
+            input.DecodeUtf8(static_cast<size_t>(Options.Before) + 1);
+        Lines.SetInput(&input);
+        struct TForget {
+            TStandardPrinter& Lines;
+            ~TForget() { Lines.SetInput(nullptr); }
+        } forget{Lines};
+        Searcher.Search(input, printer);
     } catch (const Exception& e) {
         Failed = true;
-        if (!Options.NoMessages) {
-            Flush();  // keep the output and the message in order on a terminal
-            WriteErr("sjgrep: " + Name + ": " + ForTerminal(e.what()) + "\n");
-        }
-        return;
+        // After what the output holds, to keep both in order on a terminal.
+        if (!Options.NoMessages) Out.Message("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
     }
-    ReportFile();
 }
 
-void TSjgrepSearch::SearchMatches(const std::string& path) {
-    TScopedMatchHandler handler(Grep, [this](TGrep&, const RE_LineInfo_t& line) { Select(line); });
-    Grep.Grep(path);
-}
-
-void TSjgrepSearch::SearchInverted(const std::string& operand) {
-    std::optional<TStdinCopy> copy;
-    std::string path = operand;
-    if (operand == "-") path = copy.emplace().Path();
-
-    TLineWalker lines(path);
-    RE_LineInfo_t line;
-    TScopedMatchHandler handler(Grep, [&](TGrep&, const RE_LineInfo_t& match) {
-        // Select the lines before the match; the match's own line is passed over.
-        while (lines.Next(line) && line.LineNo < match.LineNo) Select(line);
-    });
-    Grep.Grep(path);
-    while (lines.Next(line)) Select(line);
-}
-
-void TSjgrepSearch::Select(const RE_LineInfo_t& line) {
-    ++FileSelected;
-    AnySelected = true;
-    if (Options.Quiet || Options.List != TListFiles::No) throw TStopFile();
-    if (!Options.Count) PrintLine(line);
-}
-
-void TSjgrepSearch::PrintLine(const RE_LineInfo_t& line) {
-    if (PrefixNames) {
-        Out += Name;
-        Out += ':';
-    }
-    Out += std::to_string(line.LineNo);
-    Out += ':';
-    if (Options.Bytes) {
-        Out += line.Line;
-    } else {
-        AppendCp932AsUtf8(Out, line.Line);  // straight into the output, no copy per line
-    }
-    Out += '\n';
-    if (LineBuffered || Out.size() >= OutputChunk) Flush();
-}
-
-// What a file contributes once its search has ended: its count or its name.
-void TSjgrepSearch::ReportFile() {
-    if (Options.Quiet) return;
-    switch (Options.List) {
-        case TListFiles::WithSelected:
-            if (FileSelected > 0) Out += Name + "\n";
-            break;
-        case TListFiles::WithoutSelected:
-            if (FileSelected == 0) Out += Name + "\n";
-            break;
-        case TListFiles::No:
-            if (!Options.Count) return;
-            if (PrefixNames) Out += Name + ":";
-            Out += std::to_string(FileSelected) + "\n";
-            break;
-    }
-    if (LineBuffered || Out.size() >= OutputChunk) Flush();
+bool TSjgrepSearch::AnySelected() const {
+    return Summarize ? Summary.AnySelected() : Lines.AnySelected();
 }
 
 int TSjgrepSearch::ExitStatus() const {
-    if (Options.Quiet && AnySelected) return 0;
+    if (Options.Quiet && AnySelected()) return 0;
     if (Failed) return 2;
-    return AnySelected ? 0 : 1;
-}
-
-void TSjgrepSearch::Flush() {
-    WriteOut(Out);
-    Out.clear();
-    FlushOut();
+    return AnySelected() ? 0 : 1;
 }
 
 std::string TSjgrepSearch::ForTerminal(const std::string& cp932) const {

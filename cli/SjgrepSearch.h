@@ -1,30 +1,26 @@
-// TSjgrepSearch is what sjgrep does with each FILE: it runs the grep over the file, selects
-// lines - those that hold a match, or with -v those that hold none - and prints what the
-// options ask for: the lines, their count (-c), the file's name (-l, -L), or nothing (-q).
-//
-// The grep reports only the lines that hold a match. For -v the lines between two matches
-// come from a TLineWalker that reads the same file beside the search: each reported match
-// moves the walker up to that line, selecting the lines it passes, and once the search has
-// ended the walker selects the rest. Both read with the same line reader, so their line
-// numbers agree, and the search engine stays as it is. Output streams while the search runs,
-// and memory does not grow with the file. Standard input cannot be read twice, so -v copies it
-// to a temporary file first; without -v it is searched as it arrives.
-//
-// -l, -L and -q need only the first selected line of a file: the handler stops the search there
-// by raising an exception of its own, which leaves TGrep::Grep like any handler's exception.
+// TSjgrepSearch is what sjgrep does with each FILE operand: it opens the input, runs the one-pass
+// line search over it (grep/LineSearcher.h) into the printer the options ask for - the lines
+// (StandardPrinter.h) or a summary (SummaryPrinter.h: -c, -l, -L, -q) - and keeps the exit
+// status. Every input is read once, as it arrives: a selected line is printed as soon as it has
+// been read (what is held is written out before each read that may wait: a pipe, a FIFO, a
+// terminal), and -q, -l, -L and -m stop reading once the answer is known.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "cli/SjgrepOptions.h"
-#include "grep/LineInfo.h"
+#include "cli/SjgrepOutput.h"
+#include "cli/StandardPrinter.h"
+#include "cli/SummaryPrinter.h"
+#include "grep/LineMatcher.h"
+#include "grep/LineSearcher.h"
 
 class TGrep;
 
 class TSjgrepSearch {
   public:
-    // grep already holds the pattern; the search sets its OnMatch for each file. Both must
-    // outlive this object.
+    // grep already holds the pattern; both must outlive this object.
     TSjgrepSearch(TGrep& grep, const SjgrepOptions& options);
 
     // Searches one FILE operand ("-" for standard input) and prints its output. A file that
@@ -33,30 +29,28 @@ class TSjgrepSearch {
     void SearchFile(const std::string& operand);
 
     // True once -q has seen a selected line: no further file can change the outcome.
-    bool Done() const { return Options.Quiet && AnySelected; }
+    bool Done() const { return Options.Quiet && AnySelected(); }
 
     // 0 when a line was selected, 1 when none was, 2 after an error; with -q a selected line
     // gives 0 even after an error.
     int ExitStatus() const;
 
     // Writes what is still buffered to standard output.
-    void Flush();
+    void Flush() { Out.Flush(); }
+    // Holds the output back in capture from now on (null: write it again); see SjgrepOutput.h.
+    void CaptureTo(TCapturedOutput* capture) { Out.CaptureTo(capture); }
 
   private:
-    void SearchMatches(const std::string& path);
-    void SearchInverted(const std::string& operand);
-    void Select(const RE_LineInfo_t& line);
-    void PrintLine(const RE_LineInfo_t& line);
-    void ReportFile();
+    bool AnySelected() const;
+    TLineSink& PrinterFor(const std::string& name);
     std::string ForTerminal(const std::string& cp932) const;
 
-    TGrep& Grep;
     const SjgrepOptions& Options;
-    const bool PrefixNames;
-    const bool LineBuffered;  // standard output is a terminal: each line shows at once
-    std::string Name;         // of the file being searched, as it is printed
-    long long FileSelected = 0;
-    bool AnySelected = false;
+    TSjgrepOutput Out;
+    std::unique_ptr<TLineMatcher> Matcher;  // for -o, colour and -w
+    TLineSearcher Searcher;
+    TStandardPrinter Lines;
+    TSummaryPrinter Summary;
+    const bool Summarize;
     bool Failed = false;
-    std::string Out;
 };

@@ -4,14 +4,20 @@
 //
 // Each reported line prints as "LineNo:Line" ("FILE:LineNo:Line" with two or more files).
 // The pattern arrives as UTF-8 and lines print as UTF-8; with --bytes both are raw CP932.
-// --fuzzy expands the pattern through the built-in fuzzy character dictionary. The options
-// -c -l -L -v -H -h -q -s have their usual grep meaning (SjgrepOptions.h); with no FILE, or
-// for FILE "-", standard input is read. Exit 0 when a line was selected, 1 when none, 2 on any
-// error (the other files are still searched when one cannot be opened).
+// --fuzzy expands the pattern through the built-in fuzzy character dictionary. The other
+// options have their usual grep meaning (SjgrepOptions.h); with no FILE, or for FILE "-",
+// standard input is read; -r / -R search folder trees (FileWalker.h), --encoding tells how
+// files are read (each one is classified as CP932 or UTF-8 by default, InputSniffer.h).
+// Exit 0 when a line was selected, 1 when none, 2 on any error (the other files are still
+// searched when one cannot be opened).
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "cli/PatternErrorReport.h"
+#include "cli/FileWalker.h"
+#include "cli/SearchWorkers.h"
 #include "cli/SjgrepOptions.h"
+#include "cli/SjgrepPattern.h"
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
@@ -25,22 +31,39 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
-int UsageError(const std::string& message) {
-    WriteErr("sjgrep: " + message + "\n" + SjgrepUsage);
+int UsageError(const ESjgrepUsage& e) {
+    WriteErr(std::string("sjgrep: ") + e.what() + "\n" + (e.WithUsage ? SjgrepTryHelp : ""));
     return ExitError;
 }
 
 // Assigns the pattern (and the fuzzy switch); false after saying why it is no pattern.
 bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
     try {
-        std::string pattern = options.Bytes ? options.Pattern : Utf8ToCp932(options.Pattern);
+        std::string pattern = SjgrepPattern(options);
         grep.SetUseFuzzyCharDic(options.Fuzzy);
         grep.SetRegExp(pattern);
         return true;
     } catch (const Exception& e) {
-        ReportPatternError("sjgrep", options.Pattern, options.Bytes, e);
+        ReportSjgrepPatternError(options, e);
     }
     return false;
+}
+
+// The items one after another on this thread; returns the exit status.
+int SearchInOrder(TGrep& grep, const SjgrepOptions& options, const std::vector<TWalkItem>& items) {
+    TSjgrepSearch search(grep, options);
+    for (const TWalkItem& item : items) {
+        if (item.IsMessage) {
+            if (options.NoMessages) continue;
+            search.Flush();
+            WriteErr("sjgrep: " + item.Name + "\n");
+        } else {
+            search.SearchFile(item.Name);
+            if (search.Done()) break;
+        }
+    }
+    search.Flush();
+    return search.ExitStatus();
 }
 
 }  // namespace
@@ -50,7 +73,7 @@ int Main(int argc, char** argv) {
     try {
         options = ParseSjgrepArguments(argc, argv);
     } catch (const ESjgrepUsage& e) {
-        return UsageError(e.what());
+        return UsageError(e);
     }
     if (options.Help) {
         WriteOut(SjgrepHelp());
@@ -64,13 +87,35 @@ int Main(int argc, char** argv) {
     TGrep grep(nullptr);
     if (!SetPattern(grep, options)) return ExitError;
 
-    TSjgrepSearch search(grep, options);
-    for (const std::string& file : options.Files) {
-        search.SearchFile(file);
-        if (search.Done()) break;
+    std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
+    TFileWalker walker(
+        {options.Recursive, options.FollowLinks, options.FileGlobs, options.ExcludeDirGlobs},
+        [&](const std::string& text) {
+            items.push_back({text, true});
+        });
+    int status;
+    if (options.Recursive) {
+        // A tree is listed first, so that its files can be searched on every core.
+        walker.Walk(options.Files, [&](const std::string& file) { items.push_back({file}); });
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (cores > 1 && WorkersFit(options, items)) {
+            status = SearchWithWorkers(
+                options, items, [&](TGrep& worker) { SetPattern(worker, options); }, cores);
+        } else {
+            status = SearchInOrder(grep, options, items);
+        }
+    } else {
+        TSjgrepSearch search(grep, options);
+        for (const std::string& file : options.Files) {
+            search.SearchFile(file);
+            if (search.Done()) break;
+        }
+        search.Flush();
+        status = search.ExitStatus();
     }
-    search.Flush();
-    return search.ExitStatus();
+    // A folder that could not be read is an error, unless -q has its answer.
+    if (walker.HadError() && !(options.Quiet && status == ExitOk)) return ExitError;
+    return status;
 }
 
 int main(int argc, char** argv) {

@@ -57,7 +57,7 @@ class Model {
         return taken;
     }
 
-    void ReadLine(std::string& text, int32_t& lineNo) {
+    void ReadLine(std::string& text, int64_t& lineNo) {
         unsigned char ignored;
         while (Bytes[Main] != '\n') ReadByte(ignored);
         text = Bytes.substr(LineStart, Main - LineStart);
@@ -65,7 +65,7 @@ class Model {
         lineNo = LineNo;
     }
 
-    int32_t LineNo = 0;
+    int64_t LineNo = 0;
 
   private:
     bool ReadByte(unsigned char& taken) {
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTxtFile::SetBlockSizeForTesting(0);
     RE_LineInfo_t line;
     std::string expectedText;
-    int32_t expectedNo = 0;
+    int64_t expectedNo = 0;
     while (true) {
         uint16_t expected = 0;
         bool more = model.ReadChar(expected);

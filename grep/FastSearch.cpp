@@ -12,6 +12,7 @@
 
 #include "grep/ByteScan.h"
 #include "grep/LineReplay.h"
+#include "grep/SearchInput.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -22,10 +23,15 @@ TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t block
       BlockSize(std::max<size_t>(blockSize, 1)),
       Accelerate(plan.SkipsFromIdle()) {}
 
-void TFastSearch::Run(const std::string& fileName,
-                      const std::function<void(const RE_LineInfo_t&)>& report) {
-    std::unique_ptr<TByteFile> file = OpenSearchedFile(fileName);
+void TFastSearch::Run(const std::string& fileName, const TLineHandler& report) {
+    TSearchInput input(fileName);
+    Run(input, report);
+}
+
+void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other) {
+    TSearchInput* file = &input;
     Report = &report;
+    Other = other;
     try {
         while (true) {
             // Room for a block and for the LF added at the end of the data.
@@ -57,9 +63,21 @@ void TFastSearch::Run(const std::string& fileName,
             }
 
             char* base = Buffer.get();
-            CountedTo = base;
+            CountedTo = LineHead = base;
             size_t settled = SearchWindow(base, base + windowEnd, atFileEnd);
-            LinesBefore += ByteScan::CountLineEnds(CountedTo, base + settled);
+            AdvanceTo(base + settled);
+            // A window may end inside a line (a replay waits at its last lead byte): the
+            // line's first bytes move along with the rest, but it is handed over from here.
+            if (Other != nullptr) {
+                const char* cut = base + settled;
+                if (LineHead == base) {
+                    PartialHead.append(static_cast<const char*>(base), cut);  // began earlier
+                } else if (LineHead < cut) {
+                    PartialHead.assign(LineHead, cut);
+                } else {
+                    PartialHead.clear();
+                }
+            }
             std::memmove(base, base + settled, Filled - settled);
             Filled -= settled;
             CarriedLines = windowEnd - settled;
@@ -274,9 +292,8 @@ const char* TFastSearch::ChainStart(const char* floor, const char* lineStart) co
 }
 
 void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
-    LinesBefore += ByteScan::CountLineEnds(CountedTo, lineStart);
-    CountedTo = lineStart;
-    LineInfo.LineNo = static_cast<int32_t>(LinesBefore + 1);
+    AdvanceTo(lineStart);
+    LineInfo.LineNo = static_cast<int64_t>(LinesBefore + 1);
     LineInfo.Line.assign(lineStart, lineEnd);
     std::replace(LineInfo.Line.begin(), LineInfo.Line.end(), '\0', ' ');
     Deliver();
@@ -286,14 +303,14 @@ void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
 // ends first, ReplayPending is set and the result is where the replay takes up again.
 const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool leadEntry,
                                     bool atFileEnd) {
-    LinesBefore += ByteScan::CountLineEnds(CountedTo, begin);
-    CountedTo = begin;
+    AdvanceTo(begin);
     // The line entered first: after begin's line end, or (lead entry) after the line ending in
     // the lead byte at begin.
     const uint64_t first = LinesBefore + (leadEntry ? 2 : 1);
     TReplayEnd stop = ReplayLines(
-        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int32_t line, const std::string& text) {
-            LineInfo.LineNo = static_cast<int32_t>(first + static_cast<uint64_t>(line));
+        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int64_t line, const std::string& text) {
+            LineInfo.LineNo = static_cast<int64_t>(first + static_cast<uint64_t>(line));
+            if (Other != nullptr) PassLinesBefore(LineInfo.LineNo, end);
             LineInfo.Line = text;
             Deliver();
         });
@@ -306,5 +323,51 @@ const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool lea
 void TFastSearch::Deliver() {
     ProcessMessages();
     if (CancelFlag) throw EGrepCancel();
+    LastDelivered = LineInfo.LineNo;
     (*Report)(LineInfo);
+}
+
+// Moves CountedTo forward, counting the line ends passed; with Other, line by line, handing
+// over each completed line that was not reported.
+void TFastSearch::AdvanceTo(const char* to) {
+    if (Other == nullptr) {
+        LinesBefore += ByteScan::CountLineEnds(CountedTo, to);
+        CountedTo = to;
+        return;
+    }
+    const char* p = CountedTo;
+    while (true) {
+        const char* lineEnd = ByteScan::FindLineEnd(p, to);
+        if (lineEnd == to) break;
+        HandOver(lineEnd);
+        p = LineHead = ByteScan::SkipLineEnd(lineEnd, to);
+    }
+    CountedTo = to;
+}
+
+// Before a replayed line is reported: the lines before it, up to end, are passed.
+void TFastSearch::PassLinesBefore(int64_t lineNo, const char* end) {
+    while (static_cast<int64_t>(LinesBefore) + 1 < lineNo) {
+        const char* lineEnd = ByteScan::FindLineEnd(CountedTo, end);
+        if (lineEnd == end) return;
+        HandOver(lineEnd);
+        CountedTo = LineHead = ByteScan::SkipLineEnd(lineEnd, end);
+    }
+}
+
+// The line from LineHead to lineEnd is complete: counted, and handed over unless reported.
+void TFastSearch::HandOver(const char* lineEnd) {
+    const int64_t lineNo = static_cast<int64_t>(++LinesBefore);
+    if (lineNo <= LastDelivered) return;
+    LastDelivered = lineNo;
+    std::string& text = OtherInfo.Line;
+    if (LineHead == Buffer.get()) {
+        text = PartialHead;
+        text.append(LineHead, lineEnd);
+    } else {
+        text.assign(LineHead, lineEnd);
+    }
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    OtherInfo.LineNo = lineNo;
+    (*Other)(OtherInfo);
 }

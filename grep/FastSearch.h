@@ -1,14 +1,16 @@
 // The grep's fast search: the same lines, numbers and texts as the line reader with the
 // search routines (TTxtFile, GrepLiteral, GrepAutomaton), found block by block in the raw bytes.
 //
-// The file is read in blocks through TByteFile, opened by name as the line reader opens it; the
-// data ends when a block read returns no byte. A window holds whole lines (a line that runs on
+// The input is read in blocks through TSearchInput (opened by the caller, or by name as the line
+// reader opens it); the data ends when a block read returns no byte. A window holds whole lines (a line that runs on
 // into the next block waits for it; a CR at the end of a block waits for the byte after it), and
 // the search runs over the window's bytes as they are: line ends are LF, CR LF and a lone CR,
 // a NUL reads as a blank, and the file reads as if it ended with an LF. How a window is searched
 // depends on the plan (SearchPlan.h): literals first or the byte automaton throughout. The few
 // lines that end in a lead byte, which the byte automaton does not model, are replayed by
-// LineReplay. Line numbers are counted only up to each reported line.
+// LineReplay. Line numbers are counted only up to each reported line - unless the caller asks
+// for the other lines too (inversion, context): then each line is counted and handed over in
+// turn while the window still holds it, so both kinds arrive in file order from one reader.
 //
 // The caller's cancel flag is checked and pending messages are let through after every block
 // read and before every reported line, as the line reader does. Tested against the reference
@@ -25,6 +27,8 @@
 #include "grep/LineInfo.h"
 #include "grep/SearchPlan.h"
 
+class TSearchInput;
+
 class TFastSearch {
   public:
     // plan must not use the Reference strategy; plan and cancelFlag must outlive the search.
@@ -33,10 +37,16 @@ class TFastSearch {
     TFastSearch(const TFastSearch&) = delete;
     TFastSearch& operator=(const TFastSearch&) = delete;
 
-    // Searches the file and calls report for every reported line, in order. Raises
-    // EFileNotFound, EGrepCancel, the file's read errors and whatever report raises; the end of
-    // the data (an empty file too) is a normal return.
-    void Run(const std::string& fileName, const std::function<void(const RE_LineInfo_t&)>& report);
+    using TLineHandler = std::function<void(const RE_LineInfo_t&)>;
+
+    // Searches the input and calls report for every reported line, in order. With other, every
+    // line that is not reported is handed to other, in file order among the reports, while it
+    // is still in the window (the lines are then counted one by one instead of in bulk). Raises
+    // EGrepCancel, the input's read errors and whatever the handlers raise; the end of the data
+    // (an empty input too) is a normal return, and so is EEndOfFile raised by a handler.
+    void Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other = nullptr);
+    // Opens the file by name (EFileNotFound when it cannot be) and searches it.
+    void Run(const std::string& fileName, const TLineHandler& report);
 
     // Bytes of the file read so far.
     uint64_t BytesRead() const { return TotalRead; }
@@ -57,13 +67,17 @@ class TFastSearch {
     const char* NextCandidate(const char* p, const char* end);
     const char* ChainStart(const char* floor, const char* lineStart) const;
     void ReportLine(const char* lineStart, const char* lineEnd);
+    void AdvanceTo(const char* to);
+    void PassLinesBefore(int64_t lineNo, const char* end);
+    void HandOver(const char* lineEnd);
     const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
     void Deliver();
 
     TSearchPlan& Plan;
     const bool& CancelFlag;
     const size_t BlockSize;
-    const std::function<void(const RE_LineInfo_t&)>* Report = nullptr;
+    const TLineHandler* Report = nullptr;
+    const TLineHandler* Other = nullptr;  // the lines not reported, when asked for
 
     std::unique_ptr<char[]> Buffer;
     size_t Capacity = 0;
@@ -74,6 +88,13 @@ class TFastSearch {
     const char* CountedTo = nullptr;
     bool ReplayPending = false;    // the buffer starts where a replay waits for more bytes
     bool ReplayLeadEntry = false;  // and starts there with a lead byte (see LineReplay.h)
+    // With Other: the start of the line CountedTo lies in (the window's start when the line
+    // began in an earlier window: its first bytes are then in PartialHead), and the number of
+    // the last line reported or handed over.
+    const char* LineHead = nullptr;
+    std::string PartialHead;
+    int64_t LastDelivered = 0;
+    RE_LineInfo_t OtherInfo;
     std::vector<const char*> NextHits;
     bool Accelerate = false;
     RE_LineInfo_t LineInfo;

@@ -5,6 +5,7 @@
 
 #include "grep/FastSearch.h"
 #include "grep/LazyScreen.h"
+#include "grep/SearchInput.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "regex/FuzzyCharDic.h"
@@ -23,9 +24,10 @@ TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTx
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);
-    Routine = IsLiteral()         ? &TGrep::GrepLiteral
-              : CurrentDFA().Lazy ? &TGrep::GrepLazy
-                                  : &TGrep::GrepAutomaton;
+    using TRoutine = void (TGrep::*)(TSearchInput&);
+    Routine = IsLiteral()         ? static_cast<TRoutine>(&TGrep::GrepLiteral)
+              : CurrentDFA().Lazy ? static_cast<TRoutine>(&TGrep::GrepLazy)
+                                  : static_cast<TRoutine>(&TGrep::GrepAutomaton);
 }
 
 void TGrep::SetUseFuzzyCharDic(bool value) {
@@ -38,16 +40,40 @@ void TGrep::SetUseSynonymDic(bool value) {
     SetRegExp(RegExp());
 }
 
+// Without a handler a search reports to nobody: the file is not even opened (the literal
+// routine still clears Cancel, as it does first of all).
 void TGrep::Grep(const std::string& fileName) {
+    if (!OnMatch) {
+        if (UsesLiteralSearch()) Cancel = false;
+        return;
+    }
+    TSearchInput input(fileName);
+    Grep(input);
+}
+
+void TGrep::GrepLiteral(const std::string& fileName) {
+    Cancel = false;
+    if (!OnMatch) return;
+    TSearchInput input(fileName);
+    GrepLiteral(input);
+}
+
+void TGrep::GrepAutomaton(const std::string& fileName) {
+    if (!OnMatch) return;
+    TSearchInput input(fileName);
+    GrepAutomaton(input);
+}
+
+void TGrep::Grep(TSearchInput& input) {
     // Shared: a handler may assign a pattern that evicts this expression from the cache.
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
     if (dfa->Lazy) {
-        GrepLazy(fileName);
+        GrepLazy(input);
         return;
     }
     TSearchPlan& plan = TSearchPlan::Of(*dfa);
     if (plan.Strategy() == TSearchPlan::TStrategy::Reference) {
-        (this->*Routine)(fileName);
+        (this->*Routine)(input);
         return;
     }
     // As the routines do: the literal one clears Cancel even without a handler.
@@ -61,18 +87,29 @@ void TGrep::Grep(const std::string& fileName) {
         ~ActiveGuard() { Slot = Previous; }
     } guard{ActiveSearch, ActiveSearch};
     ActiveSearch = &search;
-    search.Run(fileName, [this](const RE_LineInfo_t& lineInfo) { OnMatch(*this, lineInfo); });
+    TFastSearch::TLineHandler report = [this](const RE_LineInfo_t& line) { OnMatch(*this, line); };
+    TFastSearch::TLineHandler other = [this](const RE_LineInfo_t& line) {
+        OnOtherLine(*this, line);
+    };
+    search.Run(input, report, OnOtherLine ? &other : nullptr);
 }
 
 // Opens the reader and runs attempts until the end of the data. attempt(reader, firstCode)
 // returns true when the attempt matched; the line is then read and reported.
 template <typename Attempt>
-void TGrep::Search(const std::string& fileName, Attempt attempt) {
+void TGrep::Search(TSearchInput& input, Attempt attempt) {
     std::unique_ptr<TTxtFile> reader;
     try {
-        reader = std::make_unique<TTxtFile>(fileName, Cancel);
+        reader = std::make_unique<TTxtFile>(input, Cancel);
     } catch (const EEndOfFile&) {
         return;  // an empty file: nothing to report
+    }
+    // The reader passes every line, reported or not; the reported ones are left out.
+    int64_t lastReported = 0;
+    if (OnOtherLine) {
+        reader->OnLinePassed = [this, &lastReported](const RE_LineInfo_t& line) {
+            if (line.LineNo > lastReported) OnOtherLine(*this, line);
+        };
     }
     struct ActiveGuard {
         const TTxtFile*& Slot;
@@ -86,6 +123,7 @@ void TGrep::Search(const std::string& fileName, Attempt attempt) {
             uint16_t c = reader->ReadChar();
             if (attempt(*reader, c)) {
                 reader->ReadLine(lineInfo);
+                lastReported = lineInfo.LineNo;
                 OnMatch(*this, lineInfo);
             }
         }
@@ -94,9 +132,9 @@ void TGrep::Search(const std::string& fileName, Attempt attempt) {
     }
 }
 
-void TGrep::GrepAutomaton(const std::string& fileName) {
+void TGrep::GrepAutomaton(TSearchInput& input) {
     if (CurrentDFA().Lazy) {  // no complete automaton to walk
-        GrepLazy(fileName);
+        GrepLazy(input);
         return;
     }
     if (!OnMatch) return;
@@ -104,7 +142,7 @@ void TGrep::GrepAutomaton(const std::string& fileName) {
     // Shared: a handler may assign a pattern that evicts this expression from the cache.
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
     const RE_DFAState_t* start = dfa->InitialState;
-    Search(fileName, [start](TTxtFile& reader, uint16_t c) {
+    Search(input, [start](TTxtFile& reader, uint16_t c) {
         const RE_DFAState_t* state = NextState(start, c);
         while (state != nullptr) {
             if (state->Accepting) return true;
@@ -116,7 +154,7 @@ void TGrep::GrepAutomaton(const std::string& fileName) {
     });
 }
 
-void TGrep::GrepLazy(const std::string& fileName) {
+void TGrep::GrepLazy(TSearchInput& input) {
     if (!OnMatch) return;
     Cancel = false;
     std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
@@ -130,7 +168,7 @@ void TGrep::GrepLazy(const std::string& fileName) {
     uint64_t attempts = 0, steps = 0;
     // Only initial states and the current ones are held: a step may empty a cache, and a
     // handler's search of the same pattern may too, between attempts.
-    Search(fileName, [&](TTxtFile& reader, uint16_t c) {
+    Search(input, [&](TTxtFile& reader, uint16_t c) {
         if (c == '\n' || ReadsApart(c)) {
             rest = TRest::Screen;
         } else if (rest == TRest::Skip) {
@@ -157,7 +195,7 @@ void TGrep::GrepLazy(const std::string& fileName) {
     });
 }
 
-void TGrep::GrepLiteral(const std::string& fileName) {
+void TGrep::GrepLiteral(TSearchInput& input) {
     Cancel = false;
     // The literal's exact codes, as the DFA walk found them: LiteralText cannot spell every
     // code (a high byte that is no lead byte, a zero code), and re-splitting it could find
@@ -166,7 +204,7 @@ void TGrep::GrepLiteral(const std::string& fileName) {
     if (!OnMatch) return;
     const size_t n = codes.size();
     codes.push_back(0);  // with n = 0 the first comparison is with 0, which ReadChar never returns
-    Search(fileName, [&codes, n](TTxtFile& reader, uint16_t c) {
+    Search(input, [&codes, n](TTxtFile& reader, uint16_t c) {
         if (c != codes[0]) return false;
         for (size_t i = 1;; ++i) {
             if (i == n) return true;

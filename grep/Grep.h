@@ -27,6 +27,7 @@
 class TFastSearch;
 class TGrep;
 class TTxtFile;
+class TSearchInput;
 
 using TGrepOnMatch = std::function<void(TGrep& sender, const RE_LineInfo_t& lineInfo)>;
 
@@ -49,14 +50,21 @@ class TGrep : public TRegularExpression {
     void SetUseSynonymDic(bool value);
 
     // Searches the file: the fast search, or the chosen routine. Raises EFileNotFound,
-    // EGrepCancel, I/O errors and whatever OnMatch raises; the end of the file is a normal return.
+    // EGrepCancel, I/O errors and whatever OnMatch raises; the end of the file is a normal return,
+    // and so is EEndOfFile raised by a handler (a handler's way to say it has seen enough).
     void Grep(const std::string& fileName);
     void GrepLiteral(const std::string& fileName);
     void GrepAutomaton(const std::string& fileName);
+    // The same over an input the caller opened (and closes).
+    void Grep(TSearchInput& input);
+    void GrepLiteral(TSearchInput& input);
+    void GrepAutomaton(TSearchInput& input);
     // GrepAutomaton's walk over the lazily made automaton of a pattern whose complete one was
     // over budget (LazyDfa.h): the same attempts, states made as the text reaches them.
-    void GrepLazy(const std::string& fileName);
-    bool UsesLiteralSearch() const { return Routine == &TGrep::GrepLiteral; }
+    void GrepLazy(TSearchInput& input);
+    bool UsesLiteralSearch() const {
+        return Routine == static_cast<void (TGrep::*)(TSearchInput&)>(&TGrep::GrepLiteral);
+    }
 
     // The reader of the running search, or null between searches and during a fast search.
     const TTxtFile* Reader() const { return ActiveReader; }
@@ -64,6 +72,9 @@ class TGrep : public TRegularExpression {
     uint64_t BytesRead() const;
 
     TGrepOnMatch OnMatch;
+    // When set, called with every line that OnMatch is not called with, in file order among the
+    // matches, so that the two together see every line once (for inversion and context).
+    TGrepOnMatch OnOtherLine;
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
@@ -78,10 +89,10 @@ class TGrep : public TRegularExpression {
 
   private:
     template <typename Attempt>
-    void Search(const std::string& fileName, Attempt attempt);
+    void Search(TSearchInput& input, Attempt attempt);
 
     // The empty pattern, compiled by the constructor, is a literal.
-    void (TGrep::*Routine)(const std::string&) = &TGrep::GrepLiteral;
+    void (TGrep::*Routine)(TSearchInput&) = &TGrep::GrepLiteral;
     const TTxtFile* ActiveReader = nullptr;
     const TFastSearch* ActiveSearch = nullptr;
 };

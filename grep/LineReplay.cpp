@@ -68,7 +68,7 @@ class TReplay {
     }
 
     // Completes the main cursor's line: its text and number; the cursor stays on its line end.
-    int32_t ReadLine(std::string& text) {
+    int64_t ReadLine(std::string& text) {
         while (At(Cursor) != LF) ReadByte(Cursor, false);
         text.clear();
         for (size_t i = LineStart; i < Cursor; ++i) text += static_cast<char>(At(i));
@@ -126,7 +126,7 @@ class TReplay {
     size_t Last;               // the index of the last byte, a line end
     size_t LoneCr = SIZE_MAX;  // the lone CR the main cursor stands on, read as an LF
     size_t Cursor = 0, Ahead = 0, LineStart = 0;
-    int32_t Line = -1;  // the entry's line end makes it 0
+    int64_t Line = -1;  // the entry's line end makes it 0
     bool Started = false;
     size_t Entry = 0;  // the character by which the main cursor entered its line
     bool EntryIsLead = false;
@@ -136,7 +136,7 @@ class TReplay {
 
 TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
                        bool leadEntry, bool atFileEnd,
-                       const std::function<void(int32_t line, const std::string& text)>& report) {
+                       const std::function<void(int64_t line, const std::string& text)>& report) {
     if (begin == end) return TReplayEnd{end, leadEntry, true};
     TReplay replay(begin, end, leadEntry, atFileEnd);
     std::string text;
@@ -147,7 +147,7 @@ TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char
             int state = facts.Step(facts.Initial(), c);
             while (state != TPatternFacts::None) {
                 if (facts.Accepting(state)) {
-                    int32_t line = replay.ReadLine(text);
+                    int64_t line = replay.ReadLine(text);
                     report(line, text);
                     break;
                 }

@@ -36,4 +36,4 @@ struct TReplayEnd {
 // reader's line text (a NUL reads as a blank, no line end). report may raise; the replay ends.
 TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
                        bool leadEntry, bool atFileEnd,
-                       const std::function<void(int32_t line, const std::string& text)>& report);
+                       const std::function<void(int64_t line, const std::string& text)>& report);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "grep/SearchInput.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
@@ -38,10 +39,23 @@ std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName) {
 
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
     : Name(fileName),
+      OwnedInput(std::make_unique<TSearchInput>(fileName)),
+      File(OwnedInput.get()),
       BlockSize(TestBlockSize > 0 ? TestBlockSize : BufferSize),
       CancelFlag(cancelFlag) {
-    File = OpenSearchedFile(fileName);
     IsOpen = true;
+    Open();
+}
+
+TTxtFile::TTxtFile(TSearchInput& input, const bool& cancelFlag)
+    : Name(input.Name()),
+      File(&input),
+      BlockSize(TestBlockSize > 0 ? TestBlockSize : BufferSize),
+      CancelFlag(cancelFlag) {
+    Open();
+}
+
+void TTxtFile::Open() {
     Buffer = std::make_unique<Byte[]>(BlockSize + BufferSpare);  // value-initialised: zero-filled
     Buffer[0] = LF;  // the sentinel: the first line, too, follows an LF
     ReadBlock(Buffer.get() + 1);
@@ -164,6 +178,7 @@ void TTxtFile::CrossBlockAhead(Byte taken) {
 }
 
 TTxtFile::Byte TTxtFile::ReadByte() {
+    if (*Cursor == LF && OnLinePassed) PassLine(Cursor);
     Byte taken = *Cursor++;
     if (*Cursor == 0) CrossBlock(taken);
     if (taken == LF) {
@@ -218,20 +233,31 @@ void TTxtFile::ReadLine(RE_LineInfo_t& lineInfo) {
     ProcessMessages();
     CheckCancel();
     while (*Cursor != LF) ReadByte();
+    TextBetween(LineStart, Cursor, lineInfo.Line);
+    lineInfo.LineNo = LineCount;
+}
 
-    std::string& text = lineInfo.Line;
-    const char* cursor = reinterpret_cast<const char*>(Cursor);
-    if (InCarry(LineStart)) {
-        size_t from = static_cast<size_t>(LineStart - CarryData());
-        if (InCarry(Cursor)) {
-            text.assign(Carry, from, static_cast<size_t>(Cursor - CarryData()) - from);
+// The text from the line start from to the line end to, which lie in Carry or the buffer.
+void TTxtFile::TextBetween(const Byte* from, const Byte* to, std::string& text) const {
+    const char* end = reinterpret_cast<const char*>(to);
+    if (InCarry(from)) {
+        size_t offset = static_cast<size_t>(from - CarryData());
+        if (InCarry(to)) {
+            text.assign(Carry, offset, static_cast<size_t>(to - CarryData()) - offset);
         } else {
-            text.assign(Carry, from);
-            text.append(reinterpret_cast<const char*>(Buffer.get()), cursor);
+            text.assign(Carry, offset);
+            text.append(reinterpret_cast<const char*>(Buffer.get()), end);
         }
     } else {
-        text.assign(reinterpret_cast<const char*>(LineStart), cursor);
+        text.assign(reinterpret_cast<const char*>(from), end);
     }
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    lineInfo.LineNo = LineCount;
+}
+
+// The main cursor is about to take the line end of its line (the sentinel ends no line).
+void TTxtFile::PassLine(const Byte* lineEnd) {
+    if (LineCount == 0) return;
+    TextBetween(LineStart, lineEnd, Passed.Line);
+    Passed.LineNo = LineCount;
+    OnLinePassed(Passed);
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "platform/Exceptions.h"
 
 class TByteFile;
+class TSearchInput;
 
 // End of the data: a block read got no bytes, or the main cursor reached the end.
 class EEndOfFile : public EInOutError {
@@ -65,6 +67,9 @@ class TTxtFile {
     // EEndOfFile for an empty file, EGrepCancel when cancelFlag is already set, or EInOutError
     // for a read error. cancelFlag must outlive the reader.
     TTxtFile(const std::string& fileName, const bool& cancelFlag);
+    // The same over an input opened by the caller, which must outlive the reader (and is not
+    // closed by it).
+    TTxtFile(TSearchInput& input, const bool& cancelFlag);
     ~TTxtFile();
     TTxtFile(const TTxtFile&) = delete;
     TTxtFile& operator=(const TTxtFile&) = delete;
@@ -97,8 +102,13 @@ class TTxtFile {
     // Lets pending messages run first and raises EGrepCancel when the cancel flag is set.
     void ReadLine(RE_LineInfo_t& lineInfo);
 
+    // Called with every line the main cursor completes, when the cursor takes its line end
+    // (before the next line's first attempt starts): the line's number and text as ReadLine
+    // gives them. The end of the data is met only after the last line has been passed.
+    std::function<void(const RE_LineInfo_t&)> OnLinePassed;
+
     const std::string& FileName() const { return Name; }
-    int32_t LineNo() const { return LineCount; }
+    int64_t LineNo() const { return LineCount; }
     // Bytes of the file read so far, for progress displays.
     uint64_t BytesRead() const { return TotalRead; }
 
@@ -108,6 +118,9 @@ class TTxtFile {
     uint16_t ReadCharSlow();
     uint16_t ReadAheadCharSlow();
 
+    void Open();
+    void PassLine(const Byte* lineEnd);
+    void TextBetween(const Byte* from, const Byte* to, std::string& text) const;
     void ReadBlock(Byte* destination);
     Byte ReadByte();
     void CrossBlock(Byte taken);
@@ -124,8 +137,10 @@ class TTxtFile {
     static size_t TestBlockSize;
 
     std::string Name;
-    std::unique_ptr<TByteFile> File;
+    std::unique_ptr<TSearchInput> OwnedInput;  // when opened by name
+    TSearchInput* File = nullptr;
     bool IsOpen = false;
+    RE_LineInfo_t Passed;
     const size_t BlockSize;
     std::unique_ptr<Byte[]> Buffer;
     size_t DataLength = 0;
@@ -135,7 +150,7 @@ class TTxtFile {
     Byte* Cursor = nullptr;
     Byte* LineStart = nullptr;
     Byte* AheadCursor = nullptr;
-    int32_t LineCount = 0;
+    int64_t LineCount = 0;
     uint64_t Refills = 0;
     uint64_t TotalRead = 0;
     const bool& CancelFlag;

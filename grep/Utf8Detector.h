@@ -43,6 +43,9 @@ class TUtf8Detector {
     uint64_t LongSequences() const { return LongCount; }
     // Invalid bytes, a sequence cut off at the end included.
     uint64_t Invalids() const { return InvalidCount + (Pending > 0 ? 1 : 0); }
+    // The answer for the bytes fed so far taken as the file's beginning: a sequence cut off at
+    // their end does not count against it, and one invalid byte is enough to say no.
+    bool IsUtf8Beginning() const { return HasMark || (InvalidCount == 0 && LongCount > 0); }
 
   private:
     void NoteInvalid(std::string_view bytes, size_t at);

@@ -8,7 +8,7 @@
 
 #include "grep/Grep.h"
 
-using Reports = std::vector<std::pair<int32_t, std::string>>;
+using Reports = std::vector<std::pair<int64_t, std::string>>;
 
 // Runs search() (a call of one of grep's search routines) and collects what it reports.
 template <typename F>

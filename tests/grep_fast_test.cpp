@@ -16,6 +16,8 @@
 #include "grep/ByteScan.h"
 #include "grep/FastSearch.h"
 #include "grep/Grep.h"
+#include "grep/LineSearcher.h"
+#include "grep/SearchInput.h"
 #include "grep/SearchPlan.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
@@ -481,6 +483,178 @@ TEST_F(FastSearchTest, RandomPatternsOverFilesOfSeveralBlocks) {
             ASSERT_EQ(Fast("r.txt", blockSize), expected)
                 << Show(pattern) << ", block " << blockSize;
         }
+    }
+}
+
+// Every line once, in order: the reports of the search, and with OnOtherLine the other lines
+// between them, from the same reader. The fast search hands them over from its window, the
+// reference routines from the line reader; both must agree with the lines of the file as the
+// reader splits them.
+struct SeenLine {
+    int64_t LineNo;
+    std::string Text;
+    bool Reported;
+    bool operator==(const SeenLine&) const = default;
+};
+
+void PrintTo(const SeenLine& line, std::ostream* out) {
+    *out << line.LineNo << (line.Reported ? ":" : "-") << Show(line.Text);
+}
+
+std::vector<std::string> ReaderLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c == '\0' ? ' ' : c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 2);
+    auto seen = [&](auto search) {
+        std::vector<SeenLine> lines;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, true});
+        };
+        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, false});
+        };
+        search();
+        grep.OnOtherLine = nullptr;
+        return lines;
+    };
+    for (int done = 0; done < 600;) {
+        std::string bytes = random.File();
+        WriteBytes("r.txt", bytes);
+        std::vector<std::string> expectedTexts = ReaderLines(bytes);
+        for (int k = 0; k < 10; ++k) {
+            try {
+                grep.SetRegExp(random.Pattern());
+            } catch (const ERegExpParser&) {
+                continue;
+            }
+            ++done;
+            Reports reported = Reference("r.txt");
+            std::vector<SeenLine> reference = seen([&] {
+                if (grep.UsesLiteralSearch()) {
+                    grep.GrepLiteral("r.txt");
+                } else {
+                    grep.GrepAutomaton("r.txt");
+                }
+            });
+            grep.SearchBlockSize = random.BlockSize();
+            std::vector<SeenLine> fast = seen([&] { grep.Grep("r.txt"); });
+            ASSERT_EQ(fast, reference)
+                << "file " << Show(bytes) << ", block " << grep.SearchBlockSize;
+            ASSERT_EQ(fast.size(), expectedTexts.size()) << Show(bytes);
+            Reports fastReported;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                ASSERT_EQ(fast[i].LineNo, static_cast<int64_t>(i + 1));
+                ASSERT_EQ(fast[i].Text, expectedTexts[i]);
+                if (fast[i].Reported) fastReported.emplace_back(fast[i].LineNo, fast[i].Text);
+            }
+            ASSERT_EQ(fastReported, reported);
+        }
+    }
+}
+
+// The line searcher's inversion, context and most lines to select over random files, against
+// a model built from every line and whether it matches: the lines shown are the selected ones
+// (the first MaxCount of those that match, or with Invert of those that do not) and those
+// within Before / After of one, each once, in order, a break before each group that does not
+// follow the last line shown.
+struct SinkEvent {
+    char Kind;  // ':' selected, '-' context, 'b' break
+    int64_t LineNo;
+    bool operator==(const SinkEvent&) const = default;
+};
+
+void PrintTo(const SinkEvent& e, std::ostream* out) {
+    *out << e.Kind << e.LineNo;
+}
+
+class RecordingSink : public TLineSink {
+  public:
+    bool Begin() override { return true; }
+    bool BinaryData() override { return true; }
+    bool Matched(const RE_LineInfo_t& l) override { return Add(':', l.LineNo); }
+    bool Context(const RE_LineInfo_t& l, TContext) override { return Add('-', l.LineNo); }
+    bool ContextBreak() override { return Add('b', 0); }
+    void Finish(uint64_t selected) override { Selected = selected; }
+    std::vector<SinkEvent> Events;
+    uint64_t Selected = 0;
+
+  private:
+    bool Add(char kind, int64_t lineNo) {
+        Events.push_back({kind, lineNo});
+        return true;
+    }
+};
+
+std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches, const TLineSearchOptions& o) {
+    const size_t n = matches.size();
+    std::vector<bool> selected(n), shown(n);
+    uint64_t count = 0;
+    for (size_t i = 0; i < n && count < o.MaxCount; ++i)
+        if (matches[i] != o.Invert) selected[i] = shown[i] = (++count, true);
+    for (size_t i = 0; i < n; ++i) {
+        if (!selected[i]) continue;
+        for (size_t k = 1; k <= o.Before && k <= i; ++k) shown[i - k] = true;
+        for (size_t k = 1; k <= o.After && i + k < n; ++k) shown[i + k] = true;
+    }
+    const bool context = o.Before > 0 || o.After > 0;
+    std::vector<SinkEvent> events;
+    for (size_t i = 0; i < n; ++i) {
+        if (!shown[i]) continue;
+        if (context && (i == 0 || !shown[i - 1] || events.empty())) events.push_back({'b', 0});
+        events.push_back({selected[i] ? ':' : '-', static_cast<int64_t>(i + 1)});
+    }
+    return events;
+}
+
+TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 3);
+    for (int done = 0; done < 400;) {
+        std::string bytes = random.File();
+        WriteBytes("r.txt", bytes);
+        try {
+            grep.SetRegExp(random.Pattern());
+        } catch (const ERegExpParser&) {
+            continue;
+        }
+        ++done;
+        std::vector<bool> matches;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t&) { matches.push_back(true); };
+        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t&) { matches.push_back(false); };
+        grep.Grep("r.txt");
+        grep.OnOtherLine = nullptr;
+
+        TLineSearchOptions options;
+        options.Invert = random.Pick(2) == 0;
+        options.Before = random.Pick(3);
+        options.After = random.Pick(3);
+        if (random.Pick(2) == 0) options.MaxCount = random.Pick(4);
+        grep.SearchBlockSize = random.BlockSize();
+        TLineSearcher searcher(grep, options);
+        RecordingSink sink;
+        TSearchInput input("r.txt");
+        searcher.Search(input, sink);
+        const std::vector<SinkEvent> expected = ModelEvents(matches, options);
+        ASSERT_EQ(sink.Events, expected)
+            << "file " << Show(bytes) << ", invert " << options.Invert << ", -B" << options.Before
+            << " -A" << options.After << " -m" << options.MaxCount;
+        uint64_t selected = 0;
+        for (const SinkEvent& e : expected) selected += e.Kind == ':';
+        ASSERT_EQ(sink.Selected, selected);
     }
 }
 

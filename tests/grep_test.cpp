@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grep/LineMatcher.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"
@@ -283,4 +284,50 @@ TEST(Grep, StrToWCharArray) {
     EXPECT_EQ(codes, (std::vector<uint16_t>{'a', 0x82A0, 'b', 0}));
     EXPECT_EQ(StrToWCharArray("", codes), 0);
     EXPECT_EQ(codes, std::vector<uint16_t>{0});
+}
+
+// The matches inside a line for -o, colour and -w: leftmost-longest, non-overlapping, "^" and
+// "$" at the line's ends, two-byte characters whole; -w bounds them by non-word characters.
+TEST(LineMatcher, SpansLeftmostLongest) {
+    struct Case {
+        const char* Pattern;
+        std::string Line;  // UTF-8
+        bool Words;
+        std::string Spans;  // the matched texts, "|" between them
+    };
+    const std::vector<Case> cases = {
+        {"a+", "baaab a", false, "aaa|a"},
+        {"ab|abc", "abcab", false, "abc|ab"},
+        {"^a", "aa", false, "a"},
+        {"a$", "aa", false, "a"},
+        {"x*", "axxb", false, "xx"},  // no empty matches
+        {"^", "abc", false, ""},
+        {"議", "会議議事", false, "議|議"},
+        {"[^a]", "a会", false, "会"},
+        {"c", "会議", false, ""},  // the trail byte of 議 is no character of its own
+        {"\\x8B63", "会議", false, "議"},
+        {"会議", "会議 会議室 X会議 会議", true, "会議|会議"},
+        {"ab|abc", "abc ab", true, "abc|ab"},  // the longest bounded match from each place
+        {"a.", "ab ac", true, "ab|ac"},
+        {"ア", "ア アイ", true, "ア"},
+        {"_", "a_b _", true, "_"},
+    };
+    // Each case twice: with the complete DFA, and with the automaton made lazily that a pattern
+    // over the DFA budget gets (no complete state allowed), whose walk must find the same spans.
+    TGrep complete(nullptr);
+    TGrep lazy(nullptr);
+    lazy.DfaBudget.States = 0;
+    for (const Case& c : cases) for (TGrep* grepUsed : {&complete, &lazy}) {
+        TGrep& grep = *grepUsed;
+        grep.SetRegExp(Sj(c.Pattern));
+        if (grepUsed == &lazy && !grep.IsLiteral()) ASSERT_TRUE(grep.CurrentDFA().Lazy) << c.Pattern;
+        TLineMatcher matcher(grep.CurrentDFAShared(), c.Words);
+        const std::string line = Sj(c.Line);
+        std::string spans;
+        for (const TMatchSpan& span : matcher.Spans(line))
+            spans += (spans.empty() ? "" : "|") + line.substr(span.Begin, span.End - span.Begin);
+        EXPECT_EQ(spans, Sj(c.Spans)) << c.Pattern << " in " << c.Line;
+        EXPECT_EQ(matcher.HasMatch(line), !c.Spans.empty() || std::string(c.Pattern) == "^")
+            << c.Pattern << " in " << c.Line;
+    }
 }

@@ -1,5 +1,6 @@
 // sjgrep's options through the built tool: what each prints and its exit status, alone and in
-// the combinations that matter, with files, a missing file and standard input; and -v checked
+// the combinations that matter, with files, a missing file and standard input; usage errors in
+// grep's words; every kind of stream read once and answered as it arrives; and -v checked
 // against the plain search on a file of many blocks.
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ class SjgrepOptionsTest : public TempDirTest {
         WriteBytes("empty.scd", "");
         // CR, CR LF and LF end lines, a NUL reads as a blank, the last line has no line end.
         WriteBytes("ends.scd", std::string("x\ry\r\nz\0w\nlast x", 15));
+        WriteBytes("w.scd", Sj("会議 議事\n会議室\nX会議\nab AB\nＡＢ ａｂ\n"));
+        std::string numbers;
+        for (int i = 1; i <= 12; ++i) numbers += std::to_string(i) + "\n";
+        WriteBytes("n.scd", numbers);
+        WriteBytes("bin.scd", std::string("a\0b\nc\na\n", 8));
+        WriteBytes("patterns.txt", "nothing\r\n1996\n");
+        WriteBytes("nopatterns.txt", "");
+        // 表 is 0x95 0x5C: its second byte is a backslash.
+        WriteBytes("t.scd", Sj("表.\n表示\n表a\n"));
     }
 };
 
@@ -88,7 +98,7 @@ TEST_F(SjgrepOptionsTest, OptionsAndCombinations) {
          "1:" + Sj(Meeting) + "\n2:nothing\n",
          0},
         {"-v, every line matches", {"-v", "1996", "b.scd"}, {}, "", 1},
-        {"-v, lines as the reader splits them", {"-v", "x", "ends.scd"}, {}, "2:y\n3:z w\n", 0},
+        {"-v, lines as the reader splits them", {"-av", "x", "ends.scd"}, {}, "2:y\n3:z w\n", 0},
         {"-v, empty file", {"-v", "x", "empty.scd"}, {}, "", 1},
         {"-v, several files", {"-v", "1996", "b.scd", "c.scd"}, {}, "c.scd:1:none\n", 0},
 
@@ -159,6 +169,158 @@ TEST_F(SjgrepOptionsTest, OptionsAndCombinations) {
     }
 }
 
+// The options typed by habit, with GNU grep 3.8's meaning (checked side by side with it in a
+// CP932 locale, but for -N, which it lacks).
+TEST_F(SjgrepOptionsTest, HabitualOptions) {
+    const std::string binary = "sjgrep: bin.scd: binary file matches\n";
+    const std::vector<OptionCase> cases = {
+        {"-n is the default", {"-n", "1996", "b.scd"}, {}, "1:1996\n", 0},
+        {"-N", {"-N", "1996", "a.scd", "b.scd"}, {}, "a.scd:" + Meeting + "\nb.scd:1996\n", 0},
+        {"the last of -n and -N wins", {"-Nn", "1996", "b.scd"}, {}, "1:1996\n", 0},
+        {"-e twice",
+         {"-e", "nothing", "-e", "1996", "a.scd"},
+         {},
+         "1:" + Meeting + "\n2:nothing\n",
+         0},
+        {"-e takes the place of PATTERN",
+         {"-e", "1996", "b.scd", "c.scd"},
+         {},
+         "b.scd:1:1996\n",
+         0},
+        {"-e with a leading -", {"-e", "-x", "c.scd"}, {}, "", 1},
+        {"-f", {"-f", "patterns.txt", "a.scd"}, {}, "1:" + Meeting + "\n2:nothing\n", 0},
+        {"-f, empty file", {"-f", "nopatterns.txt", "a.scd"}, {}, "", 1},
+        {"-F", {"-F", "1.9", "b.scd", "n.scd"}, {}, "", 1},
+        {"-F, special characters", {"-F", "-e", "(", "-e", "96", "b.scd"}, {}, "1:1996\n", 0},
+        {"-E is accepted", {"-E", "19|20", "b.scd"}, {}, "1:1996\n", 0},
+        {"-i, ASCII", {"-i", "aB", "w.scd"}, {}, "4:ab AB\n", 0},
+        {"-i, full width", {"-i", "ａＢ", "w.scd"}, {}, "5:ＡＢ ａｂ\n", 0},
+        {"-i: a class as written", {"-io", "[a]b", "w.scd"}, {}, "4:ab\n", 0},
+        {"-i keeps two-byte characters whole", {"-i", "表A", "t.scd"}, {}, "3:表a\n", 0},
+        {"-F keeps two-byte characters whole", {"-F", "表.", "t.scd"}, {}, "1:表.\n", 0},
+        {"-i -o", {"-io", "ab", "w.scd"}, {}, "4:ab\n4:AB\n", 0},
+        {"-w: kanji are word characters", {"-w", "会議", "w.scd"}, {}, "1:会議 議事\n", 0},
+        {"-w -v", {"-wv", "会議", "w.scd"}, {}, "2:会議室\n3:X会議\n4:ab AB\n5:ＡＢ ａｂ\n", 0},
+        {"-w: a later bounded match", {"-wo", "議.?", "w.scd"}, {}, "1:議事\n", 0},
+        {"-x", {"-x", "1|12", "n.scd"}, {}, "1:1\n12:12\n", 0},
+        {"-x with -e", {"-x", "-e", "2", "-e", "1.", "n.scd"}, {}, "2:2\n10:10\n11:11\n12:12\n", 0},
+        {"-o, several on a line", {"-o", "議", "w.scd"}, {}, "1:議\n1:議\n2:議\n3:議\n", 0},
+        {"-o, leftmost-longest", {"-o", "1+|11", "n.scd"}, {}, "1:1\n10:1\n11:11\n12:1\n", 0},
+        {"-o -v prints nothing", {"-ov", "1", "n.scd"}, {}, "", 0},
+        {"-m", {"-m2", "1", "n.scd"}, {}, "1:1\n10:10\n", 0},
+        {"-m 0", {"-m", "0", "1", "n.scd"}, {}, "", 1},
+        {"-m -c", {"-c", "--max-count=2", "1", "n.scd"}, {}, "2\n", 0},
+        {"-m -v", {"-vm2", "1", "n.scd"}, {}, "2:2\n3:3\n", 0},
+        {"-m with context after", {"-m1", "-A2", "1", "n.scd"}, {}, "1:1\n2-2\n3-3\n", 0},
+        {"-A", {"-A1", "-e", "^3", "-e", "^9", "n.scd"}, {}, "3:3\n4-4\n--\n9:9\n10-10\n", 0},
+        {"-B", {"-B2", "^[45]$", "n.scd"}, {}, "2-2\n3-3\n4:4\n5:5\n", 0},
+        {"-C, groups that touch",
+         {"-C1", "^[36]$", "n.scd"},
+         {},
+         "2-2\n3:3\n4-4\n5-5\n6:6\n7-7\n",
+         0},
+        {"-C, two files",
+         {"-C1", "^2$", "n.scd", "n.scd"},
+         {},
+         "n.scd-1-1\nn.scd:2:2\nn.scd-3-3\n--\nn.scd-1-1\nn.scd:2:2\nn.scd-3-3\n",
+         0},
+        {"-v with context", {"-v", "-B1", "[0-9]", "n.scd", "c.scd"}, {}, "c.scd:1:none\n", 0},
+        {"-c ignores context", {"-c", "-C3", "12", "n.scd"}, {}, "1\n", 0},
+        {"binary file", {"a", "bin.scd"}, {}, binary, 0},
+        {"binary file, -v", {"-v", "z", "bin.scd"}, {}, binary, 0},
+        {"binary file, no match", {"z", "bin.scd"}, {}, "", 1},
+        {"binary file, -c counts", {"-c", "a", "bin.scd"}, {}, "2\n", 0},
+        {"binary file, -l", {"-l", "a", "bin.scd"}, {}, "bin.scd\n", 0},
+        {"-a", {"-a", "a", "bin.scd"}, {}, "1:a b\n3:a\n", 0},
+        {"--binary-files=text", {"--binary-files=text", "c", "bin.scd"}, {}, "2:c\n", 0},
+        {"-I", {"-I", "a", "bin.scd", "b.scd"}, {}, "", 1},
+        {"-I -L", {"-I", "-L", "a", "bin.scd"}, {}, "bin.scd\n", 1},
+        {"--binary-files=without-match",
+         {"--binary-files=without-match", "-c", "a", "bin.scd"},
+         {},
+         "0\n",
+         1},
+        {"--line-buffered", {"--line-buffered", "1996", "b.scd"}, {}, "1:1996\n", 0},
+        {"--color=never", {"--color=never", "1996", "b.scd"}, {}, "1:1996\n", 0},
+        {"--color=auto off a terminal", {"--color", "1996", "b.scd"}, {}, "1:1996\n", 0},
+    };
+    for (const OptionCase& c : cases) {
+        CliResult r = Sjgrep(c.Args, c.Input);
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+    }
+}
+
+// --color=always: grep's default colours and sequences; GREP_COLORS changes them.
+TEST_F(SjgrepOptionsTest, Colours) {
+    auto sgr = [](const std::string& code, const std::string& text) {
+        return "\x1b[" + code + "m\x1b[K" + text + "\x1b[m\x1b[K";
+    };
+    const std::string sep = sgr("36", ":");
+    EXPECT_EQ(Sjgrep({"--color=always", "-H", "会", "a.scd"}).Out,
+              sgr("35", "a.scd") + sep + sgr("32", "1") + sep + "3/15/1996\t" + sgr("01;31", "会") +
+                  "議\n");
+    EXPECT_EQ(Sjgrep({"--colour=always", "-o", "-A1", "^(1|5)$", "n.scd"}).Out,
+              sgr("32", "1") + sep + sgr("01;31", "1") + "\n" + sgr("36", "--") + "\n" +
+                  sgr("32", "5") + sep + sgr("01;31", "5") + "\n");
+    std::string command = "GREP_COLORS='ms=4:ln=33:se=1' " +
+                          ToolCommand("cli/sjgrep", {"--color=always", "-B1", "^2", "n.scd"});
+    EXPECT_EQ(RunCommand(command).Out, sgr("33", "1") + sgr("1", "-") + "1\n" + sgr("33", "2") +
+                                           sgr("1", ":") + sgr("4", "2") + "\n");
+
+    // --color alone: on a terminal (script gives one; it ends lines with CR LF), unless NO_COLOR.
+    const std::string onTerminal =
+        "script -qec " + ShellQuote(ToolCommand("cli/sjgrep", {"--color", "1996", "b.scd"})) +
+        " /dev/null";
+    EXPECT_EQ(RunCommand(onTerminal).Out, sgr("32", "1") + sep + sgr("01;31", "1996") + "\r\n");
+    EXPECT_EQ(RunCommand("NO_COLOR=1 " + onTerminal).Out, "1:1996\r\n");
+}
+
+// Every kind of stream reads as the file does: one pass, nothing copied, every mode.
+TEST_F(SjgrepOptionsTest, StreamsReadAsTheFile) {
+    std::string text;
+    for (int i = 1; i <= 30000; ++i)
+        text += (i % 5 == 0 ? "予定 " : "line ") + std::to_string(i) + "\n";
+    WriteBytes("big.scd", Sj(text));
+    const std::string sjgrep = ShellQuote(std::string(SJ_BINARY_DIR) + "/cli/sjgrep");
+    const std::vector<std::string> modes = {"-v 予定",      "-c 予定",        "-vc 予定",
+                                            "-q 予定",      "-vq 予定",       "-o 予定",
+                                            "-A1 -m3 予定", "-n -B2 -v [0-8]"};
+    for (const std::string& mode : modes) {
+        const std::string run = sjgrep + " " + mode + " ";
+        const CliResult file = RunCommand(run + "big.scd");
+        const std::vector<std::string> streams = {
+            "cat big.scd | " + run,
+            "cat big.scd | " + run + "/dev/stdin",
+            run + "<(cat big.scd)",
+            "rm -f fifo; mkfifo fifo; (cat big.scd >fifo &); " + run + "fifo",
+        };
+        for (const std::string& stream : streams) {
+            CliResult r = RunCommand("timeout 20 bash -c " + ShellQuote(stream));
+            EXPECT_EQ(r.Out, file.Out) << stream;
+            EXPECT_EQ(r.Exit, file.Exit) << stream;
+        }
+    }
+    // -l names the stream as given.
+    EXPECT_EQ(RunCommand("cat big.scd | " + sjgrep + " -l 予定 /dev/stdin").Out, "/dev/stdin\n");
+}
+
+// -q stops at the first selected line, on an input without end; -v prints a line as soon as it
+// has been read: the writer waits for that line before it writes the next and ends.
+TEST_F(SjgrepOptionsTest, StreamsAreAnsweredAsTheyArrive) {
+    const std::string sjgrep = ShellQuote(std::string(SJ_BINARY_DIR) + "/cli/sjgrep");
+    CliResult endless =
+        RunCommand("timeout 20 bash -c " + ShellQuote("yes | " + sjgrep + " -vq n"));
+    EXPECT_EQ(endless.Exit, 0);
+    const std::string relay =
+        "rm -f back; mkfifo back; "
+        "(echo a; read got <back; echo b) | " +
+        sjgrep + " -v x | (read first; echo \"$first\" >back; echo \"$first\"; cat)";
+    CliResult slow = RunCommand("timeout 20 bash -c " + ShellQuote(relay));
+    EXPECT_EQ(slow.Out, "1:a\n2:b\n");
+    EXPECT_EQ(slow.Exit, 0);
+}
+
 TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
     EXPECT_EQ(Sjgrep({"--version"}).Out, std::string("sjgrep ") + ProgramVersion + "\n");
     CliResult help = Sjgrep({"--help"});
@@ -166,24 +328,66 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
     EXPECT_EQ(help.Out, SjgrepHelp());
     EXPECT_EQ(Sjgrep({"-q", "--help"}).Out, SjgrepHelp());  // answered whatever else is given
 
-    const std::string usage = SjgrepUsage;
+    // Option errors in grep's words, naming the option as typed.
+    const std::string usage = SjgrepTryHelp;
     const std::vector<OptionCase> errors = {
         {"unknown short option in a group",
-         {"-cx", "1996", "a.scd"},
+         {"-cQ", "1996", "a.scd"},
          {},
-         "sjgrep: unknown option \"-x\" (use -- before a pattern that begins with -)\n" + usage,
+         "sjgrep: invalid option -- 'Q'\n" + usage,
          2},
         {"unknown long option",
          {"--count-all", "1996", "a.scd"},
          {},
-         "sjgrep: unknown option \"--count-all\" (use -- before a pattern that begins with "
-         "-)\n" +
-             usage,
+         "sjgrep: unrecognized option '--count-all'\n" + usage,
          2},
         {"ambiguous long option",
          {"--files", "1996", "a.scd"},
          {},
-         "sjgrep: ambiguous option \"--files\"\n" + usage,
+         "sjgrep: option '--files' is ambiguous; possibilities: '--files-with-matches' "
+         "'--files-without-match'\n" +
+             usage,
+         2},
+        {"argument to an option without one",
+         {"--count=3", "1996", "a.scd"},
+         {},
+         "sjgrep: option '--count' doesn't allow an argument\n" + usage,
+         2},
+        {"abbreviated, with an argument",
+         {"--cou=3", "1996", "a.scd"},
+         {},
+         "sjgrep: option '--count' doesn't allow an argument\n" + usage,
+         2},
+        {"missing argument, short",
+         {"1996", "-m"},
+         {},
+         "sjgrep: option requires an argument -- 'm'\n" + usage,
+         2},
+        {"missing argument, long",
+         {"1996", "--regexp"},
+         {},
+         "sjgrep: option '--regexp' requires an argument\n" + usage,
+         2},
+        {"-m needs a number", {"-m", "x", "1996", "a.scd"}, {}, "sjgrep: invalid max count\n", 2},
+        {"-A needs a number",
+         {"-A", "-1", "1996", "a.scd"},
+         {},
+         "sjgrep: -1: invalid context length argument\n",
+         2},
+        {"--binary-files type",
+         {"--binary-files=foo", "1996", "a.scd"},
+         {},
+         "sjgrep: unknown binary-files type\n",
+         2},
+        {"--color value",
+         {"--color=sometimes", "1996", "a.scd"},
+         {},
+         "sjgrep: invalid argument 'sometimes' for '--color'\n" + usage,
+         2},
+        {"-f missing file",
+         {"-f", "missing.txt", "a.scd"},
+         {},
+         "sjgrep: missing.txt: No such file or directory\n",
          2},
         {"no PATTERN", {"-c"}, {}, "sjgrep: no PATTERN given\n" + usage, 2},
         {"bad pattern",
@@ -201,7 +405,7 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
 }
 
 // -v and the plain search split a file of many blocks between them: every line once, in order,
-// the walker's line numbers and texts agreeing with the search's, also through a pipe.
+// with the numbers and texts the file gives them, also through a pipe.
 TEST_F(SjgrepOptionsTest, InvertedIsTheComplementAcrossBlocks) {
     std::string text;
     const int lines = 40000;  // about 500 KB: lines cross the reader's block boundaries

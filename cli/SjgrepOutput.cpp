@@ -1,0 +1,95 @@
+// sjgrep's buffered standard output and its colours.
+#include "cli/SjgrepOutput.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "cli/ToolSupport.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr size_t OutputChunk = 1 << 16;
+
+// GREP_COLORS: "ms=01;31:fn=35:..."; unknown names and boolean capabilities are passed over.
+void ReadGrepColors(TSjgrepColors& colors) {
+    const char* spec = std::getenv("GREP_COLORS");
+    if (spec == nullptr) return;
+    std::string text = spec;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(':', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        size_t eq = item.find('=');
+        if (eq != std::string::npos) {
+            std::string name = item.substr(0, eq), value = item.substr(eq + 1);
+            if (name == "ms" || name == "mt") colors.Match = value;
+            if (name == "fn") colors.FileName = value;
+            if (name == "ln") colors.LineNumber = value;
+            if (name == "se") colors.Separator = value;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+TSjgrepColors TSjgrepColors::ForRun(bool always, bool autoWhen) {
+    TSjgrepColors colors;
+    const char* noColor = std::getenv("NO_COLOR");
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    colors.On = always || (autoWhen && terminal && (noColor == nullptr || *noColor == '\0'));
+    if (colors.On) ReadGrepColors(colors);
+    return colors;
+}
+
+TSjgrepOutput::TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors)
+    : Bytes(bytes),
+      LineBuffered(lineBuffered || isatty(STDOUT_FILENO) != 0),
+      Palette(std::move(colors)) {}
+
+void TSjgrepOutput::Text(std::string_view cp932) {
+    if (Bytes) {
+        Out.append(cp932);
+    } else {
+        AppendCp932AsUtf8(Out, cp932);  // straight into the output, no copy per line
+    }
+}
+
+void TSjgrepOutput::Colored(const std::string& sgr, std::string_view cp932, bool raw) {
+    auto put = [&] { raw ? Raw(cp932) : Text(cp932); };
+    if (!Palette.On || sgr.empty()) {
+        put();
+        return;
+    }
+    Out += "\x1b[" + sgr + "m\x1b[K";
+    put();
+    Out += "\x1b[m\x1b[K";
+}
+
+void TSjgrepOutput::EndLine() {
+    Out += '\n';
+    if (LineBuffered || Out.size() >= OutputChunk) Flush();
+}
+
+void TSjgrepOutput::Flush() {
+    if (Capture != nullptr) {
+        if (!Out.empty()) Capture->emplace_back(false, std::move(Out));
+        Out.clear();
+        return;
+    }
+    WriteOut(Out);
+    Out.clear();
+    FlushOut();
+}
+
+void TSjgrepOutput::Message(const std::string& text) {
+    Flush();
+    if (Capture != nullptr) {
+        Capture->emplace_back(true, text);
+        return;
+    }
+    WriteErr(text);
+}

@@ -1,0 +1,132 @@
+// Printing selected and context lines.
+#include "cli/StandardPrinter.h"
+
+#include <charconv>
+
+#include "grep/LineMatcher.h"
+#include "grep/SearchInput.h"
+#include "grep/Utf8Decoder.h"
+
+TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out,
+                                   TLineMatcher* matcher)
+    : Options(options), Out(out), Matcher(matcher), PrefixNames(PrefixFileNames(options)) {}
+
+bool TStandardPrinter::Begin() {
+    Binary = false;
+    return true;
+}
+
+bool TStandardPrinter::BinaryData() {
+    Binary = true;
+    return true;
+}
+
+void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
+    const TSjgrepColors& colors = Out.Colors();
+    const std::string_view sep(&separator, 1);
+    if (!colors.On) {  // the common case, straight into the buffer
+        if (PrefixNames) {
+            Out.Raw(Name);
+            Out.Raw(sep);
+        }
+        if (Options.LineNumbers) {
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, lineNo).ptr;
+            Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+            Out.Raw(sep);
+        }
+        return;
+    }
+    if (PrefixNames) {
+        Out.Colored(colors.FileName, Name, true);
+        Out.Colored(colors.Separator, sep);
+    }
+    if (Options.LineNumbers) {
+        Out.Colored(colors.LineNumber, std::to_string(lineNo));
+        Out.Colored(colors.Separator, sep);
+    }
+}
+
+// The line, its matches highlighted when asked and colour is on. For a UTF-8 input the line's
+// own bytes are printed and the matches found in the decoded line are mapped onto them.
+void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
+    const std::optional<std::string_view> original =
+        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
+    const bool ownBytes = original.has_value();
+    const std::string_view text = ownBytes ? *original : std::string_view(line.Line);
+    auto place = [&](size_t decoded) {
+        return ownBytes ? Utf8OffsetOfDecoded(text, line.Line, decoded) : decoded;
+    };
+    static const std::string plain;
+    auto piece = [&](std::string_view part, const std::string* sgr) {
+        Out.Colored(sgr != nullptr ? *sgr : plain, part, ownBytes);
+    };
+    if (!highlight || Matcher == nullptr || !Out.Colors().On) {
+        piece(text, nullptr);
+        return;
+    }
+    size_t at = 0;
+    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+        const size_t begin = place(span.Begin), end = place(span.End);
+        piece(text.substr(at, begin - at), nullptr);
+        piece(text.substr(begin, end - begin), &Out.Colors().Match);
+        at = end;
+    }
+    piece(text.substr(at), nullptr);
+}
+
+// -o: each match on a line of its own.
+void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
+    const std::optional<std::string_view> original =
+        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
+    const std::string_view text = original ? *original : std::string_view(line.Line);
+    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+        size_t begin = span.Begin, end = span.End;
+        if (original) {
+            begin = Utf8OffsetOfDecoded(text, line.Line, begin);
+            end = Utf8OffsetOfDecoded(text, line.Line, end);
+        }
+        Prefix(line.LineNo, ':');
+        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), original.has_value());
+        Out.EndLine();
+    }
+}
+
+bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
+    Selected = true;
+    if (Binary) {
+        // On standard error, as grep says it; it counts as output for the "--" of later groups.
+        Out.Message("sjgrep: " + Name + ": binary file matches\n");
+        AnyShown = true;
+        return false;
+    }
+    AnyShown = true;
+    if (Options.OnlyMatching) {
+        if (Options.Invert || Matcher == nullptr) return true;  // an inverted line holds no match
+        OnlyMatches(line);
+        return true;
+    }
+    Prefix(line.LineNo, ':');
+    LineText(line, true);
+    Out.EndLine();
+    return true;
+}
+
+bool TStandardPrinter::Context(const RE_LineInfo_t& line, TContext) {
+    if (Binary || Options.OnlyMatching) return true;
+    AnyShown = true;
+    Prefix(line.LineNo, '-');
+    // With -v the context lines are the ones that match (grep highlights them then, but not
+    // the lines after the last one -m lets select).
+    LineText(line, Options.Invert);
+    Out.EndLine();
+    return true;
+}
+
+bool TStandardPrinter::ContextBreak() {
+    if (AnyShown && !Binary) {
+        Out.Colored(Out.Colors().Separator, "--");
+        Out.EndLine();
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+// The binary and encoding decision for one input (see InputSniffer.h).
+#include "grep/InputSniffer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "grep/Utf8Detector.h"
+
+TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice) {
+    const std::string_view head = firstBlock.substr(0, std::min(firstBlock.size(), SniffBytes));
+    TInputKind kind;
+    kind.Binary = std::memchr(head.data(), '\0', head.size()) != nullptr;
+    switch (choice) {
+        case TEncodingChoice::Cp932:
+            kind.Utf8 = false;
+            break;
+        case TEncodingChoice::Utf8:
+            kind.Utf8 = true;
+            break;
+        case TEncodingChoice::Auto: {
+            TUtf8Detector detector;
+            detector.Feed(head);
+            kind.Utf8 = detector.IsUtf8Beginning();
+            break;
+        }
+    }
+    return kind;
+}
+
+bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "auto") {
+        choice = TEncodingChoice::Auto;
+    } else if (lower == "cp932" || lower == "sjis" || lower == "shift_jis" ||
+               lower == "windows-31j") {
+        choice = TEncodingChoice::Cp932;
+    } else if (lower == "utf-8" || lower == "utf8") {
+        choice = TEncodingChoice::Utf8;
+    } else {
+        return false;
+    }
+    return true;
+}

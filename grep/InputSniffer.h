@@ -1,0 +1,31 @@
+// Classifies an input from the first block the search reads, before any line of it is reported:
+// binary or text, and CP932 or UTF-8.
+//
+// Binary: the block holds a NUL byte (the rule of the common greps; a NUL later in the file does
+// not make it binary, it reads as a blank as always).
+// Encoding, with --encoding=auto: UTF-8 when the block starts with the UTF-8 byte order mark, or
+// when it is valid UTF-8 by the conversion's rule (TUtf8Detector) and holds at least one three-
+// or four-byte sequence (a kana or a kanji), a sequence cut off by the block's end counting as
+// valid; CP932 otherwise. The block is the search input's head (SearchInput.h), one read of at
+// most SniffBytes (32 KiB): a regular file gives that many when it has them, a pipe what its
+// writer has written so far.
+// --encoding=cp932 and --encoding=utf-8 force the answer. Tested in tests/utf8_input_test.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class TEncodingChoice { Auto, Cp932, Utf8 };
+
+struct TInputKind {
+    bool Binary = false;
+    bool Utf8 = false;
+};
+
+inline constexpr size_t SniffBytes = 32 * 1024;  // TSearchInput::HeadSize
+
+TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice);
+
+// "auto", "cp932", "utf-8" (also "utf8", "sjis", "shift_jis", any case); false for anything else.
+bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice);

@@ -1,0 +1,51 @@
+// TLineMatcher finds the matches inside one line with the compiled pattern, for the options that
+// show or check them (-o, colour, -w): each match is leftmost-longest, and the next one starts
+// where the last one ended (non-overlapping). The line is read as the line reader reads it:
+// CP932 codes (a lead byte with the byte after it, fixed lead ranges), with an LF code before
+// and after it, so "^" and "$" match as they do in the search; a span never covers those LFs.
+//
+// With WordsOnly (-w) a match counts only when it is bounded by non-word characters or the line's
+// ends; from each start the longest such match is taken. Word characters: ASCII letters, digits
+// and "_", full-width letters and digits, hiragana, katakana (full and half width, with the
+// prolonged sound mark and the iteration marks) and kanji (JIS levels 1 and 2, the vendor
+// extensions, and 々 〆 〇).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "regex/Dfa.h"
+
+struct TMatchSpan {
+    size_t Begin;  // byte offsets in the line, Begin < End
+    size_t End;
+};
+
+class TLineMatcher {
+  public:
+    TLineMatcher(std::shared_ptr<const TRE_DFA> dfa, bool wordsOnly);
+
+    // The non-empty matches of the line, in order (kept until the next call).
+    const std::vector<TMatchSpan>& Spans(std::string_view line);
+    // Whether the line holds a match (with WordsOnly: a bounded one; an empty one counts too).
+    bool HasMatch(std::string_view line);
+
+  private:
+    void Decode(std::string_view line);
+    // The end (a code index) of the longest acceptable match from code index start, or -1.
+    long LongestFrom(size_t start) const;
+    long LongestLazilyFrom(size_t start) const;
+    bool BoundedAt(size_t start, size_t end) const;
+
+    std::shared_ptr<const TRE_DFA> Dfa;
+    bool WordsOnly;
+    std::vector<uint16_t> Codes;  // LF, the line's codes, LF
+    std::vector<size_t> Offsets;  // byte offset of each code (the LFs: 0 and the line's size)
+    std::vector<TMatchSpan> Found;
+};
+
+// Whether the CP932 character code counts as a word character for -w.
+bool IsWordCode(uint16_t code);

@@ -1,0 +1,102 @@
+// One pass over an input: selection, inversion, context and the most lines to select.
+#include "grep/LineSearcher.h"
+
+#include "grep/Grep.h"
+#include "grep/SearchInput.h"
+#include "grep/TxtFile.h"
+
+TLineSearcher::TLineSearcher(TGrep& grep, TLineSearchOptions options)
+    : Grep(grep), Options(std::move(options)) {}
+
+// A sink that has seen enough ends the search the way the grep knows: a handler that says the
+// data has ended.
+void TLineSearcher::Go(bool goOn) {
+    if (!goOn) throw EEndOfFile();
+}
+
+void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
+    Sink = &sink;
+    Selected = 0;
+    LastShown = 0;
+    AfterLeft = 0;
+    Kept.clear();
+    if (Options.MaxCount == 0) {  // nothing to select: not a byte read
+        sink.Finish(0);
+        return;
+    }
+    const bool binary = IsBinaryHead(input.Head());
+    if (binary && Options.BinaryInputs == TLineSearchOptions::TBinary::WithoutMatch) {
+        sink.Finish(0);
+        return;
+    }
+    const bool tellBinary = binary && Options.BinaryInputs == TLineSearchOptions::TBinary::Binary;
+    if (!sink.Begin() || (tellBinary && !sink.BinaryData())) {
+        sink.Finish(0);
+        return;
+    }
+    const bool allLines = Options.Invert || Options.Before > 0 || Options.After > 0;
+    struct THandlers {
+        TGrep& Grep;
+        ~THandlers() {
+            Grep.OnMatch = nullptr;
+            Grep.OnOtherLine = nullptr;
+        }
+    } handlers{Grep};
+    Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
+        OnLine(line, !Options.Confirm || Options.Confirm(line.Line));
+    };
+    if (allLines)
+        Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };
+    try {
+        Grep.Grep(input);
+    } catch (const EEndOfFile&) {
+        // the sink or the most lines to select ended the search
+    }
+    sink.Finish(Selected);
+}
+
+void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
+    const bool limitReached = Selected >= Options.MaxCount;
+    if (matches != Options.Invert && !limitReached) {
+        Select(line);
+    } else {
+        Skip(line);
+    }
+}
+
+void TLineSearcher::Select(const RE_LineInfo_t& line) {
+    const bool context = Options.Before > 0 || Options.After > 0;
+    if (context) {
+        const int64_t first = Kept.empty() ? line.LineNo : Kept.front().LineNo;
+        if (LastShown == 0 || first > LastShown + 1) Go(Sink->ContextBreak());
+        for (const RE_LineInfo_t& kept : Kept) Go(Sink->Context(kept, TLineSink::TContext::Before));
+        Kept.clear();
+    }
+    ++Selected;
+    LastShown = line.LineNo;
+    Go(Sink->Matched(line));
+    AfterLeft = Options.After;
+    if (Selected >= Options.MaxCount && AfterLeft == 0) Go(false);
+}
+
+// A line that is not selected: shown after a selected one, kept for the next, or passed.
+void TLineSearcher::Skip(const RE_LineInfo_t& line) {
+    if (AfterLeft > 0) {
+        --AfterLeft;
+        LastShown = line.LineNo;
+        Go(Sink->Context(line, TLineSink::TContext::After));
+    } else if (Options.Before > 0) {
+        if (Kept.size() == Options.Before) {
+            // Reuse the oldest entry's storage for the newest line.
+            RE_LineInfo_t oldest = std::move(Kept.front());
+            Kept.pop_front();
+            oldest.Line.assign(line.Line);
+            oldest.LineNo = line.LineNo;
+            Kept.push_back(std::move(oldest));
+        } else {
+            Kept.push_back(line);
+        }
+    }
+    const bool limitReached = Selected >= Options.MaxCount;
+    if (limitReached && AfterLeft == 0) Go(false);
+}

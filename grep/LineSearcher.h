@@ -1,0 +1,54 @@
+// TLineSearcher runs the grep over one opened input in one pass and tells a sink which lines are
+// selected and which are shown around them. It owns what lies between the grep's reports and the
+// output: inversion (-v), the lines before and after a selected one (-B, -A), the most lines to
+// select (-m), a check of each matching line (-w), and what becomes of a binary input. The grep
+// reports the matching lines; when the other lines are needed (inversion, context) the grep hands
+// them over in order from the same reader, so every line is read once and memory stays at the
+// longest line plus the context lines kept.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string_view>
+
+#include "grep/LineSink.h"
+
+class TGrep;
+class TSearchInput;
+
+struct TLineSearchOptions {
+    bool Invert = false;
+    uint64_t MaxCount = UINT64_MAX;  // the most lines to select (-m); 0 reads nothing
+    size_t Before = 0;
+    size_t After = 0;
+    // What a binary input gets: searched and said to be binary, searched as text, or taken as
+    // holding no selected line without being searched.
+    enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;
+    // When set, a line the grep reports counts as matching only if this agrees (-w).
+    std::function<bool(std::string_view line)> Confirm;
+};
+
+class TLineSearcher {
+  public:
+    // grep holds the pattern and outlives the searcher; its handlers are set during Search.
+    TLineSearcher(TGrep& grep, TLineSearchOptions options);
+
+    // Searches the input into the sink. Raises the input's read errors and EGrepCancel; what was
+    // told to the sink before stays told. Finish is called unless an exception leaves.
+    void Search(TSearchInput& input, TLineSink& sink);
+
+  private:
+    void OnLine(const RE_LineInfo_t& line, bool matches);
+    void Select(const RE_LineInfo_t& line);
+    void Skip(const RE_LineInfo_t& line);
+    void Go(bool goOn);
+
+    TGrep& Grep;
+    const TLineSearchOptions Options;
+    TLineSink* Sink = nullptr;
+    uint64_t Selected = 0;
+    int64_t LastShown = 0;           // the number of the last line told to the sink, 0 before any
+    size_t AfterLeft = 0;            // context lines still to show after the last selected one
+    std::deque<RE_LineInfo_t> Kept;  // the lines before, for -B
+};

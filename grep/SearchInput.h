@@ -1,0 +1,68 @@
+// TSearchInput is one opened input of a search: a file, a pipe, a FIFO, a terminal or standard
+// input ("-"), read once from its start to its end. Before the search starts, the first block is
+// read and kept (Head) so that what the input is can be decided from it - a block holding a NUL
+// byte is binary - without reading the input twice; the search then reads that block again
+// through BlockRead, followed by the rest of the input. Memory stays at one block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TByteFile;
+class TUtf8Source;
+
+class TSearchInput {
+  public:
+    // The bytes read ahead for the decision: one read of the system, at most this many.
+    static constexpr size_t HeadSize = 32768;
+
+    // Opens the input ("-": standard input). Raises EFileNotFound when it cannot be opened.
+    explicit TSearchInput(const std::string& fileName);
+    ~TSearchInput();
+    TSearchInput(const TSearchInput&) = delete;
+    TSearchInput& operator=(const TSearchInput&) = delete;
+
+    const std::string& Name() const { return FileName; }
+
+    // The input's first bytes (one read, so a pipe or terminal never waits for more than its
+    // writer has given). Raises EInOutError when reading fails.
+    std::string_view Head();
+
+    // Reads up to count bytes: first what Head read, then the input itself. 0 at the end.
+    size_t BlockRead(void* buffer, size_t count);
+
+    // When set, called before each read of the input after the first: a reader of a pipe or a
+    // terminal writes out what it holds before it may have to wait.
+    std::function<void()> BeforeRead;
+
+    // Closes the input now; raises EInOutError when the close fails.
+    void Close();
+
+    // From now on BlockRead hands out the input decoded from UTF-8 to CP932 (Utf8Source.h),
+    // keeping the input's own bytes of the lines that may still be reported, and at least
+    // keepLines lines behind the one being read. Call after Head and before the first BlockRead.
+    void DecodeUtf8(size_t keepLines);
+    bool DecodesUtf8() const { return Utf8 != nullptr; }
+    // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
+    // no longer kept, and always for an input read as it is).
+    std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
+
+  private:
+    size_t RawRead(void* buffer, size_t count);
+
+    std::string FileName;
+    std::unique_ptr<TByteFile> File;
+    std::string HeadBytes;
+    size_t HeadTaken = 0;  // of HeadBytes, the bytes BlockRead has handed out
+    bool HeadRead = false;
+    bool EndSeen = false;  // a read returned nothing: the input has ended
+    std::unique_ptr<TUtf8Source> Utf8;
+};
+
+// Whether an input whose first bytes are these is binary rather than text: a NUL among them.
+bool IsBinaryHead(std::string_view head);

@@ -1,0 +1,71 @@
+// The input of a UTF-8 file as the search reads it: the file's blocks decoded to CP932
+// (TUtf8Decoder), handed out through Read like the blocks of a CP932 file. It also keeps the
+// file's own bytes of the lines the search may still report, so that a reported line prints as
+// it is in the file (the terminal's UTF-8 as it was written; --bytes: the bytes themselves),
+// characters CP932 cannot hold included.
+//
+// Lines are the search's lines: LF, CR LF and a lone CR end one, numbered from 1; the decoded
+// text has the same line ends. The byte order mark is dropped from both texts. The own bytes of
+// a line are kept while the line may still be reported: while it lies within the last
+// RetainFactor reads' worth of decoded text handed out, or is among the last keepLines lines
+// (the context lines asked for before a match), and always the line being read. So memory stays
+// bounded by the longest line and the context, as for a CP932 file.
+// Tested in tests/utf8_input_test.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grep/Utf8Decoder.h"
+
+class TUtf8Source {
+  public:
+    // Reads up to count bytes of the file into buffer; 0 at its end.
+    using TRawRead = std::function<size_t(char* buffer, size_t count)>;
+    static constexpr size_t RetainFactor = 4;
+
+    // firstBlock: bytes already read from the file's start (the sniffed block); readRaw gives
+    // the rest. keepLines: complete lines always kept behind the line being read.
+    TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines);
+
+    // Up to count bytes of the decoded text; 0 at the end. One raw read at most per call.
+    size_t Read(char* buffer, size_t count);
+
+    // The file's bytes of line lineNo, without its line end; nullopt once the line was dropped
+    // (or before it was read).
+    std::optional<std::string_view> OriginalLine(uint64_t lineNo) const;
+
+  private:
+    struct TLine {
+        size_t RawStart;        // in Kept
+        uint64_t DecodedStart;  // offset in the whole decoded text
+    };
+
+    void ReadOnce(std::string& raw, size_t count);
+    void Take(std::string_view raw, bool atEnd);
+    void Trim();
+
+    TRawRead ReadRaw;
+    TUtf8Decoder Decoder;
+    std::string Decoded;  // decoded text not handed out yet
+    size_t DecodedUsed = 0;
+    uint64_t DecodedTotal = 0;  // decoded bytes made so far
+    uint64_t HandedOut = 0;     // decoded bytes given to Read's callers
+    size_t LargestRead = 0;
+    bool AtEnd = false;
+    std::string FirstBlock;
+    bool FirstTaken = false;
+    bool MarkChecked = false;
+
+    std::string Kept;          // the file's bytes from the first kept line on
+    std::deque<TLine> Lines;   // the kept lines, the last one being read
+    uint64_t FirstLineNo = 1;  // number of Lines.front()
+    bool AfterCr = false;      // the last byte taken was a CR: an LF next belongs to it
+    const size_t KeepLines;
+    std::string Scratch;
+};

@@ -1,0 +1,216 @@
+// UTF-8 input: the decoder against the pattern's own conversion, block boundaries anywhere, the
+// file's own bytes per line, and the binary / encoding decision.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "grep/InputSniffer.h"
+#include "grep/Utf8Decoder.h"
+#include "grep/Utf8Source.h"
+#include "platform/Cp932.h"
+#include "tests/CliRunner.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+const std::string Unmappable = "\x85\x40";
+
+std::string DecodeWhole(const std::string& utf8) {
+    TUtf8Decoder decoder;
+    std::string out;
+    decoder.Decode(utf8, true, out);
+    return out;
+}
+
+TEST(Utf8DecoderTest, CharactersBecomeWhatThePatternBecomes) {
+    struct Case {
+        const char* Name;
+        std::string Utf8;
+        std::string Cp932;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII and line ends as they are", "ab\r\ncd\re\n", "ab\r\ncd\re\n"},
+        {"kanji, kana, full width", "会議 ｶﾅ ＡＢ１", Utf8ToCp932("会議 ｶﾅ ＡＢ１")},
+        {"NEC and IBM extensions", "①ⅰ髙", Utf8ToCp932("①ⅰ髙")},
+        {"no CP932 code: one unmappable each", "a😀é\xEF\xBF\xBD",
+         "a" + Unmappable + Unmappable + Unmappable},
+        {"the byte order mark dropped at the start only", "\xEF\xBB\xBFx\xEF\xBB\xBF",
+         "x" + Unmappable},
+        {"bad bytes one each", "\x80\xC0\xAF\xED\xA0\x80",
+         Unmappable + Unmappable + Unmappable + Unmappable + Unmappable + Unmappable},
+        {"a sequence cut off by a line end", "\xE4\xBC\n", Unmappable + Unmappable + "\n"},
+        {"cut off at the end", "x\xF0\x9F\x98", "x" + Unmappable + Unmappable + Unmappable},
+        {"NUL stays", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeWhole(c.Utf8), c.Cp932) << c.Name;
+    }
+}
+
+// Every split into two or three blocks decodes as the whole does.
+TEST(Utf8DecoderTest, BlockBoundariesAnywhere) {
+    const std::string text = "\xEF\xBB\xBF会議😀x\xE4\xBC\n①\x80ｶ";
+    const std::string whole = DecodeWhole(text);
+    for (size_t i = 0; i <= text.size(); ++i) {
+        for (size_t j = i; j <= text.size(); ++j) {
+            TUtf8Decoder decoder;
+            std::string out;
+            decoder.Decode(std::string_view(text).substr(0, i), false, out);
+            decoder.Decode(std::string_view(text).substr(i, j - i), false, out);
+            decoder.Decode(std::string_view(text).substr(j), true, out);
+            ASSERT_EQ(out, whole) << i << " " << j;
+        }
+    }
+}
+
+TEST(Utf8DecoderTest, OffsetsMapBackToTheOriginal) {
+    const std::string original = "a会😀ｶb";
+    const std::string decoded = DecodeWhole(original);
+    // decoded: a | 2 bytes | 2 bytes | 1 byte | b
+    const std::vector<std::pair<size_t, size_t>> offsets = {{0, 0}, {1, 1},  {3, 4},
+                                                            {5, 8}, {6, 11}, {7, 12}};
+    for (auto [from, to] : offsets)
+        EXPECT_EQ(Utf8OffsetOfDecoded(original, decoded, from), to) << from;
+}
+
+// A source over a string, giving at most `step` bytes a read.
+TUtf8Source SourceOver(const std::string& text, size_t first, size_t step, size_t keepLines,
+                       size_t& at) {
+    at = std::min(first, text.size());
+    return TUtf8Source(
+        [&text, &at, step](char* buffer, size_t count) {
+            const size_t n = std::min({count, step, text.size() - at});
+            std::copy_n(text.data() + at, n, buffer);
+            at += n;
+            return n;
+        },
+        text.substr(0, at), keepLines);
+}
+
+TEST(Utf8SourceTest, ReadsTheDecodedTextAndKeepsEachLinesOwnBytes) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "会議😀\r\nline2\rline3\n\nlast ①";
+    const std::vector<std::string> lines = {"会議😀", "line2", "line3", "", "last ①"};
+    for (size_t step : {1, 2, 5, 100}) {
+        size_t at = 0;
+        TUtf8Source source = SourceOver(text, step, step, 100, at);
+        std::string decoded;
+        std::vector<std::string> seen(lines.size());
+        char buffer[7];
+        while (size_t n = source.Read(buffer, sizeof buffer)) {
+            decoded.append(buffer, n);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (auto line = source.OriginalLine(i + 1)) seen[i] = std::string(*line);
+            }
+        }
+        EXPECT_EQ(decoded, DecodeWhole(text)) << step;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(seen[i], lines[i]) << step << " " << i;
+    }
+}
+
+TEST(Utf8SourceTest, OldLinesAreDropped) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "会議 line " + std::to_string(i) + "\n";
+    size_t at = 0;
+    TUtf8Source source = SourceOver(text, 0, 64, 3, at);
+    char buffer[64];
+    while (source.Read(buffer, sizeof buffer) != 0) {
+    }
+    EXPECT_FALSE(source.OriginalLine(1));
+    EXPECT_EQ(source.OriginalLine(1998).value_or("gone"), "会議 line 1997");
+}
+
+TEST(InputSnifferTest, BinaryAndEncoding) {
+    struct Case {
+        const char* Name;
+        std::string Block;
+        TEncodingChoice Choice;
+        bool Binary;
+        bool Utf8;
+    };
+    const std::string sjis = Utf8ToCp932("会議の予定");
+    const std::vector<Case> cases = {
+        {"ASCII is CP932", "plain text\n", TEncodingChoice::Auto, false, false},
+        {"CP932 kanji", sjis, TEncodingChoice::Auto, false, false},
+        {"UTF-8 kanji", "会議の予定\n", TEncodingChoice::Auto, false, true},
+        {"UTF-8 cut off at the block's end", std::string("会議").substr(0, 4),
+         TEncodingChoice::Auto, false, true},
+        {"a mark alone", "\xEF\xBB\xBFplain", TEncodingChoice::Auto, false, true},
+        {"two-byte sequences only: CP932", "\xC3\xA9t\xC3\xA9", TEncodingChoice::Auto, false,
+         false},
+        {"forced CP932", "会議", TEncodingChoice::Cp932, false, false},
+        {"forced UTF-8", sjis, TEncodingChoice::Utf8, false, true},
+        {"a NUL: binary", std::string("ab\0c", 4), TEncodingChoice::Auto, true, false},
+    };
+    for (const Case& c : cases) {
+        const TInputKind kind = SniffInput(c.Block, c.Choice);
+        EXPECT_EQ(kind.Binary, c.Binary) << c.Name;
+        EXPECT_EQ(kind.Utf8, c.Utf8) << c.Name;
+    }
+    std::string late(SniffBytes, 'a');
+    late += '\0';
+    EXPECT_FALSE(SniffInput(late, TEncodingChoice::Auto).Binary) << "only the first block counts";
+}
+
+}  // namespace
+
+namespace {
+
+// A tree of CP932 and UTF-8 files (one with a mark, one with a character CP932 cannot hold)
+// through the built sjgrep.
+class MixedTreeTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        std::filesystem::create_directories("tree/sub");
+        WriteBytes("tree/a.txt", Utf8ToCp932("予定\n会議 ＡＢ\n"));
+        WriteBytes("tree/sub/b.txt", "\xEF\xBB\xBF会議 ab 😀\r\nother\r\n");
+        WriteBytes("tree/sub/c.txt", "x\nかいぎ カイギ 会議室\n");
+    }
+    static CliResult Sjgrep(const std::vector<std::string>& args) {
+        return RunTool("cli/sjgrep", args, true);
+    }
+};
+
+TEST_F(MixedTreeTest, EveryFileFoundAndPrintedAsItIs) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Out;
+    };
+    const std::string sjisMeeting = Utf8ToCp932("会議");
+    const std::vector<Case> cases = {
+        {"-r finds both encodings",
+         {"-r", "会議", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\ntree/sub/c.txt:2:かいぎ カイギ "
+         "会議室\n"},
+        {"a character CP932 cannot hold matches .",
+         {"-r", "ab .$", "tree"},
+         "tree/sub/b.txt:1:会議 ab 😀\n"},
+        {"-o maps matches back",
+         {"-r", "-o", "議 [^ ]+", "tree"},
+         "tree/a.txt:2:議 ＡＢ\ntree/sub/b.txt:1:議 ab\n"},
+        {"--fuzzy",
+         {"-r", "--fuzzy", "ab", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\ntree/sub/b.txt:1:会議 ab 😀\n"},
+        {"--fuzzy kana",
+         {"-r", "-c", "--fuzzy", "かいぎ カイギ", "tree"},
+         "tree/a.txt:0\ntree/sub/b.txt:0\ntree/sub/c.txt:1\n"},
+        {"--bytes prints each file's own bytes",
+         {"-r", "--bytes", sjisMeeting, "tree"},
+         "tree/a.txt:2:" + Utf8ToCp932("会議 ＡＢ") + "\ntree/sub/b.txt:1:会議 ab 😀\n" +
+             "tree/sub/c.txt:2:かいぎ カイギ 会議室\n"},
+        {"--encoding=cp932 reads UTF-8 as CP932",
+         {"-r", "--encoding=cp932", "会議", "tree"},
+         "tree/a.txt:2:会議 ＡＢ\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = Sjgrep(c.Args);
+        EXPECT_EQ(result.Out, c.Out) << c.Name;
+        EXPECT_EQ(result.Exit, 0) << c.Name;
+    }
+}
+
+}  // namespace
