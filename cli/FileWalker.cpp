@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "platform/SystemErrors.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, co
     const std::string shownName = prefix.empty() ? "." : prefix.substr(0, prefix.size() - 1);
     std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
     if (!dir) {
-        Warn(shownName + ": " + SystemErrorText(errno));
+        Warn(shownName + ": " + SystemErrorUtf8(errno));
         Error = true;
         return;
     }
@@ -96,7 +98,7 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, co
     if (fstat(dirfd(dir.get()), &self) != 0) return;
     for (const TDirId& id : Ancestors) {
         if (id.Device == self.st_dev && id.Inode == self.st_ino) {
-            Warn(shownName + ": warning: recursive directory loop");
+            Warn(Substitute(_("%1: warning: recursive directory loop"), {shownName}));
             return;
         }
     }
@@ -144,7 +146,7 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, co
     }
     Ancestors.pop_back();
     if (readError != 0) {
-        Warn(shownName + ": " + SystemErrorText(readError));
+        Warn(shownName + ": " + SystemErrorUtf8(readError));
         Error = true;
     }
 }

@@ -11,7 +11,9 @@
 #include <set>
 
 #include "platform/Exceptions.h"
+#include "platform/Cp932.h"
 #include "platform/Files.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -101,21 +103,25 @@ std::vector<std::string> Candidates(const std::string& arg) {
     std::string arg = CurrentArgument(argc, argv);
     const bool isLong = arg.rfind("--", 0) == 0;
     if (code == ':') {
-        if (isLong) throw ESjgrepUsage("option '" + LongName(arg) + "' requires an argument");
-        throw ESjgrepUsage(std::string("option requires an argument -- '") +
-                           static_cast<char>(optopt) + "'");
+        if (isLong)
+            throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {LongName(arg)}));
+        throw ESjgrepUsage(Substitute(_("option requires an argument -- '%1'"),
+                                      {std::string(1, static_cast<char>(optopt))}));
     }
     if (!isLong)
-        throw ESjgrepUsage(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        throw ESjgrepUsage(Substitute(_("invalid option -- '%1'"),
+                                      {std::string(1, static_cast<char>(optopt))}));
     std::vector<std::string> names = Candidates(arg);
     if (names.size() > 1) {
-        std::string message = "option '" + LongName(arg) + "' is ambiguous; possibilities:";
-        for (const std::string& name : names) message += " '--" + name + "'";
-        throw ESjgrepUsage(message);
+        std::string possibilities;
+        for (const std::string& name : names) possibilities += " '--" + name + "'";
+        throw ESjgrepUsage(Substitute(_("option '%1' is ambiguous; possibilities:%2"),
+                                      {LongName(arg), possibilities}));
     }
     if (names.size() == 1 && arg.find('=') != std::string::npos)
-        throw ESjgrepUsage("option '--" + names.front() + "' doesn't allow an argument");
-    throw ESjgrepUsage("unrecognized option '" + arg + "'");
+        throw ESjgrepUsage(
+            Substitute(_("option '--%1' doesn't allow an argument"), {names.front()}));
+    throw ESjgrepUsage(Substitute(_("unrecognized option '%1'"), {arg}));
 }
 
 // A count argument: a decimal number from 0 up.
@@ -132,7 +138,7 @@ bool ReadCount(const char* text, long long& value) {
 long long ContextLength(const char* text) {
     long long value = 0;
     if (!ReadCount(text, value))
-        throw ESjgrepUsage(std::string(text) + ": invalid context length argument", false);
+        throw ESjgrepUsage(Substitute(_("%1: invalid context length argument"), {text}), false);
     return value;
 }
 
@@ -144,7 +150,8 @@ void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patt
         char buffer[65536];
         while (size_t n = file.BlockRead(buffer, sizeof buffer)) text.append(buffer, n);
     } catch (const EInOutError& e) {
-        throw ESjgrepUsage(name + ": " + e.Message(), false);
+        // The system's reason comes as CP932 (platform/SystemErrors); messages print as UTF-8.
+        throw ESjgrepUsage(name + ": " + Cp932ToUtf8(e.Message()), false);
     }
     size_t start = 0;
     while (start < text.size()) {
@@ -163,14 +170,14 @@ TColorWhen ColorWhen(const char* argument) {
     if (when == "always" || when == "yes" || when == "force") return TColorWhen::Always;
     if (when == "never" || when == "no" || when == "none") return TColorWhen::Never;
     if (when == "auto" || when == "tty" || when == "if-tty") return TColorWhen::Auto;
-    throw ESjgrepUsage("invalid argument '" + when + "' for '--color'");
+    throw ESjgrepUsage(Substitute(_("invalid argument '%1' for '--color'"), {when}));
 }
 
 TBinaryFiles BinaryFilesType(const std::string& type) {
     if (type == "binary") return TBinaryFiles::Binary;
     if (type == "text") return TBinaryFiles::Text;
     if (type == "without-match") return TBinaryFiles::WithoutMatch;
-    throw ESjgrepUsage("unknown binary-files type", false);
+    throw ESjgrepUsage(_("unknown binary-files type"), false);
 }
 
 bool IsDirectory(const std::string& name) {
@@ -180,10 +187,10 @@ bool IsDirectory(const std::string& name) {
 
 }  // namespace
 
-const char* const SjgrepUsage = "usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n";
+const char* const SjgrepUsage = N_("usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n");
 const char* const SjgrepTryHelp =
-    "Usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n"
-    "Try 'sjgrep --help' for more information.\n";
+    N_("Usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n"
+       "Try 'sjgrep --help' for more information.\n");
 
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
@@ -251,7 +258,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 break;
             case 'm':
                 if (!ReadCount(optarg, options.MaxCount))
-                    throw ESjgrepUsage("invalid max count", false);
+                    throw ESjgrepUsage(_("invalid max count"), false);
                 break;
             case 'A':
                 after = ContextLength(optarg);
@@ -295,8 +302,9 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 break;
             case OptEncoding:
                 if (!ParseEncodingChoice(optarg, options.Encoding))
-                    throw ESjgrepUsage("invalid argument '" + std::string(optarg) +
-                                       "' for '--encoding' (auto, cp932 or utf-8)");
+                    throw ESjgrepUsage(Substitute(
+                        _("invalid argument '%1' for '--encoding' (auto, cp932 or utf-8)"),
+                        {optarg}));
                 break;
             case OptFuzzy:
                 options.Fuzzy = true;
@@ -319,7 +327,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     options.Before = before >= 0 ? before : context;
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
-        if (optind >= argc) throw ESjgrepUsage("no PATTERN given");
+        if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
         options.Patterns.push_back(argv[optind++]);
     }
     options.Files.assign(argv + optind, argv + argc);
@@ -341,8 +349,8 @@ bool PrefixFileNames(const SjgrepOptions& options) {
 }
 
 std::string SjgrepHelp() {
-    return std::string(SjgrepUsage) +
-           "Prints the lines of Shift_JIS (CP932) text files that hold a match of PATTERN.\n"
+    return std::string(_(SjgrepUsage)) +
+           _("Prints the lines of Shift_JIS (CP932) text files that hold a match of PATTERN.\n"
            "With no FILE, or where FILE is -, reads standard input.\n"
            "\n"
            "Options (short ones may be grouped: -cH):\n"
@@ -410,5 +418,5 @@ std::string SjgrepHelp() {
            "lines that hold an x, and an empty PATTERN selects none.\n"
            "\n"
            "Exit status: 0 when a line was selected, 1 when none was, 2 on an error\n"
-           "(with -q, 0 as soon as a line is selected, even after an error).\n";
+           "(with -q, 0 as soon as a line is selected, even after an error).\n");
 }

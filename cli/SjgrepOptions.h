@@ -73,6 +73,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv);
 // Whether the file name goes before each output line, for the given options.
 bool PrefixFileNames(const SjgrepOptions& options);
 
+// The English texts (message ids): print them through _().
 extern const char* const SjgrepUsage;
 // What follows a usage error's message: the usage line and where to read more.
 extern const char* const SjgrepTryHelp;

@@ -8,10 +8,11 @@
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/Translate.h"
 
 namespace {
 
-const char* const StandardInputName = "(standard input)";
+const char* const StandardInputName = N_("(standard input)");
 
 TLineSearchOptions SearchOptions(const SjgrepOptions& options, TLineMatcher* matcher) {
     TLineSearchOptions search;
@@ -68,7 +69,7 @@ TLineSink& TSjgrepSearch::PrinterFor(const std::string& name) {
 }
 
 void TSjgrepSearch::SearchFile(const std::string& operand) {
-    const std::string name = operand == "-" ? StandardInputName : operand;
+    const std::string name = operand == "-" ? _(StandardInputName) : operand;
     TLineSink& printer = PrinterFor(name);
     try {
         TSearchInput input(operand);

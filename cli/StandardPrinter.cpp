@@ -6,6 +6,7 @@
 #include "grep/LineMatcher.h"
 #include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
+#include "platform/Translate.h"
 
 TStandardPrinter::TStandardPrinter(const SjgrepOptions& options, TSjgrepOutput& out,
                                    TLineMatcher* matcher)
@@ -96,7 +97,7 @@ bool TStandardPrinter::Matched(const RE_LineInfo_t& line) {
     Selected = true;
     if (Binary) {
         // On standard error, as grep says it; it counts as output for the "--" of later groups.
-        Out.Message("sjgrep: " + Name + ": binary file matches\n");
+        Out.Message("sjgrep: " + Substitute(_("%1: binary file matches"), {Name}) + "\n");
         AnyShown = true;
         return false;
     }

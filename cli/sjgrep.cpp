@@ -23,6 +23,7 @@
 #include "grep/Grep.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Translate.h"
 #include "platform/Version.h"
 #include "regex/RegExpError.h"
 
@@ -32,7 +33,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
 int UsageError(const ESjgrepUsage& e) {
-    WriteErr(std::string("sjgrep: ") + e.what() + "\n" + (e.WithUsage ? SjgrepTryHelp : ""));
+    WriteErr(std::string("sjgrep: ") + e.what() + "\n" + (e.WithUsage ? _(SjgrepTryHelp) : ""));
     return ExitError;
 }
 
@@ -119,5 +120,6 @@ int Main(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    InitTranslation();
     return RunTool("sjgrep", [&] { return Main(argc, argv); });
 }
