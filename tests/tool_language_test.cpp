@@ -88,6 +88,10 @@ const std::vector<Case> Cases = {
     {"cli/sjre", {"--help"}, 0},
     {"cli/sjre", {"tree", "--bogus", "a"}, 2},
     {"cli/sjre", {"tree"}, 2},
+    {"cli/sjgrep", {"--help"}, 0},
+    {"cli/sjgrep", {"--count=3", "a"}, 2},
+    {"cli/sjgrep", {"a", "/nonexistent/missing.txt"}, 2},
+    {"cli/sjgrep", {"a**", "/dev/null"}, 2},
     {"cli/scdconv", {"--help"}, 0},
     {"cli/scdconv", {"--year", "96", "x.scd"}, 2},
     {"cli/scdconv", {"-C", "/proc/version/year", "x.scd"}, 2},  // a folder that cannot be made
