@@ -92,6 +92,7 @@ const std::vector<Case> Cases = {
     {"cli/sjgrep", {"--count=3", "a"}, 2},
     {"cli/sjgrep", {"a", "/nonexistent/missing.txt"}, 2},
     {"cli/sjgrep", {"a**", "/dev/null"}, 2},
+    {"cli/sjgrep", {"-f", "/nonexistent/patterns", "/dev/null"}, 2},  // the system's text
     {"cli/scdconv", {"--help"}, 0},
     {"cli/scdconv", {"--year", "96", "x.scd"}, 2},
     {"cli/scdconv", {"-C", "/proc/version/year", "x.scd"}, 2},  // a folder that cannot be made
