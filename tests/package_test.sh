@@ -45,7 +45,7 @@ done
 for page in sjgrep sjre scdconv fromv075tov08; do
     expected+=("./usr/share/man/man1/$page.1.gz")
 done
-for page in sjre scdconv fromv075tov08; do
+for page in sjgrep sjre scdconv fromv075tov08; do
     expected+=("./usr/share/man/ja/man1/$page.1.gz")
 done
 expected+=(./usr/share/locale/ja/LC_MESSAGES/fromv075tov08.mo
