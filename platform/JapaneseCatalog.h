@@ -5,5 +5,5 @@
 #pragma once
 
 // The Japanese form (UTF-8) of the English message; the English itself when the catalog has
-// none. The result lives as long as the program.
+// none. The result lives as long as the program; nothing is allocated.
 const char* JapaneseText(const char* english);
