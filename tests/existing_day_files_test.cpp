@@ -86,10 +86,6 @@ void ExpectNothingTakenAway(const Files& before, const Files& after, const Files
     }
 }
 
-std::string Scdconv() {
-    return std::string(SJ_BINARY_DIR) + "/cli/scdconv";
-}
-
 // scdconv started in the background, its standard error into a file.
 struct Child {
     pid_t Pid = 0;
@@ -282,8 +278,9 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
                 kill(child.Pid, row.signal);
             }
             EXPECT_EQ(child.Wait(), row.exit) << shown << ": " << child.Err();
-            if (row.signal == 0)
+            if (row.signal == 0) {
                 EXPECT_NE(child.Err().find("Memory ran out"), std::string::npos) << child.Err();
+            }
             ExpectNothingTakenAway(before, Snapshot("1996"), file.Complete, shown);
         }
     }
