@@ -63,6 +63,17 @@ std::string TemporaryFileName(const std::string& fileName) {
     return name;
 }
 
+// Creates a new hidden file beside fileName under a random name (another is tried when one is
+// taken); its descriptor with the name in temporary, or -1 with errno set.
+int OpenTemporaryFile(int dirFd, const std::string& fileName, std::string& temporary) {
+    for (int attempt = 0;; ++attempt) {
+        temporary = TemporaryFileName(fileName);
+        int fd = openat(dirFd, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+    }
+}
+
 // Writes every piece, in order; the errno value of the first failure, else 0.
 int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
     std::vector<iovec> vectors;
@@ -165,14 +176,9 @@ DayFileState TDayFolder::Look(const std::string& fileName,
 void TDayFolder::ReplaceFile(const std::string& fileName,
                              const std::vector<std::string_view>& pieces) {
     auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
-    int fd = -1;
     std::string temporary;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = TemporaryFileName(fileName);
-        fd = openat(Fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
-    }
+    int fd = OpenTemporaryFile(Fd, fileName, temporary);
+    if (fd < 0) fail(errno);
     TemporaryName guard(Fd, temporary);
     FileDescriptor file(fd);
     if (int error = WriteAll(file.Get(), pieces)) fail(error);
@@ -210,14 +216,9 @@ bool TDayFolder::CreateThroughTemporaryName(const std::string& fileName,
     auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
     struct stat st;
     if (fstatat(Fd, fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
-    int fd = -1;
     std::string temporary;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = TemporaryFileName(fileName);
-        fd = openat(Fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
-    }
+    int fd = OpenTemporaryFile(Fd, fileName, temporary);
+    if (fd < 0) fail(errno);
     TemporaryName guard(Fd, temporary);
     FileDescriptor file(fd);
     if (int error = WriteAll(file.Get(), pieces)) fail(error);
