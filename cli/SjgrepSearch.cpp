@@ -2,6 +2,7 @@
 #include "cli/SjgrepSearch.h"
 
 #include "cli/ToolSupport.h"
+#include "grep/AsciiPrefix.h"
 #include "grep/Grep.h"
 #include "grep/InputSniffer.h"
 #include "grep/SearchInput.h"
@@ -74,8 +75,14 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         TSearchInput input(operand);
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         if (operand == "-" || !FileExists(operand)) input.BeforeRead = [this] { Out.Flush(); };
-        if (SniffInput(input.Head(), Options.Encoding).Utf8)
-            input.DecodeUtf8(static_cast<size_t>(Options.Before) + 1);
+        const size_t keepLines = static_cast<size_t>(Options.Before) + 1;
+        if (SniffInput(input.Head(), Options.Encoding).Utf8) {
+            input.DecodeUtf8(keepLines);
+        } else if (Options.Encoding == TEncodingChoice::Auto &&
+                   FindNonAscii(input.Head()) == std::string_view::npos) {
+            // ASCII so far reads the same either way: the first non-ASCII byte decides.
+            input.DecodeUtf8FromFirstNonAscii(keepLines, FileExists(operand) && operand != "-");
+        }
         Lines.SetInput(&input);
         struct TForget {
             TStandardPrinter& Lines;

@@ -27,5 +27,10 @@ inline constexpr size_t SniffBytes = 32 * 1024;  // TSearchInput::HeadSize
 
 TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice);
 
+// Whether bytes from a file's start, or from its first non-ASCII byte on, are taken for UTF-8:
+// a byte order mark, or valid UTF-8 holding a three- or four-byte sequence (one cut off at the
+// end counting as valid).
+bool LooksUtf8(std::string_view bytes);
+
 // "auto", "cp932", "utf-8" (also "utf8", "sjis", "shift_jis", any case); false for anything else.
 bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice);
