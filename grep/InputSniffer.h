@@ -8,7 +8,8 @@
 // or four-byte sequence (a kana or a kanji), a sequence cut off by the block's end counting as
 // valid; CP932 otherwise. The block is the search input's head (SearchInput.h), one read of at
 // most SniffBytes (32 KiB): a regular file gives that many when it has them, a pipe what its
-// writer has written so far.
+// writer has written so far. A head of nothing but ASCII decides nothing: the search input then
+// reads on as it is and decides at the first non-ASCII byte (SearchInput.h).
 // --encoding=cp932 and --encoding=utf-8 force the answer. Tested in tests/utf8_input_test.cpp.
 #pragma once
 

@@ -2,7 +2,8 @@
 // input ("-"), read once from its start to its end. Before the search starts, the first block is
 // read and kept (Head) so that what the input is can be decided from it - a block holding a NUL
 // byte is binary - without reading the input twice; the search then reads that block again
-// through BlockRead, followed by the rest of the input. Memory stays at one block.
+// through BlockRead, followed by the rest of the input. Memory stays at one block (two while the
+// encoding of an input that starts with a block of ASCII is decided further on).
 #pragma once
 
 #include <cstddef>

@@ -281,4 +281,33 @@ TEST_F(MixedTreeTest, EveryFileFoundAndPrintedAsItIs) {
     }
 }
 
+// A UTF-8 file whose first 32 KiB are ASCII: found and printed as UTF-8 whether sjgrep reads the
+// file or a pipe (which decides from what one read gave), with context reaching back into the
+// ASCII part; --bytes prints the line's own bytes.
+TEST_F(MixedTreeTest, Utf8AfterALongAsciiStart) {
+    std::string ascii;
+    while (ascii.size() < 40000) ascii += "ascii line\n";
+    WriteBytes("late.txt", ascii + "会議 😀\nafter\n");
+    const std::string lineNo = std::to_string(ascii.size() / 11 + 1);
+    const std::string before = std::to_string(ascii.size() / 11);
+    const std::string expected = before + "-ascii line\n" + lineNo + ":会議 😀\n";
+    const std::string sjgrep = ToolCommand("cli/sjgrep", {});
+    struct Case {
+        const char* Name;
+        std::string Command;
+        std::string Out;
+    };
+    const std::vector<Case> cases = {
+        {"a file", sjgrep + " -B1 会議 late.txt", expected},
+        {"a pipe", "cat late.txt | " + sjgrep + " -B1 会議", expected},
+        {"--bytes", sjgrep + " --bytes " + ShellQuote(Utf8ToCp932("会議")) + " late.txt",
+         lineNo + ":会議 😀\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = RunCommand(c.Command);
+        EXPECT_EQ(result.Out, c.Out) << c.Name;
+        EXPECT_EQ(result.Exit, 0) << c.Name;
+    }
+}
+
 }  // namespace
