@@ -130,6 +130,19 @@ TEST(ByteScan, LoopsAgreeWithPlainOnes) {
         EXPECT_EQ(lastFound == nullptr ? std::string::npos : static_cast<size_t>(lastFound - begin),
                   last);
 
+        // Nothing above 0x7F but perhaps one byte, anywhere.
+        std::string ascii = text;
+        for (char& c : ascii) c = static_cast<unsigned char>(c) >= 0x80 ? 'a' : c;
+        if (!ascii.empty() && random() % 4 != 0) ascii[random() % ascii.size()] = '\xE0';
+        const size_t high = ascii.find('\xE0');
+        const size_t stop = high == std::string::npos ? ascii.size() : high;
+        EXPECT_EQ(ByteScan::FindNonAscii(ascii.data(), ascii.data() + ascii.size()) - ascii.data(),
+                  static_cast<ptrdiff_t>(stop));
+        uint64_t asciiLineEnds = 0;
+        EXPECT_EQ(ByteScan::FindNonAscii(ascii.data(), ascii.data() + ascii.size(), asciiLineEnds),
+                  ascii.data() + stop);
+        EXPECT_EQ(asciiLineEnds, ByteScan::CountLineEnds(ascii.data(), ascii.data() + stop));
+
         ByteScan::TByteSet set;
         std::string members;
         for (int k = 0; k < 3; ++k) {
