@@ -92,7 +92,8 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
     } catch (const Exception& e) {
         Failed = true;
         // After what the output holds, to keep both in order on a terminal.
-        if (!Options.NoMessages) Out.Message("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
+        if (!Options.NoMessages)
+            Out.Message("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
     }
 }
 

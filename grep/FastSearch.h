@@ -2,12 +2,12 @@
 // search routines (TTxtFile, GrepLiteral, GrepAutomaton), found block by block in the raw bytes.
 //
 // The input is read in blocks through TSearchInput (opened by the caller, or by name as the line
-// reader opens it); the data ends when a block read returns no byte. A window holds whole lines (a line that runs on
-// into the next block waits for it; a CR at the end of a block waits for the byte after it), and
-// the search runs over the window's bytes as they are: line ends are LF, CR LF and a lone CR,
-// a NUL reads as a blank, and the file reads as if it ended with an LF. How a window is searched
-// depends on the plan (SearchPlan.h): literals first or the byte automaton throughout. The few
-// lines that end in a lead byte, which the byte automaton does not model, are replayed by
+// reader opens it); the data ends when a block read returns no byte. A window holds whole lines (a
+// line that runs on into the next block waits for it; a CR at the end of a block waits for the byte
+// after it), and the search runs over the window's bytes as they are: line ends are LF, CR LF and a
+// lone CR, a NUL reads as a blank, and the file reads as if it ended with an LF. How a window is
+// searched depends on the plan (SearchPlan.h): literals first or the byte automaton throughout. The
+// few lines that end in a lead byte, which the byte automaton does not model, are replayed by
 // LineReplay. Line numbers are counted only up to each reported line - unless the caller asks
 // for the other lines too: then they are handed over while the window still holds them, so both
 // kinds arrive in file order from one reader. For inversion every line is counted and handed

@@ -66,9 +66,9 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
     }
     TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
                                 late->Ascii.AfterCr()};
-    Utf8 = std::make_unique<TUtf8Source>(
-        [this](char* raw, size_t size) { return RawRead(raw, size); }, std::move(rest),
-        late->KeepLines, std::move(from));
+    Utf8 =
+        std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
+                                      std::move(rest), late->KeepLines, std::move(from));
     return first > 0 ? first : Utf8->Read(buffer, count);
 }
 

@@ -9,8 +9,7 @@ TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLi
     Lines.push_back({0, 0});
 }
 
-TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines,
-                         TTakeOver from)
+TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines, TTakeOver from)
     : TUtf8Source(std::move(readRaw), std::move(firstBlock), keepLines) {
     MarkChecked = true;
     FirstLineNo = from.LineNo;

@@ -449,7 +449,7 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
     const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
     RandomCases random(seed);
     size_t done = 0;
-    size_t byStrategy[5] = {};  // Literal, Prefilter, Automaton, EveryLine, Reference
+    size_t byStrategy[5] = {};              // Literal, Prefilter, Automaton, EveryLine, Reference
     grep.SearchLazilyWhenTooLarge = false;  // the reference walks the complete DFA
     while (done < cases) {
         std::string bytes = random.File();
@@ -750,8 +750,8 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
         const std::vector<SinkEvent> expected = ModelEvents(matches, texts, options);
         ASSERT_EQ(sink.Events, expected)
             << "file " << Show(bytes) << ", invert " << options.Invert << ", -B" << options.Before
-            << " -A" << options.After << " -m" << options.MaxCount << ", confirming "
-            << confirming << ", block " << grep.SearchBlockSize;
+            << " -A" << options.After << " -m" << options.MaxCount << ", confirming " << confirming
+            << ", block " << grep.SearchBlockSize;
         uint64_t selected = 0;
         for (const SinkEvent& e : expected) selected += e.Kind == ':';
         ASSERT_EQ(sink.Selected, selected);
