@@ -758,6 +758,38 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
     }
 }
 
+// Context groups that reach across many window ends and overlap: lines of every length up to
+// far more than a block, matches close together and far apart, CR LF and lone CR line ends.
+TEST_F(FastSearchTest, ContextAcrossWindowEnds) {
+    std::string bytes;
+    std::vector<bool> matches;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 240; ++i) {
+        const bool hit = i % 23 == 0 || i % 23 == 2 || i == 1 || i == 240;
+        std::string text = std::to_string(i) + std::string(static_cast<size_t>(i * 37 % 700), 'x');
+        if (hit) text += " hit";
+        bytes += text + (i % 5 == 0 ? "\r\n" : i % 7 == 0 ? "\r" : "\n");
+        matches.push_back(hit);
+        texts.push_back(text);
+    }
+    WriteBytes("c.txt", bytes);
+    grep.SetRegExp("h[i]t");
+    for (size_t block : {1, 7, 64, 1000, 102400}) {
+        for (auto [before, after] : {std::pair{0, 1}, {1, 0}, {2, 2}, {10, 3}, {0, 30}}) {
+            TLineSearchOptions options;
+            options.Before = static_cast<size_t>(before);
+            options.After = static_cast<size_t>(after);
+            grep.SearchBlockSize = block;
+            TLineSearcher searcher(grep, options);
+            RecordingSink sink;
+            TSearchInput input("c.txt");
+            searcher.Search(input, sink);
+            ASSERT_EQ(sink.Events, ModelEvents(matches, texts, options))
+                << "block " << block << ", -B" << before << " -A" << after;
+        }
+    }
+}
+
 // ---- the grep's contract through the fast search ----
 
 TEST_F(FastSearchTest, ProgressHandlersAndCancel) {
