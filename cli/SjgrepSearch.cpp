@@ -2,7 +2,6 @@
 #include "cli/SjgrepSearch.h"
 
 #include "cli/ToolSupport.h"
-#include "grep/AsciiPrefix.h"
 #include "grep/Grep.h"
 #include "grep/InputSniffer.h"
 #include "grep/SearchInput.h"
@@ -76,11 +75,11 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         if (operand == "-" || !FileExists(operand)) input.BeforeRead = [this] { Out.Flush(); };
         const size_t keepLines = static_cast<size_t>(Options.Before) + 1;
-        if (SniffInput(input.Head(), Options.Encoding).Utf8) {
+        if (Options.Encoding == TEncodingChoice::Utf8 ||
+            (Options.Encoding == TEncodingChoice::Auto && StartsWithByteOrderMark(input.Head()))) {
             input.DecodeUtf8(keepLines);
-        } else if (Options.Encoding == TEncodingChoice::Auto &&
-                   FindNonAscii(input.Head()) == std::string_view::npos) {
-            // ASCII so far reads the same either way: the first non-ASCII byte decides.
+        } else if (Options.Encoding == TEncodingChoice::Auto) {
+            // ASCII reads the same either way: the bytes from the first non-ASCII one decide.
             input.DecodeUtf8FromFirstNonAscii(keepLines, FileExists(operand) && operand != "-");
         }
         Lines.SetInput(&input);

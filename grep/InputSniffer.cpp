@@ -47,3 +47,7 @@ bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice) {
     }
     return true;
 }
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF";
+}

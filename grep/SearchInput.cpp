@@ -56,6 +56,11 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
             rest.resize(before + RawRead(rest.data() + before, SniffBytes - before));
             if (rest.size() == before) break;
         }
+    } else if (HeadTaken < HeadBytes.size()) {
+        // The rest of the head was read with it: looked at without waiting for more.
+        rest.append(HeadBytes, HeadTaken);
+        HeadBytes.clear();
+        HeadTaken = 0;
     }
     const std::unique_ptr<TLateDecision> late = std::move(Late);
     if (!LooksUtf8(rest)) {
@@ -88,6 +93,14 @@ std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const
 }
 
 size_t TSearchInput::RawRead(void* buffer, size_t count) {
+    // The bytes read for the encoding decision come right after what was handed out (before
+    // the rest of the head, when the decision was made inside it).
+    if (AheadTaken < Ahead.size()) {
+        size_t n = std::min(count, Ahead.size() - AheadTaken);
+        std::memcpy(buffer, Ahead.data() + AheadTaken, n);
+        AheadTaken += n;
+        return n;
+    }
     if (HeadTaken < HeadBytes.size()) {
         size_t n = std::min(count, HeadBytes.size() - HeadTaken);
         std::memcpy(buffer, HeadBytes.data() + HeadTaken, n);
@@ -97,12 +110,6 @@ size_t TSearchInput::RawRead(void* buffer, size_t count) {
             HeadBytes.shrink_to_fit();
             HeadTaken = 0;
         }
-        return n;
-    }
-    if (AheadTaken < Ahead.size()) {
-        size_t n = std::min(count, Ahead.size() - AheadTaken);
-        std::memcpy(buffer, Ahead.data() + AheadTaken, n);
-        AheadTaken += n;
         return n;
     }
     // An empty head was the end already: a terminal is not asked again.

@@ -3,7 +3,7 @@
 // read and kept (Head) so that what the input is can be decided from it - a block holding a NUL
 // byte is binary - without reading the input twice; the search then reads that block again
 // through BlockRead, followed by the rest of the input. Memory stays at one block (two while the
-// encoding of an input that starts with a block of ASCII is decided further on).
+// encoding is decided).
 #pragma once
 
 #include <cstddef>
@@ -48,12 +48,12 @@ class TSearchInput {
     // keeping the input's own bytes of the lines that may still be reported, and at least
     // keepLines lines behind the one being read. Call after Head and before the first BlockRead.
     void DecodeUtf8(size_t keepLines);
-    // For an input whose head is all ASCII (auto encoding): BlockRead hands out the input as it
-    // is up to its first non-ASCII byte; the bytes from there decide (LooksUtf8, InputSniffer.h)
-    // whether the rest is decoded as DecodeUtf8 does. They are the SniffBytes from that byte on
-    // with readAhead (a regular file, read on as far as that), otherwise only what the read
-    // that brought the byte gave (a pipe or a terminal: a line is never held back waiting for
-    // more input). Call after Head and before the first BlockRead.
+    // For auto encoding: BlockRead hands out the input as it is up to its first non-ASCII byte; the
+    // bytes from there decide (LooksUtf8, InputSniffer.h) whether the rest is decoded as DecodeUtf8
+    // does. They are the SniffBytes from that byte on with readAhead (a regular file, read on as
+    // far as that), otherwise only what the read that brought the byte gave (a pipe or a terminal:
+    // a line is never held back waiting for more input). Call after Head and before the first
+    // BlockRead.
     void DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead);
     bool DecodesUtf8() const { return Utf8 != nullptr; }
     // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line

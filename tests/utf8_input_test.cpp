@@ -310,4 +310,18 @@ TEST_F(MixedTreeTest, Utf8AfterALongAsciiStart) {
     }
 }
 
+// A CP932 file whose first 32 KiB end in the only non-ASCII bytes they hold, and those happen to
+// be valid UTF-8 (a kanji E3 81 and the lead byte 82 of the next character read as U+3042):
+// the bytes after them decide too.
+TEST_F(MixedTreeTest, ChanceUtf8AtTheEndOfTheFirstBlockIsNotEnough) {
+    std::string ascii;
+    while (ascii.size() < 32000) ascii += "ascii line\n";
+    ascii += std::string(32765 - ascii.size(), 'a');
+    const std::string line = "\xE3\x81\x82\xA0" + Utf8ToCp932("会議");
+    WriteBytes("chance.txt", ascii + line + "\n");
+    const CliResult result = Sjgrep({"会議", "chance.txt"});
+    EXPECT_EQ(result.Out, std::to_string(std::count(ascii.begin(), ascii.end(), '\n') + 1) + ":" +
+                              Cp932ToUtf8(ascii.substr(ascii.rfind('\n') + 1) + line) + "\n");
+}
+
 }  // namespace
