@@ -74,9 +74,16 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
     try {
         TSearchInput input(operand);
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
-        if (operand == "-" || !FileExists(operand)) input.BeforeRead = [this] { Out.Flush(); };
-        if (SniffInput(input.Head(), Options.Encoding).Utf8)
-            input.DecodeUtf8(static_cast<size_t>(Options.Before) + 1);
+        const bool regularFile = operand != "-" && FileExists(operand);
+        if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };
+        const size_t keepLines = static_cast<size_t>(Options.Before) + 1;
+        if (Options.Encoding == TEncodingChoice::Utf8 ||
+            (Options.Encoding == TEncodingChoice::Auto && StartsWithByteOrderMark(input.Head()))) {
+            input.DecodeUtf8(keepLines);
+        } else if (Options.Encoding == TEncodingChoice::Auto) {
+            // ASCII reads the same either way: the bytes from the first non-ASCII one decide.
+            input.DecodeUtf8FromFirstNonAscii(keepLines, regularFile);
+        }
         Lines.SetInput(&input);
         struct TForget {
             TStandardPrinter& Lines;

@@ -76,6 +76,35 @@ SJ_AVX2 const char* FindLineEndAvx2(const char* p, const char* end) {
     return end;
 }
 
+SJ_AVX2 const char* FindNonAsciiAvx2(const char* p, const char* end) {
+    while (end - p >= 32) {
+        uint32_t m = Mask(Load(p));  // the high bit of every byte
+        if (m != 0) return p + __builtin_ctz(m);
+        p += 32;
+    }
+    for (; p < end; ++p) {
+        if (At(p) >= 0x80) return p;
+    }
+    return end;
+}
+
+SJ_AVX2 const char* FindNonAsciiCountingAvx2(const char* p, const char* end, uint64_t& lineEnds) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    while (end - p > 32) {
+        const __m256i v = Load(p);
+        if (Mask(v) != 0) break;  // a non-ASCII byte among these 32
+        uint32_t lfs = Mask(_mm256_cmpeq_epi8(v, lf));
+        uint32_t crs = Mask(_mm256_cmpeq_epi8(v, cr));
+        uint32_t nextLfs = Mask(_mm256_cmpeq_epi8(Load(p + 1), lf));
+        lineEnds +=
+            static_cast<uint64_t>(__builtin_popcount(lfs) + __builtin_popcount(crs & ~nextLfs));
+        p += 32;
+    }
+    const char* stop = FindNonAsciiAvx2(p, end);
+    lineEnds += CountLineEndsPlain(p, stop);
+    return stop;
+}
+
 SJ_AVX2 const char* FindLastLineEndAvx2(const char* begin, const char* p) {
     const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
     while (p - begin >= 32) {
@@ -109,6 +138,25 @@ const char* FindLineEnd(const char* begin, const char* end) {
         if (IsLineEnd(At(p))) return p;
     }
     return end;
+}
+
+const char* FindNonAscii(const char* begin, const char* end) {
+#if SJ_HAVE_AVX2_PATH
+    if (UseAvx2) return FindNonAsciiAvx2(begin, end);
+#endif
+    for (const char* p = begin; p < end; ++p) {
+        if (At(p) >= 0x80) return p;
+    }
+    return end;
+}
+
+const char* FindNonAscii(const char* begin, const char* end, uint64_t& lineEnds) {
+#if SJ_HAVE_AVX2_PATH
+    if (UseAvx2) return FindNonAsciiCountingAvx2(begin, end, lineEnds);
+#endif
+    const char* stop = FindNonAscii(begin, end);
+    lineEnds += CountLineEndsPlain(begin, stop);
+    return stop;
 }
 
 const char* FindLastLineEnd(const char* begin, const char* end) {

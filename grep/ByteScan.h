@@ -32,6 +32,10 @@ uint64_t CountLineEnds(const char* begin, const char* end);
 const char* FindLineEnd(const char* begin, const char* end);
 // The last LF or CR in [begin, end), or null.
 const char* FindLastLineEnd(const char* begin, const char* end);
+// The first byte in [begin, end) that is not ASCII (0x80 or above), or end.
+const char* FindNonAscii(const char* begin, const char* end);
+// The same, adding the line ends before that byte to lineEnds (as CountLineEnds, in one pass).
+const char* FindNonAscii(const char* begin, const char* end, uint64_t& lineEnds);
 // The start of the line holding p: just after the last LF or CR before p, but not before floor
 // (a line start itself).
 const char* FindLineStart(const char* floor, const char* p);

@@ -28,10 +28,13 @@ void TFastSearch::Run(const std::string& fileName, const TLineHandler& report) {
     Run(input, report);
 }
 
-void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other) {
+void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other,
+                      TOtherLines wanted) {
     TSearchInput* file = &input;
     Report = &report;
     Other = other;
+    Wanted = wanted;
+    AfterLeft = 0;
     try {
         while (true) {
             // Room for a block and for the LF added at the end of the data.
@@ -324,11 +327,14 @@ void TFastSearch::Deliver() {
     ProcessMessages();
     if (CancelFlag) throw EGrepCancel();
     LastDelivered = LineInfo.LineNo;
+    AfterLeft = Wanted.After;
     (*Report)(LineInfo);
 }
 
-// Moves CountedTo forward, counting the line ends passed; with Other, line by line, handing
-// over each completed line that was not reported.
+// Moves CountedTo forward, counting the line ends passed; with Other, handing over each
+// completed line that was not reported and is wanted: every one, or the lines after the last
+// reported one and the last lines before to (to is the next reported line's start, or the
+// window's end, whose last lines the next window's first reports may need).
 void TFastSearch::AdvanceTo(const char* to) {
     if (Other == nullptr) {
         LinesBefore += ByteScan::CountLineEnds(CountedTo, to);
@@ -336,6 +342,7 @@ void TFastSearch::AdvanceTo(const char* to) {
         return;
     }
     const char* p = CountedTo;
+    if (!Wanted.Every()) p = SkipToLastLines(HandOverAfterLines(p, to), to);
     while (true) {
         const char* lineEnd = ByteScan::FindLineEnd(p, to);
         if (lineEnd == to) break;
@@ -345,12 +352,46 @@ void TFastSearch::AdvanceTo(const char* to) {
     CountedTo = to;
 }
 
-// Before a replayed line is reported: the lines before it, up to end, are passed.
+// From the line start p (LineHead's line): the complete lines still wanted after the last
+// reported one are handed over. Returns the start of the line after them.
+const char* TFastSearch::HandOverAfterLines(const char* p, const char* to) {
+    while (AfterLeft > 0) {
+        const char* lineEnd = ByteScan::FindLineEnd(p, to);
+        if (lineEnd == to) break;
+        HandOver(lineEnd);
+        p = LineHead = ByteScan::SkipLineEnd(lineEnd, to);
+    }
+    return p;
+}
+
+// From the line start p (LineHead's line): counts the complete lines before to in bulk, all
+// but the last Wanted.Before of them. Returns the start of the first line not counted.
+const char* TFastSearch::SkipToLastLines(const char* p, const char* to) {
+    const char* q = to;
+    for (size_t seen = 0;; ++seen) {
+        const char* lineEnd = ByteScan::FindLastLineEnd(p, q);
+        if (lineEnd == nullptr) return p;
+        if (seen == Wanted.Before) {
+            LinesBefore += ByteScan::CountLineEnds(p, lineEnd + 1);
+            return LineHead = lineEnd + 1;
+        }
+        // A CR LF is one line end: look on before its CR.
+        q = (*lineEnd == '\n' && lineEnd > p && lineEnd[-1] == '\r') ? lineEnd - 1 : lineEnd;
+    }
+}
+
+// Before a replayed line is reported: the lines before it, up to end, are passed (and handed
+// over when wanted).
 void TFastSearch::PassLinesBefore(int64_t lineNo, const char* end) {
     while (static_cast<int64_t>(LinesBefore) + 1 < lineNo) {
         const char* lineEnd = ByteScan::FindLineEnd(CountedTo, end);
         if (lineEnd == end) return;
-        HandOver(lineEnd);
+        const uint64_t linesToReport = static_cast<uint64_t>(lineNo) - (LinesBefore + 1);
+        if (Wanted.Every() || AfterLeft > 0 || linesToReport <= Wanted.Before) {
+            HandOver(lineEnd);
+        } else {
+            ++LinesBefore;
+        }
         CountedTo = LineHead = ByteScan::SkipLineEnd(lineEnd, end);
     }
 }
@@ -360,6 +401,7 @@ void TFastSearch::HandOver(const char* lineEnd) {
     const int64_t lineNo = static_cast<int64_t>(++LinesBefore);
     if (lineNo <= LastDelivered) return;
     LastDelivered = lineNo;
+    if (AfterLeft > 0) --AfterLeft;
     std::string& text = OtherInfo.Line;
     if (LineHead == Buffer.get()) {
         text = PartialHead;

@@ -2,15 +2,19 @@
 // search routines (TTxtFile, GrepLiteral, GrepAutomaton), found block by block in the raw bytes.
 //
 // The input is read in blocks through TSearchInput (opened by the caller, or by name as the line
-// reader opens it); the data ends when a block read returns no byte. A window holds whole lines (a line that runs on
-// into the next block waits for it; a CR at the end of a block waits for the byte after it), and
-// the search runs over the window's bytes as they are: line ends are LF, CR LF and a lone CR,
-// a NUL reads as a blank, and the file reads as if it ended with an LF. How a window is searched
-// depends on the plan (SearchPlan.h): literals first or the byte automaton throughout. The few
-// lines that end in a lead byte, which the byte automaton does not model, are replayed by
+// reader opens it); the data ends when a block read returns no byte. A window holds whole lines (a
+// line that runs on into the next block waits for it; a CR at the end of a block waits for the byte
+// after it), and the search runs over the window's bytes as they are: line ends are LF, CR LF and a
+// lone CR, a NUL reads as a blank, and the file reads as if it ended with an LF. How a window is
+// searched depends on the plan (SearchPlan.h): literals first or the byte automaton throughout. The
+// few lines that end in a lead byte, which the byte automaton does not model, are replayed by
 // LineReplay. Line numbers are counted only up to each reported line - unless the caller asks
-// for the other lines too (inversion, context): then each line is counted and handed over in
-// turn while the window still holds it, so both kinds arrive in file order from one reader.
+// for the other lines too: then they are handed over while the window still holds them, so both
+// kinds arrive in file order from one reader. For inversion every line is counted and handed
+// over in turn; for context only the few lines around the reported ones are (the last lines
+// before a reported line, found by looking back from it, and the lines after it), and the
+// lines between are counted in bulk as without context. The last lines before a window's end are
+// handed over too: a line reported early in the next window may need them.
 //
 // The caller's cancel flag is checked and pending messages are let through after every block
 // read and before every reported line, as the line reader does. Tested against the reference
@@ -39,12 +43,13 @@ class TFastSearch {
 
     using TLineHandler = std::function<void(const RE_LineInfo_t&)>;
 
-    // Searches the input and calls report for every reported line, in order. With other, every
-    // line that is not reported is handed to other, in file order among the reports, while it
-    // is still in the window (the lines are then counted one by one instead of in bulk). Raises
+    // Searches the input and calls report for every reported line, in order. With other, the
+    // lines that are not reported and that wanted asks for (perhaps a few more) are handed to
+    // other, in file order among the reports, while they are still in the window. Raises
     // EGrepCancel, the input's read errors and whatever the handlers raise; the end of the data
     // (an empty input too) is a normal return, and so is EEndOfFile raised by a handler.
-    void Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other = nullptr);
+    void Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other = nullptr,
+             TOtherLines wanted = {});
     // Opens the file by name (EFileNotFound when it cannot be) and searches it.
     void Run(const std::string& fileName, const TLineHandler& report);
 
@@ -68,6 +73,8 @@ class TFastSearch {
     const char* ChainStart(const char* floor, const char* lineStart) const;
     void ReportLine(const char* lineStart, const char* lineEnd);
     void AdvanceTo(const char* to);
+    const char* HandOverAfterLines(const char* p, const char* to);
+    const char* SkipToLastLines(const char* p, const char* to);
     void PassLinesBefore(int64_t lineNo, const char* end);
     void HandOver(const char* lineEnd);
     const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
@@ -78,6 +85,8 @@ class TFastSearch {
     const size_t BlockSize;
     const TLineHandler* Report = nullptr;
     const TLineHandler* Other = nullptr;  // the lines not reported, when asked for
+    TOtherLines Wanted;                   // and which of them
+    size_t AfterLeft = 0;                 // lines still wanted after the last reported one
 
     std::unique_ptr<char[]> Buffer;
     size_t Capacity = 0;

@@ -91,7 +91,7 @@ void TGrep::Grep(TSearchInput& input) {
     TFastSearch::TLineHandler other = [this](const RE_LineInfo_t& line) {
         OnOtherLine(*this, line);
     };
-    search.Run(input, report, OnOtherLine ? &other : nullptr);
+    search.Run(input, report, OnOtherLine ? &other : nullptr, OtherLinesWanted);
 }
 
 // Opens the reader and runs attempts until the end of the data. attempt(reader, firstCode)

@@ -75,6 +75,9 @@ class TGrep : public TRegularExpression {
     // When set, called with every line that OnMatch is not called with, in file order among the
     // matches, so that the two together see every line once (for inversion and context).
     TGrepOnMatch OnOtherLine;
+    // Which of those lines are wanted: the fast search then hands over those (and perhaps a few
+    // more) instead of every one; the reference routines hand over every one regardless.
+    TOtherLines OtherLinesWanted;
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;

@@ -18,14 +18,17 @@ TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice) {
         case TEncodingChoice::Utf8:
             kind.Utf8 = true;
             break;
-        case TEncodingChoice::Auto: {
-            TUtf8Detector detector;
-            detector.Feed(head);
-            kind.Utf8 = detector.IsUtf8Beginning();
+        case TEncodingChoice::Auto:
+            kind.Utf8 = LooksUtf8(head);
             break;
-        }
     }
     return kind;
+}
+
+bool LooksUtf8(std::string_view bytes) {
+    TUtf8Detector detector;
+    detector.Feed(bytes);
+    return detector.IsUtf8Beginning();
 }
 
 bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice) {
@@ -43,4 +46,8 @@ bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice) {
         return false;
     }
     return true;
+}
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF";
 }

@@ -8,7 +8,8 @@
 // or four-byte sequence (a kana or a kanji), a sequence cut off by the block's end counting as
 // valid; CP932 otherwise. The block is the search input's head (SearchInput.h), one read of at
 // most SniffBytes (32 KiB): a regular file gives that many when it has them, a pipe what its
-// writer has written so far.
+// writer has written so far. sjgrep itself decides from a byte order mark at the start, or else
+// from the bytes from the first non-ASCII one on (SearchInput.h): ASCII reads the same either way.
 // --encoding=cp932 and --encoding=utf-8 force the answer. Tested in tests/utf8_input_test.cpp.
 #pragma once
 
@@ -26,6 +27,13 @@ struct TInputKind {
 inline constexpr size_t SniffBytes = 32 * 1024;  // TSearchInput::HeadSize
 
 TInputKind SniffInput(std::string_view firstBlock, TEncodingChoice choice);
+
+// Whether bytes from a file's start, or from its first non-ASCII byte on, are taken for UTF-8:
+// a byte order mark, or valid UTF-8 holding a three- or four-byte sequence (one cut off at the
+// end counting as valid).
+bool LooksUtf8(std::string_view bytes);
+// Whether bytes start with the UTF-8 byte order mark.
+bool StartsWithByteOrderMark(std::string_view bytes);
 
 // "auto", "cp932", "utf-8" (also "utf8", "sjis", "shift_jis", any case); false for anything else.
 bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice);

@@ -1,6 +1,7 @@
 // The record the line reader fills and the grep passes with each matching line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,4 +9,14 @@ struct RE_LineInfo_t {
     std::string Line;  // the line's text without its line end; holds no CR, LF or NUL byte
     int64_t LineNo =
         0;  // 1 for the file's first line (64 bits: a stream may hold more lines than 2^31)
+};
+
+// Which of the lines a search does not report its caller wants handed over: every one
+// (inversion), or for context only those up to Before lines before a reported line and up to
+// After lines after one. A search may hand over more than asked for, never fewer, and always
+// in file order.
+struct TOtherLines {
+    size_t Before = SIZE_MAX;
+    size_t After = SIZE_MAX;
+    bool Every() const { return Before == SIZE_MAX && After == SIZE_MAX; }
 };

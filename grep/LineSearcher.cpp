@@ -40,13 +40,17 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         ~THandlers() {
             Grep.OnMatch = nullptr;
             Grep.OnOtherLine = nullptr;
+            Grep.OtherLinesWanted = TOtherLines();
         }
     } handlers{Grep};
     Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
         OnLine(line, !Options.Confirm || Options.Confirm(line.Line));
     };
-    if (allLines)
+    if (allLines) {
         Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };
+        // Context needs only the lines around the matching ones; inversion needs every line.
+        if (!Options.Invert) Grep.OtherLinesWanted = TOtherLines{Options.Before, Options.After};
+    }
     try {
         Grep.Grep(input);
     } catch (const EEndOfFile&) {
@@ -67,6 +71,8 @@ void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
 void TLineSearcher::Select(const RE_LineInfo_t& line) {
     const bool context = Options.Before > 0 || Options.After > 0;
     if (context) {
+        // Lines kept from before a gap in what the grep handed over are no context of this one.
+        if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();
         const int64_t first = Kept.empty() ? line.LineNo : Kept.front().LineNo;
         if (LastShown == 0 || first > LastShown + 1) Go(Sink->ContextBreak());
         for (const RE_LineInfo_t& kept : Kept) Go(Sink->Context(kept, TLineSink::TContext::Before));
@@ -86,6 +92,7 @@ void TLineSearcher::Skip(const RE_LineInfo_t& line) {
         LastShown = line.LineNo;
         Go(Sink->Context(line, TLineSink::TContext::After));
     } else if (Options.Before > 0) {
+        if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();
         if (Kept.size() == Options.Before) {
             // Reuse the oldest entry's storage for the newest line.
             RE_LineInfo_t oldest = std::move(Kept.front());

@@ -2,9 +2,10 @@
 // selected and which are shown around them. It owns what lies between the grep's reports and the
 // output: inversion (-v), the lines before and after a selected one (-B, -A), the most lines to
 // select (-m), a check of each matching line (-w), and what becomes of a binary input. The grep
-// reports the matching lines; when the other lines are needed (inversion, context) the grep hands
-// them over in order from the same reader, so every line is read once and memory stays at the
-// longest line plus the context lines kept.
+// reports the matching lines; when the other lines are needed the grep hands them over in order
+// from the same reader (every one for inversion, for context those around the matching lines,
+// perhaps with gaps between), so every line is read once and memory stays at the longest line
+// plus the context lines kept.
 #pragma once
 
 #include <cstdint>

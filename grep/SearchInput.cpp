@@ -4,9 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "grep/AsciiPrefix.h"
+#include "grep/InputSniffer.h"
 #include "grep/TxtFile.h"
 #include "grep/Utf8Source.h"
 #include "platform/Files.h"
+
+struct TSearchInput::TLateDecision {
+    size_t KeepLines;
+    bool ReadAhead;
+    TAsciiPrefix Ascii;
+};
 
 TSearchInput::TSearchInput(const std::string& fileName)
     : FileName(fileName), File(OpenSearchedFile(fileName)) {}
@@ -25,7 +33,48 @@ std::string_view TSearchInput::Head() {
 
 size_t TSearchInput::BlockRead(void* buffer, size_t count) {
     if (Utf8) return Utf8->Read(static_cast<char*>(buffer), count);
+    if (Late) return ReadBeforeDecision(static_cast<char*>(buffer), count);
     return RawRead(buffer, count);
+}
+
+void TSearchInput::DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead) {
+    Head();
+    Late = std::make_unique<TLateDecision>(TLateDecision{keepLines, readAhead, {}});
+}
+
+// A read while the input is all ASCII so far: the bytes as they are, up to the first
+// non-ASCII byte, where the decision is made.
+size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
+    const size_t n = RawRead(buffer, count);
+    const size_t first = Late->Ascii.Pass(std::string_view(buffer, n));
+    if (first == std::string_view::npos) return n;
+    std::string rest(buffer + first, n - first);
+    if (Late->ReadAhead) {
+        while (rest.size() < SniffBytes) {
+            const size_t before = rest.size();
+            rest.resize(SniffBytes);
+            rest.resize(before + RawRead(rest.data() + before, SniffBytes - before));
+            if (rest.size() == before) break;
+        }
+    } else if (HeadTaken < HeadBytes.size()) {
+        // The rest of the head was read with it: looked at without waiting for more.
+        rest.append(HeadBytes, HeadTaken);
+        HeadBytes.clear();
+        HeadTaken = 0;
+    }
+    const std::unique_ptr<TLateDecision> late = std::move(Late);
+    if (!LooksUtf8(rest)) {
+        // CP932: the block as read; the bytes read beyond it come next.
+        Ahead = rest.substr(n - first);
+        AheadTaken = 0;
+        return n;
+    }
+    TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
+                                late->Ascii.AfterCr()};
+    Utf8 =
+        std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
+                                      std::move(rest), late->KeepLines, std::move(from));
+    return first > 0 ? first : Utf8->Read(buffer, count);
 }
 
 void TSearchInput::DecodeUtf8(size_t keepLines) {
@@ -44,6 +93,14 @@ std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const
 }
 
 size_t TSearchInput::RawRead(void* buffer, size_t count) {
+    // The bytes read for the encoding decision come right after what was handed out (before
+    // the rest of the head, when the decision was made inside it).
+    if (AheadTaken < Ahead.size()) {
+        size_t n = std::min(count, Ahead.size() - AheadTaken);
+        std::memcpy(buffer, Ahead.data() + AheadTaken, n);
+        AheadTaken += n;
+        return n;
+    }
     if (HeadTaken < HeadBytes.size()) {
         size_t n = std::min(count, HeadBytes.size() - HeadTaken);
         std::memcpy(buffer, HeadBytes.data() + HeadTaken, n);

@@ -2,7 +2,8 @@
 // input ("-"), read once from its start to its end. Before the search starts, the first block is
 // read and kept (Head) so that what the input is can be decided from it - a block holding a NUL
 // byte is binary - without reading the input twice; the search then reads that block again
-// through BlockRead, followed by the rest of the input. Memory stays at one block.
+// through BlockRead, followed by the rest of the input. Memory stays at one block (two while the
+// encoding is decided).
 #pragma once
 
 #include <cstddef>
@@ -47,13 +48,23 @@ class TSearchInput {
     // keeping the input's own bytes of the lines that may still be reported, and at least
     // keepLines lines behind the one being read. Call after Head and before the first BlockRead.
     void DecodeUtf8(size_t keepLines);
+    // For auto encoding: BlockRead hands out the input as it is up to its first non-ASCII byte; the
+    // bytes from there decide (LooksUtf8, InputSniffer.h) whether the rest is decoded as DecodeUtf8
+    // does. They are the SniffBytes from that byte on with readAhead (a regular file, read on as
+    // far as that), otherwise only what the read that brought the byte gave (a pipe or a terminal:
+    // a line is never held back waiting for more input). Call after Head and before the first
+    // BlockRead.
+    void DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead);
     bool DecodesUtf8() const { return Utf8 != nullptr; }
     // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
     // no longer kept, and always for an input read as it is).
     std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
 
   private:
+    struct TLateDecision;
+
     size_t RawRead(void* buffer, size_t count);
+    size_t ReadBeforeDecision(char* buffer, size_t count);
 
     std::string FileName;
     std::unique_ptr<TByteFile> File;
@@ -62,6 +73,9 @@ class TSearchInput {
     bool HeadRead = false;
     bool EndSeen = false;  // a read returned nothing: the input has ended
     std::unique_ptr<TUtf8Source> Utf8;
+    std::unique_ptr<TLateDecision> Late;  // the encoding not decided yet
+    std::string Ahead;                    // bytes read for the decision, not handed out yet
+    size_t AheadTaken = 0;
 };
 
 // Whether an input whose first bytes are these is binary rather than text: a NUL among them.

@@ -9,6 +9,17 @@ TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLi
     Lines.push_back({0, 0});
 }
 
+TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines, TTakeOver from)
+    : TUtf8Source(std::move(readRaw), std::move(firstBlock), keepLines) {
+    MarkChecked = true;
+    FirstLineNo = from.LineNo;
+    AfterCr = from.AfterCr;
+    // The line's first bytes were handed out as they are: kept as its own bytes, and counted
+    // as decoded text handed out.
+    Kept = std::move(from.LineSoFar);
+    DecodedTotal = HandedOut = Kept.size();
+}
+
 size_t TUtf8Source::Read(char* buffer, size_t count) {
     LargestRead = std::max(LargestRead, count);
     while (DecodedUsed == Decoded.size() && !AtEnd) {

@@ -29,9 +29,21 @@ class TUtf8Source {
     using TRawRead = std::function<size_t(char* buffer, size_t count)>;
     static constexpr size_t RetainFactor = 4;
 
+    // Where the source takes over when the input was read as it is up to there (all ASCII,
+    // which reads the same either way): the number of the line it is in, the line's bytes
+    // before, and whether they followed a CR (an LF next ends the line before).
+    struct TTakeOver {
+        uint64_t LineNo = 1;
+        std::string LineSoFar;
+        bool AfterCr = false;
+    };
+
     // firstBlock: bytes already read from the file's start (the sniffed block); readRaw gives
     // the rest. keepLines: complete lines always kept behind the line being read.
     TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines);
+    // The same from a place later in the file: firstBlock starts there (no byte order mark is
+    // looked for), and the text before it has been handed out already.
+    TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLines, TTakeOver from);
 
     // Up to count bytes of the decoded text; 0 at the end. One raw read at most per call.
     size_t Read(char* buffer, size_t count);

@@ -130,6 +130,19 @@ TEST(ByteScan, LoopsAgreeWithPlainOnes) {
         EXPECT_EQ(lastFound == nullptr ? std::string::npos : static_cast<size_t>(lastFound - begin),
                   last);
 
+        // Nothing above 0x7F but perhaps one byte, anywhere.
+        std::string ascii = text;
+        for (char& c : ascii) c = static_cast<unsigned char>(c) >= 0x80 ? 'a' : c;
+        if (!ascii.empty() && random() % 4 != 0) ascii[random() % ascii.size()] = '\xE0';
+        const size_t high = ascii.find('\xE0');
+        const size_t stop = high == std::string::npos ? ascii.size() : high;
+        EXPECT_EQ(ByteScan::FindNonAscii(ascii.data(), ascii.data() + ascii.size()) - ascii.data(),
+                  static_cast<ptrdiff_t>(stop));
+        uint64_t asciiLineEnds = 0;
+        EXPECT_EQ(ByteScan::FindNonAscii(ascii.data(), ascii.data() + ascii.size(), asciiLineEnds),
+                  ascii.data() + stop);
+        EXPECT_EQ(asciiLineEnds, ByteScan::CountLineEnds(ascii.data(), ascii.data() + stop));
+
         ByteScan::TByteSet set;
         std::string members;
         for (int k = 0; k < 3; ++k) {
@@ -312,6 +325,20 @@ class RandomCases {
         return bytes;
     }
 
+    // Lines of up to a few hundred bytes, longer than the smaller blocks: a line and the
+    // context around it then cross many window ends.
+    std::string LongLinesFile() {
+        std::string bytes;
+        for (size_t lines = 1 + Pick(12); lines > 0; --lines) {
+            for (size_t length = Pick(400); length > 0; --length) {
+                std::string piece = FilePiece();
+                if (piece.find_first_of("\r\n") == std::string::npos) bytes += piece;
+            }
+            bytes += Pick(3) == 0 ? "\r\n" : "\n";
+        }
+        return bytes;
+    }
+
     std::string Pattern() {
         if (Pick(4) == 0) {  // a plain string
             std::string text;
@@ -422,7 +449,7 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
     const auto seed = static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996));
     RandomCases random(seed);
     size_t done = 0;
-    size_t byStrategy[5] = {};  // Literal, Prefilter, Automaton, EveryLine, Reference
+    size_t byStrategy[5] = {};              // Literal, Prefilter, Automaton, EveryLine, Reference
     grep.SearchLazilyWhenTooLarge = false;  // the reference walks the complete DFA
     while (done < cases) {
         std::string bytes = random.File();
@@ -567,6 +594,64 @@ TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
     }
 }
 
+// For context the fast search hands over only the lines around the reported ones: every line
+// within Before before or After after a reported one must come, with its number and text, and
+// whatever comes is a line of the file in order (a few more lines than asked for may come).
+TEST_F(FastSearchTest, WantedOtherLinesAreHandedOver) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 4);
+    auto seen = [&](TOtherLines wanted) {
+        std::vector<SeenLine> lines;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, true});
+        };
+        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
+            lines.push_back({l.LineNo, l.Line, false});
+        };
+        grep.OtherLinesWanted = wanted;
+        grep.Grep("r.txt");
+        grep.OnOtherLine = nullptr;
+        grep.OtherLinesWanted = TOtherLines();
+        return lines;
+    };
+    for (int done = 0; done < 600;) {
+        std::string bytes = random.Pick(2) == 0 ? random.File() : random.LongLinesFile();
+        WriteBytes("r.txt", bytes);
+        try {
+            grep.SetRegExp(random.Pattern());
+        } catch (const ERegExpParser&) {
+            continue;
+        }
+        ++done;
+        grep.SearchBlockSize = random.BlockSize();
+        const std::vector<SeenLine> every = seen(TOtherLines());
+        const TOtherLines wanted{random.Pick(4), random.Pick(4)};
+        const std::vector<SeenLine> some = seen(wanted);
+        const size_t n = every.size();
+        std::vector<bool> needed(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (!every[i].Reported) continue;
+            for (size_t k = 0; k <= wanted.Before && k <= i; ++k) needed[i - k] = true;
+            for (size_t k = 1; k <= wanted.After && i + k < n; ++k) needed[i + k] = true;
+        }
+        size_t next = 0;  // every[next] is the first line not yet matched by one of some
+        for (const SeenLine& line : some) {
+            while (next < n && !(every[next] == line)) {
+                ASSERT_FALSE(needed[next]) << "line " << every[next].LineNo << " missing, -B"
+                                           << wanted.Before << " -A" << wanted.After << ", block "
+                                           << grep.SearchBlockSize << ", file " << Show(bytes);
+                ++next;
+            }
+            ASSERT_LT(next, n) << "line " << line.LineNo << " out of order or wrong, block "
+                               << grep.SearchBlockSize << ", file " << Show(bytes);
+            ++next;
+        }
+        for (; next < n; ++next)
+            ASSERT_FALSE(needed[next]) << "line " << every[next].LineNo << " missing at the end, -B"
+                                       << wanted.Before << " -A" << wanted.After << ", block "
+                                       << grep.SearchBlockSize << ", file " << Show(bytes);
+    }
+}
+
 // The line searcher's inversion, context and most lines to select over random files, against
 // a model built from every line and whether it matches: the lines shown are the selected ones
 // (the first MaxCount of those that match, or with Invert of those that do not) and those
@@ -575,32 +660,35 @@ TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
 struct SinkEvent {
     char Kind;  // ':' selected, '-' context, 'b' break
     int64_t LineNo;
+    std::string Text;
     bool operator==(const SinkEvent&) const = default;
 };
 
 void PrintTo(const SinkEvent& e, std::ostream* out) {
-    *out << e.Kind << e.LineNo;
+    *out << e.Kind << e.LineNo << " " << Show(e.Text);
 }
 
 class RecordingSink : public TLineSink {
   public:
     bool Begin() override { return true; }
     bool BinaryData() override { return true; }
-    bool Matched(const RE_LineInfo_t& l) override { return Add(':', l.LineNo); }
-    bool Context(const RE_LineInfo_t& l, TContext) override { return Add('-', l.LineNo); }
-    bool ContextBreak() override { return Add('b', 0); }
+    bool Matched(const RE_LineInfo_t& l) override { return Add(':', l.LineNo, l.Line); }
+    bool Context(const RE_LineInfo_t& l, TContext) override { return Add('-', l.LineNo, l.Line); }
+    bool ContextBreak() override { return Add('b', 0, ""); }
     void Finish(uint64_t selected) override { Selected = selected; }
     std::vector<SinkEvent> Events;
     uint64_t Selected = 0;
 
   private:
-    bool Add(char kind, int64_t lineNo) {
-        Events.push_back({kind, lineNo});
+    bool Add(char kind, int64_t lineNo, const std::string& text) {
+        Events.push_back({kind, lineNo, text});
         return true;
     }
 };
 
-std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches, const TLineSearchOptions& o) {
+std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches,
+                                   const std::vector<std::string>& texts,
+                                   const TLineSearchOptions& o) {
     const size_t n = matches.size();
     std::vector<bool> selected(n), shown(n);
     uint64_t count = 0;
@@ -615,16 +703,18 @@ std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches, const TLine
     std::vector<SinkEvent> events;
     for (size_t i = 0; i < n; ++i) {
         if (!shown[i]) continue;
-        if (context && (i == 0 || !shown[i - 1] || events.empty())) events.push_back({'b', 0});
-        events.push_back({selected[i] ? ':' : '-', static_cast<int64_t>(i + 1)});
+        if (context && (i == 0 || !shown[i - 1] || events.empty())) events.push_back({'b', 0, ""});
+        events.push_back({selected[i] ? ':' : '-', static_cast<int64_t>(i + 1), texts[i]});
     }
     return events;
 }
 
 TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 3);
+    // As -w does: some reported lines are taken back (here those of an odd length).
+    auto confirm = [](std::string_view line) { return line.size() % 2 == 0; };
     for (int done = 0; done < 400;) {
-        std::string bytes = random.File();
+        std::string bytes = random.Pick(3) == 0 ? random.LongLinesFile() : random.File();
         WriteBytes("r.txt", bytes);
         try {
             grep.SetRegExp(random.Pattern());
@@ -632,29 +722,71 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
             continue;
         }
         ++done;
+        const bool confirming = random.Pick(4) == 0;
         std::vector<bool> matches;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t&) { matches.push_back(true); };
-        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t&) { matches.push_back(false); };
+        std::vector<std::string> texts;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+            matches.push_back(!confirming || confirm(l.Line));
+            texts.push_back(l.Line);
+        };
+        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
+            matches.push_back(false);
+            texts.push_back(l.Line);
+        };
         grep.Grep("r.txt");
         grep.OnOtherLine = nullptr;
 
         TLineSearchOptions options;
         options.Invert = random.Pick(2) == 0;
-        options.Before = random.Pick(3);
-        options.After = random.Pick(3);
+        options.Before = random.Pick(4);
+        options.After = random.Pick(4);
         if (random.Pick(2) == 0) options.MaxCount = random.Pick(4);
+        if (confirming) options.Confirm = confirm;
         grep.SearchBlockSize = random.BlockSize();
         TLineSearcher searcher(grep, options);
         RecordingSink sink;
         TSearchInput input("r.txt");
         searcher.Search(input, sink);
-        const std::vector<SinkEvent> expected = ModelEvents(matches, options);
+        const std::vector<SinkEvent> expected = ModelEvents(matches, texts, options);
         ASSERT_EQ(sink.Events, expected)
             << "file " << Show(bytes) << ", invert " << options.Invert << ", -B" << options.Before
-            << " -A" << options.After << " -m" << options.MaxCount;
+            << " -A" << options.After << " -m" << options.MaxCount << ", confirming " << confirming
+            << ", block " << grep.SearchBlockSize;
         uint64_t selected = 0;
         for (const SinkEvent& e : expected) selected += e.Kind == ':';
         ASSERT_EQ(sink.Selected, selected);
+    }
+}
+
+// Context groups that reach across many window ends and overlap: lines of every length up to
+// far more than a block, matches close together and far apart, CR LF and lone CR line ends.
+TEST_F(FastSearchTest, ContextAcrossWindowEnds) {
+    std::string bytes;
+    std::vector<bool> matches;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 240; ++i) {
+        const bool hit = i % 23 == 0 || i % 23 == 2 || i == 1 || i == 240;
+        std::string text = std::to_string(i) + std::string(static_cast<size_t>(i * 37 % 700), 'x');
+        if (hit) text += " hit";
+        bytes += text + (i % 5 == 0 ? "\r\n" : i % 7 == 0 ? "\r" : "\n");
+        matches.push_back(hit);
+        texts.push_back(text);
+    }
+    WriteBytes("c.txt", bytes);
+    grep.SetRegExp("h[i]t");
+    for (size_t block : {1, 7, 64, 1000, 102400}) {
+        for (auto [before, after] : {std::pair{0, 1}, {1, 0}, {2, 2}, {10, 3}, {0, 30}}) {
+            TLineSearchOptions options;
+            options.Before = static_cast<size_t>(before);
+            options.After = static_cast<size_t>(after);
+            grep.SearchBlockSize = block;
+            TLineSearcher searcher(grep, options);
+            RecordingSink sink;
+            TSearchInput input("c.txt");
+            searcher.Search(input, sink);
+            ASSERT_EQ(sink.Events, ModelEvents(matches, texts, options))
+                << "block " << block << ", -B" << before << " -A" << after;
+        }
     }
 }
 

@@ -320,7 +320,9 @@ TEST(LineMatcher, SpansLeftmostLongest) {
     for (const Case& c : cases) for (TGrep* grepUsed : {&complete, &lazy}) {
         TGrep& grep = *grepUsed;
         grep.SetRegExp(Sj(c.Pattern));
-        if (grepUsed == &lazy && !grep.IsLiteral()) ASSERT_TRUE(grep.CurrentDFA().Lazy) << c.Pattern;
+        if (grepUsed == &lazy && !grep.IsLiteral()) {
+            ASSERT_TRUE(grep.CurrentDFA().Lazy) << c.Pattern;
+        }
         TLineMatcher matcher(grep.CurrentDFAShared(), c.Words);
         const std::string line = Sj(c.Line);
         std::string spans;

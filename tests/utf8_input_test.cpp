@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "grep/AsciiPrefix.h"
 #include "grep/InputSniffer.h"
+#include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
 #include "grep/Utf8Source.h"
 #include "platform/Cp932.h"
@@ -154,6 +156,72 @@ TEST(InputSnifferTest, BinaryAndEncoding) {
     EXPECT_FALSE(SniffInput(late, TEncodingChoice::Auto).Binary) << "only the first block counts";
 }
 
+// A file whose first block is all ASCII is read as it is up to its first non-ASCII byte, which
+// decides: the text handed out is the file as it is (CP932, or nothing but ASCII) or decoded
+// from UTF-8, and each line after the switch keeps its own bytes under its own number - the
+// line the switch falls in too. Reads of every size, so that CR LF and the switch fall across
+// reads.
+class LateDecisionTest : public TempDirTest {};
+
+TEST_F(LateDecisionTest, TheFirstNonAsciiByteDecides) {
+    const std::string ascii = [] {
+        std::string lines;
+        while (lines.size() < 40000) lines += "an ASCII line\r\n";
+        return lines;
+    }();
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Utf8;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 after 40 KB of ASCII", ascii + "会議 x\nnext ①\n", true},
+        {"CP932 after 40 KB of ASCII", ascii + Utf8ToCp932("会議 x\nnext\n"), false},
+        {"nothing but ASCII", ascii + "end\n", false},
+        {"the switch inside a long line", std::string(70000, 'a') + "会議\r\nb\n", true},
+        {"after a lone CR", ascii + "x\r会議\r\n", true},
+        {"after a CR LF", ascii + "x\r\n会議", true},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("f.txt", c.Text);
+        const std::string expected = c.Utf8 ? DecodeWhole(c.Text) : c.Text;
+        std::vector<std::string> lines;  // the file's own lines
+        for (size_t at = 0; at < c.Text.size();) {
+            size_t end = c.Text.find_first_of("\r\n", at);
+            if (end == std::string::npos) end = c.Text.size();
+            lines.push_back(c.Text.substr(at, end - at));
+            at = end + (c.Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        std::vector<size_t> nonAscii;  // the lines whose own bytes must be kept
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (FindNonAscii(lines[i]) != std::string::npos) nonAscii.push_back(i);
+        for (size_t step : {1, 2, 7, 4096, 65536}) {
+            // Small reads only with read-ahead: a stream decides from one read.
+            for (bool readAhead : {true, false}) {
+                if (!readAhead && step < 4096) continue;
+                const std::string name = std::string(c.Name) + ", reads of " +
+                                         std::to_string(step) + (readAhead ? " ahead" : "");
+                TSearchInput input("f.txt");
+                input.DecodeUtf8FromFirstNonAscii(2, readAhead);
+                std::string text;
+                std::vector<std::string> own(lines.size());
+                std::vector<char> buffer(step);
+                while (size_t n = input.BlockRead(buffer.data(), step)) {
+                    text.append(buffer.data(), n);
+                    for (size_t i : nonAscii) {
+                        if (auto line = input.OriginalLine(static_cast<int64_t>(i + 1)))
+                            own[i] = std::string(*line);
+                    }
+                }
+                ASSERT_EQ(text, expected) << name;
+                EXPECT_EQ(input.DecodesUtf8(), c.Utf8) << name;
+                if (!c.Utf8) continue;
+                for (size_t i : nonAscii) EXPECT_EQ(own[i], lines[i]) << name << ", line " << i + 1;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -211,6 +279,49 @@ TEST_F(MixedTreeTest, EveryFileFoundAndPrintedAsItIs) {
         EXPECT_EQ(result.Out, c.Out) << c.Name;
         EXPECT_EQ(result.Exit, 0) << c.Name;
     }
+}
+
+// A UTF-8 file whose first 32 KiB are ASCII: found and printed as UTF-8 whether sjgrep reads the
+// file or a pipe (which decides from what one read gave), with context reaching back into the
+// ASCII part; --bytes prints the line's own bytes.
+TEST_F(MixedTreeTest, Utf8AfterALongAsciiStart) {
+    std::string ascii;
+    while (ascii.size() < 40000) ascii += "ascii line\n";
+    WriteBytes("late.txt", ascii + "会議 😀\nafter\n");
+    const std::string lineNo = std::to_string(ascii.size() / 11 + 1);
+    const std::string before = std::to_string(ascii.size() / 11);
+    const std::string expected = before + "-ascii line\n" + lineNo + ":会議 😀\n";
+    const std::string sjgrep = ToolCommand("cli/sjgrep", {});
+    struct Case {
+        const char* Name;
+        std::string Command;
+        std::string Out;
+    };
+    const std::vector<Case> cases = {
+        {"a file", sjgrep + " -B1 会議 late.txt", expected},
+        {"a pipe", "cat late.txt | " + sjgrep + " -B1 会議", expected},
+        {"--bytes", sjgrep + " --bytes " + ShellQuote(Utf8ToCp932("会議")) + " late.txt",
+         lineNo + ":会議 😀\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = RunCommand(c.Command);
+        EXPECT_EQ(result.Out, c.Out) << c.Name;
+        EXPECT_EQ(result.Exit, 0) << c.Name;
+    }
+}
+
+// A CP932 file whose first 32 KiB end in the only non-ASCII bytes they hold, and those happen to
+// be valid UTF-8 (a kanji E3 81 and the lead byte 82 of the next character read as U+3042):
+// the bytes after them decide too.
+TEST_F(MixedTreeTest, ChanceUtf8AtTheEndOfTheFirstBlockIsNotEnough) {
+    std::string ascii;
+    while (ascii.size() < 32000) ascii += "ascii line\n";
+    ascii += std::string(32765 - ascii.size(), 'a');
+    const std::string line = "\xE3\x81\x82\xA0" + Utf8ToCp932("会議");
+    WriteBytes("chance.txt", ascii + line + "\n");
+    const CliResult result = Sjgrep({"会議", "chance.txt"});
+    EXPECT_EQ(result.Out, std::to_string(std::count(ascii.begin(), ascii.end(), '\n') + 1) + ":" +
+                              Cp932ToUtf8(ascii.substr(ascii.rfind('\n') + 1) + line) + "\n");
 }
 
 }  // namespace
