@@ -524,6 +524,19 @@ struct SeenLine {
     bool operator==(const SeenLine&) const = default;
 };
 
+// Every line the search hands to either handler, in the order they come.
+template <typename F>
+std::vector<SeenLine> SeenLines(TGrep& grep, F search) {
+    std::vector<SeenLine> lines;
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) { lines.push_back({l.LineNo, l.Line, true}); };
+    grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
+        lines.push_back({l.LineNo, l.Line, false});
+    };
+    search();
+    grep.OnOtherLine = nullptr;
+    return lines;
+}
+
 void PrintTo(const SeenLine& line, std::ostream* out) {
     *out << line.LineNo << (line.Reported ? ":" : "-") << Show(line.Text);
 }
@@ -547,18 +560,7 @@ std::vector<std::string> ReaderLines(const std::string& bytes) {
 
 TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 2);
-    auto seen = [&](auto search) {
-        std::vector<SeenLine> lines;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
-            lines.push_back({l.LineNo, l.Line, true});
-        };
-        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
-            lines.push_back({l.LineNo, l.Line, false});
-        };
-        search();
-        grep.OnOtherLine = nullptr;
-        return lines;
-    };
+    auto seen = [&](auto search) { return SeenLines(grep, search); };
     for (int done = 0; done < 600;) {
         std::string bytes = random.File();
         WriteBytes("r.txt", bytes);
@@ -600,16 +602,8 @@ TEST_F(FastSearchTest, OtherLinesAreHandedOverInOrder) {
 TEST_F(FastSearchTest, WantedOtherLinesAreHandedOver) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 4);
     auto seen = [&](TOtherLines wanted) {
-        std::vector<SeenLine> lines;
-        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
-            lines.push_back({l.LineNo, l.Line, true});
-        };
-        grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
-            lines.push_back({l.LineNo, l.Line, false});
-        };
         grep.OtherLinesWanted = wanted;
-        grep.Grep("r.txt");
-        grep.OnOtherLine = nullptr;
+        std::vector<SeenLine> lines = SeenLines(grep, [&] { grep.Grep("r.txt"); });
         grep.OtherLinesWanted = TOtherLines();
         return lines;
     };
