@@ -5,6 +5,7 @@
 
 #include "cli/PatternErrors.h"
 #include "cli/ToolSupport.h"
+#include "grep/Utf8Decoder.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Translate.h"
@@ -13,38 +14,12 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The index of the first byte that breaks UTF-8 (overlong forms, surrogates, code points above
-// U+10FFFF and cut-off sequences included), or npos when the text is valid.
+// The index of the first byte that breaks UTF-8 (a cut-off sequence at the end included), or
+// npos when the text is valid: the same split into characters as the UTF-8 file decoder's.
 size_t FirstInvalidUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (b < 0x80) {
-            length = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        } else {
-            return i;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size()) return i;
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return i;
-        }
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8CharLength(std::string_view(text).substr(i));
+        if (length == 0 || (length == 1 && static_cast<unsigned char>(text[i]) >= 0x80)) return i;
         i += length;
     }
     return std::string::npos;
@@ -64,7 +39,7 @@ TPlace PlaceOf(const std::string& cp932, int32_t bytePlace) {
     size_t i = 0;
     while (i < cp932.size()) {
         size_t width =
-            IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
+            IsDBCSLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
         if (static_cast<int64_t>(i + width) >= bytePlace) break;  // the place is in this one
         i += width;
         place.Column += width;

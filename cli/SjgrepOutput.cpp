@@ -14,9 +14,9 @@ constexpr size_t OutputChunk = 1 << 16;
 
 // GREP_COLORS: "ms=01;31:fn=35:..."; unknown names and boolean capabilities are passed over.
 void ReadGrepColors(TSjgrepColors& colors) {
-    const char* spec = std::getenv("GREP_COLORS");
-    if (spec == nullptr) return;
-    std::string text = spec;
+    const char* setting = std::getenv("GREP_COLORS");
+    if (setting == nullptr) return;
+    std::string text = setting;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(':', start);
