@@ -1,12 +1,10 @@
 // The conversion run, phase by phase.
 #include "app/ConversionRun.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 
-#include "app/FolderLock.h"
+#include "platform/FolderLock.h"
 #include "app/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "grep/Utf8Detector.h"
@@ -31,10 +29,10 @@ std::string Utf8Refusal(const std::string& fileName, const TUtf8Detector& text,
 }
 
 InputCheck ExamineInput(const std::string& fileName) {
-    struct stat st;
-    if (stat(fileName.c_str(), &st) != 0) return {runmsg::FileNotOpened(fileName, errno)};
-    if (S_ISDIR(st.st_mode)) return {runmsg::FileNotOpened(fileName, EISDIR)};
-    if (!S_ISREG(st.st_mode)) return {std::string(), true};
+    FileStatus status = StatusOf(fileName);
+    if (status.Kind == FileKind::Missing) return {runmsg::FileNotOpened(fileName, status.ErrorCode)};
+    if (status.Kind == FileKind::Directory) return {runmsg::FileNotOpened(fileName, EISDIR)};
+    if (status.Kind == FileKind::Other) return {std::string(), true};
     try {
         TUtf8Detector text;
         if (FileLooksUtf8(fileName, &text))
@@ -181,7 +179,7 @@ TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yea
                 return !Grep.Cancel;
             };
         }
-        TFolderLock lock(folder.Handle(), hooks);
+        TFolderLock lock(folder, hooks);
         if (!lock.Holds()) {
             if (lock.Error() != 0) {
                 end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());

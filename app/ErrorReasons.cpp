@@ -25,7 +25,6 @@ const char* OwnReason(int errorCode) {
         case EEXIST:
             return N_("a file of the same name exists and cannot become a folder");
         case ENOSPC:
-        case EDQUOT:
             return N_("the disk is full");
         case EROFS:
             return N_("the place is read-only");
@@ -47,15 +46,21 @@ std::string Say(const char* english) {
 
 }  // namespace
 
+// A quota that ran out is a full disk to the user.
+int Normalised(int errorCode) {
+    return IsQuotaError(errorCode) ? ENOSPC : errorCode;
+}
+
 std::string Reason(int errorCode) {
+    errorCode = Normalised(errorCode);
     if (const char* own = OwnReason(errorCode)) return Say(own);
     return SystemErrorCp932(errorCode);
 }
 
 std::string WriteAdvice(int errorCode) {
+    errorCode = Normalised(errorCode);
     switch (errorCode) {
         case ENOSPC:
-        case EDQUOT:
             return Say(N_("Make room on the disk, then convert again."));
         case EACCES:
         case EPERM:

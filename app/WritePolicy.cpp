@@ -1,17 +1,15 @@
 // Day files under the run's writing policy.
 #include "app/WritePolicy.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "app/RecordDate.h"
+#include "platform/Files.h"
 
 ReplaceSurvey SurveyDayFiles(const std::string& folderPath, const TConvertedTexts& texts,
                              const std::string& yearText) {
     ReplaceSurvey survey;
-    struct stat st;
-    if (stat(folderPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return survey;
+    if (StatusOf(folderPath).Kind != FileKind::Directory) return survey;
     std::unique_ptr<TDayFolder> folder;
     try {
         folder = std::make_unique<TDayFolder>(folderPath);  // exists: nothing is made

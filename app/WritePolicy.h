@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/ConvertedTexts.h"
-#include "app/DayFolder.h"
+#include "platform/DayFolder.h"
 
 enum class WritePolicy { Replace, OnlyNew };
 

@@ -2,7 +2,6 @@
 #include "cli/SjgrepOptions.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -181,8 +180,7 @@ TBinaryFiles BinaryFilesType(const std::string& type) {
 }
 
 bool IsDirectory(const std::string& name) {
-    struct stat info;
-    return name != "-" && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return name != "-" && StatusOf(name).Kind == FileKind::Directory;
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // sjgrep's buffered standard output and its colours.
 #include "cli/SjgrepOutput.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "cli/ToolSupport.h"
 #include "platform/Cp932.h"
+#include "platform/StandardStreams.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void ReadGrepColors(TSjgrepColors& colors) {
 TSjgrepColors TSjgrepColors::ForRun(bool always, bool autoWhen) {
     TSjgrepColors colors;
     const char* noColor = std::getenv("NO_COLOR");
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const bool terminal = IsTerminal(StandardStream::Output);
     colors.On = always || (autoWhen && terminal && (noColor == nullptr || *noColor == '\0'));
     if (colors.On) ReadGrepColors(colors);
     return colors;
@@ -47,8 +46,10 @@ TSjgrepColors TSjgrepColors::ForRun(bool always, bool autoWhen) {
 
 TSjgrepOutput::TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors)
     : Bytes(bytes),
-      LineBuffered(lineBuffered || isatty(STDOUT_FILENO) != 0),
-      Palette(std::move(colors)) {}
+      LineBuffered(lineBuffered || IsTerminal(StandardStream::Output)),
+      Palette(std::move(colors)) {
+    SetRawOutput(bytes);  // --bytes: the file's own bytes, never converted for the terminal
+}
 
 void TSjgrepOutput::Text(std::string_view cp932) {
     if (Bytes) {

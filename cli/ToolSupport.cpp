@@ -1,11 +1,10 @@
 // The tools' top-level guard and checked standard streams.
 #include "cli/ToolSupport.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <new>
 
 #include "platform/Cp932.h"
+#include "platform/StandardStreams.h"
 #include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 
@@ -17,23 +16,17 @@ std::string StreamFailure(const char* stream, int errorCode) {
     return text;
 }
 
-void Write(std::FILE* stream, const char* streamName, std::string_view bytes) {
-    if (bytes.empty()) return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::ferror(stream))
-        throw EOutputError(StreamFailure(streamName, errno));
+void Write(StandardStream stream, const char* streamName, std::string_view bytes) {
+    int error = 0;
+    if (!WriteStandard(stream, bytes, error)) throw EOutputError(StreamFailure(streamName, error));
 }
 
-// Flushes one stream; false (with errno set) when it has failed at any time.
-bool FlushChecked(std::FILE* stream) {
-    errno = 0;
-    int flushed = std::fflush(stream);
-    return flushed == 0 && !std::ferror(stream);
-}
-
+// In pieces, so that nothing is allocated when memory has run out.
 void ReportFailure(std::string_view toolName, const std::string& what) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(toolName.size()), toolName.data(),
-                 what.c_str());
+    int error = 0;
+    for (std::string_view piece : {toolName, std::string_view(": "), std::string_view(what),
+                                   std::string_view("\n")})
+        WriteStandard(StandardStream::Error, piece, error);
 }
 
 std::string ForTerminal(const char* cp932) {
@@ -47,21 +40,22 @@ std::string ForTerminal(const char* cp932) {
 }  // namespace
 
 void WriteOut(std::string_view bytes) {
-    Write(stdout, N_("standard output"), bytes);
+    Write(StandardStream::Output, N_("standard output"), bytes);
 }
 
 void WriteErr(std::string_view bytes) {
-    Write(stderr, N_("standard error"), bytes);
+    Write(StandardStream::Error, N_("standard error"), bytes);
 }
 
-// std::cout and std::cerr stay synchronised with stdio (the default), so they have no buffer
-// of their own: flushing and checking the C streams covers everything the tools print.
 void FlushOut() {
-    if (!FlushChecked(stdout)) throw EOutputError(StreamFailure(N_("standard output"), errno));
+    int error = 0;
+    if (!FlushStandard(StandardStream::Output, error))
+        throw EOutputError(StreamFailure(N_("standard output"), error));
 }
 
 int RunTool(std::string_view toolName, const std::function<int()>& body) {
     int status = ExitToolError;
+    PrepareStandardStreams();
     try {
         status = body();
         FlushOut();
@@ -75,6 +69,7 @@ int RunTool(std::string_view toolName, const std::function<int()>& body) {
         ReportFailure(toolName, ForTerminal(e.what()));
         status = ExitToolError;
     }
-    if (!FlushChecked(stderr)) status = ExitToolError;  // nowhere left to say so
+    int error = 0;
+    if (!FlushStandard(StandardStream::Error, error)) status = ExitToolError;  // nowhere to say so
     return status;
 }

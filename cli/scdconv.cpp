@@ -9,10 +9,7 @@
 // while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
 // existing ones are left as they were, and the exit status is 128 + the signal's number. --check
 // reads the file and reports what a run would do without writing anything.
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <string>
 
 #include "app/ConversionRun.h"
@@ -21,8 +18,11 @@
 #include "app/RunMessages.h"
 #include "cli/ToolSupport.h"
 #include "platform/Application.h"
+#include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
+#include "platform/StandardStreams.h"
+#include "platform/StopRequests.h"
 #include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
@@ -32,7 +32,7 @@ namespace {
 constexpr int ExitConverted = 0;
 constexpr int ExitNoData = 1;
 constexpr int ExitError = 2;
-constexpr int ExitSignalBase = 128;
+constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ctrl-C
 
 const char* const Usage =
     N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
@@ -69,19 +69,10 @@ const char* const Help =
     "the file would fail; --no-wait: the folder is busy); 130 or 143 stopped by SIGINT\n"
     "or SIGTERM.\n");
 
-volatile std::sig_atomic_t StopSignal = 0;
-
-void OnStopSignal(int signalNumber) {
-    StopSignal = signalNumber;
-}
-
-void InstallStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a read blocked on a FIFO or a terminal returns
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+// The exit status of a stopped run or check.
+int StoppedStatus() {
+    int status = StopExitStatus();
+    return status != 0 ? status : ExitInterrupted;
 }
 
 int UsageError(const std::string& message) {
@@ -140,7 +131,8 @@ class TerminalView : public IConversionView {
     void Put(const std::string& text) {
         try {
             WriteErr(text);
-            std::fflush(stderr);
+            int error = 0;
+            if (!FlushStandard(StandardStream::Error, error)) Broken = true;
         } catch (const EOutputError&) {
             Broken = true;
         }
@@ -205,7 +197,7 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
                  "\n");
     if (report.Cancelled) {
         WriteErr(std::string("scdconv: ") + _("the check was stopped") + "\n");
-        return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
+        return StoppedStatus();
     }
     if (!report.FileProblem.empty()) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
@@ -230,7 +222,7 @@ int PrintOutcome(const RunOutcome& outcome) {
             return ExitNoData;
         case RunResult::Cancelled:
             WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
-            return ExitSignalBase + (StopSignal ? StopSignal : SIGINT);
+            return StoppedStatus();
         case RunResult::Failed:
             break;
     }
@@ -287,7 +279,7 @@ int Main(int argc, char** argv) {
     // FILE and DIR are taken relative to where scdconv started; DIR and the year folder below it
     // are made only when a run writes.
     std::string file = options.File;
-    if (file[0] != '/') file = GetCurrentDir() + "/" + file;
+    if (!IsAbsolutePath(file)) file = JoinPath(GetCurrentDir(), file);
 
     uint64_t fileSize = RegularFileSize(file);
     // The character converters and the catalog's answer are made ready now, while memory is
@@ -296,7 +288,7 @@ int Main(int argc, char** argv) {
 
     TGrep grep(nullptr);
     TConvertedTexts convertedTexts;
-    TerminalView view(isatty(STDERR_FILENO), grep, fileSize);
+    TerminalView view(IsTerminal(StandardStream::Error), grep, fileSize);
     TRecordConverter converter([&] { return options.Year; }, convertedTexts, view);
     TConversionRun run(grep, converter, convertedTexts, view);
     run.OutputBase = options.Dir;
@@ -306,9 +298,9 @@ int Main(int argc, char** argv) {
                  _("waiting for another conversion into the year folder to end") + "\n");
     };
     InstallStopHandlers();
-    SetReadStopCheck([] { return StopSignal != 0; });
+    SetReadStopCheck([] { return StopRequested(); });
     SetProcessMessagesHook([&] {
-        if (StopSignal) grep.Cancel = true;
+        if (StopRequested()) grep.Cancel = true;
         view.Show(false);
     });
     struct HookScope {
@@ -331,5 +323,6 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     InitTranslation();
     runmsg::UseUserLanguage();
-    return RunTool("scdconv", [&] { return Main(argc, argv); });
+    TArguments arguments(argc, argv);
+    return RunTool("scdconv", [&] { return Main(arguments.Count(), arguments.Values()); });
 }

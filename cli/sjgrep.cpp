@@ -21,6 +21,7 @@
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
+#include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Translate.h"
@@ -121,5 +122,6 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     InitTranslation();
-    return RunTool("sjgrep", [&] { return Main(argc, argv); });
+    TArguments arguments(argc, argv);
+    return RunTool("sjgrep", [&] { return Main(arguments.Count(), arguments.Values()); });
 }

@@ -16,6 +16,7 @@
 #include "cli/PatternErrors.h"
 #include "cli/SjreCommands.h"
 #include "cli/ToolSupport.h"
+#include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Translate.h"
@@ -32,7 +33,7 @@ const char* const Usage =
        "PATTERN\n");
 
 int UsageError(const std::string& message) {
-    std::cerr << "sjre: " << message << "\n" << _(Usage);
+    WriteErr("sjre: " + message + "\n" + _(Usage));
     return ExitError;
 }
 
@@ -140,5 +141,6 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     InitTranslation();
-    return RunTool("sjre", [&] { return Main(argc, argv); });
+    TArguments arguments(argc, argv);
+    return RunTool("sjre", [&] { return Main(arguments.Count(), arguments.Values()); });
 }

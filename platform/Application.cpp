@@ -1,7 +1,7 @@
 // Process-wide application hooks.
 #include "platform/Application.h"
 
-#include <unistd.h>
+#include "platform/Files.h"
 
 #include <iostream>
 #include <utility>
@@ -27,6 +27,13 @@ std::function<void(const std::string&)>& ExceptionDisplayFunction() {
 std::function<bool(const std::string&, int, long)>& HelpFunction() {
     static std::function<bool(const std::string&, int, long)> hook;
     return hook;
+}
+
+// Where the last component of a path starts, less one; npos when it has no separator.
+size_t LastSeparator(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1])) return i - 1;
+    return std::string::npos;
 }
 
 }  // namespace
@@ -79,21 +86,14 @@ std::function<void()> SetProcessMessagesHook(std::function<void()> hook) {
     return std::exchange(Hook(), std::move(hook));
 }
 
-std::string ExeName() {
-    std::vector<char> buffer(4096);
-    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return {};
-    return std::string(buffer.data(), static_cast<size_t>(n));
-}
-
 std::string ChangeFileExt(const std::string& path, const std::string& ext) {
-    size_t slash = path.find_last_of('/');
+    size_t slash = LastSeparator(path);
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
     return path.substr(0, dot) + ext;
 }
 
 std::string ExtractFileName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
+    size_t slash = LastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -1,5 +1,7 @@
 // File and directory services: the current directory, directories, whole-file writes and a
-// read-only byte file with block reads. Paths are byte strings passed to the system as they are.
+// read-only byte file with block reads. Paths are UTF-8 byte strings inside the program: POSIX
+// takes them as they are, Windows as UTF-16 (long paths included). Each system has its own
+// implementation (platform/posix/Files.cpp, platform/windows/Files.cpp); tested by platform_test.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,23 @@ bool FileExists(const std::string& fileName);
 uint64_t RegularFileSize(const std::string& fileName);
 // The text of errno, for messages inside the program: CP932 (platform/SystemErrors.h).
 std::string SystemErrorText(int errorCode);
+
+// What is at a path, following links. ErrorCode is the errno value when nothing could be
+// looked at (Missing); Size is a regular file's size.
+enum class FileKind { Missing, Regular, Directory, Other };
+struct FileStatus {
+    FileKind Kind = FileKind::Missing;
+    int ErrorCode = 0;
+    uint64_t Size = 0;
+};
+FileStatus StatusOf(const std::string& path);
+
+// Paths: whether a path stands on its own ("/x" on POSIX; "C:\x", "\\server\share" on
+// Windows), whether a byte separates its components, and a name joined to a folder with the
+// system's separator.
+bool IsAbsolutePath(const std::string& path);
+bool IsPathSeparator(char c);
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 // Creates or replaces the file and writes the bytes; raises EFCreateError naming the file.
 void WriteNewFile(const std::string& fileName, const std::string& bytes);
@@ -60,6 +79,6 @@ class TByteFile {
     void Close();
 
   private:
-    int Fd = -1;
+    std::intptr_t Handle = -1;  // the descriptor (POSIX) or the HANDLE (Windows)
     std::string FileName;
 };

@@ -1,36 +1,7 @@
-// Message lookup through the C library's gettext, and placeholder substitution.
+// Placeholder substitution for the translated messages; the catalog lookup itself is the
+// system's (platform/posix/Translation.cpp, platform/windows/Translation.cpp). Tested by
+// tool_language_test.
 #include "platform/Translate.h"
-
-#include <libintl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-constexpr const char* TextDomain = "fromv075tov08";
-
-// <the running program's folder>/../share/locale, or the system's folder when the program
-// cannot find itself (no /proc).
-std::string CatalogFolder() {
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.empty()) return "/usr/share/locale";
-    return (program.parent_path().parent_path() / "share" / "locale").string();
-}
-
-}  // namespace
-
-void InitTranslation() {
-    std::setlocale(LC_MESSAGES, "");
-    std::setlocale(LC_CTYPE, "");
-    bindtextdomain(TextDomain, CatalogFolder().c_str());
-    bind_textdomain_codeset(TextDomain, "UTF-8");
-}
-
-const char* Translate(const char* english) { return dgettext(TextDomain, english); }
 
 std::string Substitute(std::string_view format, std::initializer_list<std::string_view> args) {
     std::string out;

@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
-// Takes the user's language from the environment (LC_MESSAGES, and LC_CTYPE for the encoding
-// of the system's own texts; numbers and everything else stay C) and opens the catalog of
-// this system's messages from <folder of the running program>/../share/locale: build/share/locale
-// for a program in build/cli or build/app, /usr/share/locale for an installed one. Each
-// program's main calls it first.
+// Takes the user's language and opens the catalog; each program's main calls it first.
+// POSIX: from the environment (LC_MESSAGES, and LC_CTYPE for the encoding of the system's own
+// texts; numbers and everything else stay C), with the catalog of this system's messages in
+// <folder of the running program>/../share/locale: build/share/locale for a program in
+// build/cli or build/app, /usr/share/locale for an installed one. Windows: Japanese when
+// LC_ALL, LC_MESSAGES or LANG (the first that is set) starts with "ja", or, when none is set,
+// when the user's display language (GetUserDefaultUILanguage) is Japanese; English otherwise;
+// the Japanese catalog is the one built into the program.
 void InitTranslation();
 
 // The text of the message in the user's language (UTF-8); the English itself when no catalog

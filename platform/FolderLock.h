@@ -2,12 +2,17 @@
 // the folder while it writes, so that two runs into one folder never mix their day files: the
 // second waits until the first has written everything, then writes its own over it.
 //
-// The lock is taken on the folder's own descriptor and goes with the process: a run that is
-// killed releases it at once. Only conversion runs ask for it; other programs are not kept out.
-// Tested by day_folder_test.
+// On POSIX the lock is taken on the folder's own descriptor; on Windows (LockFileEx needs a
+// file) on the hidden file ".scdconv.lock" inside the folder, which is left there for the next
+// run. Either way it goes with the process: a run that is killed releases it at once. Only
+// conversion runs ask for it; other programs are not kept out. Implementations:
+// platform/posix/FolderLock.cpp, platform/windows/FolderLock.cpp; tested by day_folder_test.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+
+class TDayFolder;
 
 class TFolderLock {
   public:
@@ -19,9 +24,9 @@ class TFolderLock {
         std::function<bool()> KeepWaiting;
     };
 
-    // Locks the folder open at folderFd (not taken over). Holds() tells whether it succeeded;
-    // an error other than "held by another" is kept in Error (errno value).
-    TFolderLock(int folderFd, const WaitHooks& hooks);
+    // Locks the folder (which must outlive the lock). Holds() tells whether it succeeded; an
+    // error other than "held by another" is kept in Error (errno value).
+    TFolderLock(const TDayFolder& folder, const WaitHooks& hooks);
     ~TFolderLock();
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
@@ -30,7 +35,7 @@ class TFolderLock {
     int Error() const { return ErrorCode; }
 
   private:
-    int Fd;
+    std::intptr_t Handle;  // what the lock is taken on
     bool Held = false;
     int ErrorCode = 0;
 };

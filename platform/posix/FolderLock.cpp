@@ -1,5 +1,7 @@
-// The year folder's advisory lock.
-#include "app/FolderLock.h"
+// The year folder's advisory lock on POSIX: flock on the folder's descriptor.
+#include "platform/FolderLock.h"
+
+#include "platform/DayFolder.h"
 
 #include <sys/file.h>
 
@@ -23,13 +25,14 @@ void Pause() {
 
 }  // namespace
 
-TFolderLock::TFolderLock(int folderFd, const WaitHooks& hooks) : Fd(folderFd) {
-    int error = TryLock(Fd);
+TFolderLock::TFolderLock(const TDayFolder& folder, const WaitHooks& hooks)
+    : Handle(folder.Handle()) {
+    int error = TryLock(static_cast<int>(Handle));
     if (error == EWOULDBLOCK && hooks.KeepWaiting) {
         if (hooks.Waiting) hooks.Waiting();
         while (error == EWOULDBLOCK && hooks.KeepWaiting()) {
             Pause();
-            error = TryLock(Fd);
+            error = TryLock(static_cast<int>(Handle));
         }
     }
     Held = error == 0;
@@ -37,5 +40,5 @@ TFolderLock::TFolderLock(int folderFd, const WaitHooks& hooks) : Fd(folderFd) {
 }
 
 TFolderLock::~TFolderLock() {
-    if (Held) flock(Fd, LOCK_UN);
+    if (Held) flock(static_cast<int>(Handle), LOCK_UN);
 }

@@ -19,11 +19,17 @@
 // lock.
 //
 // Sync makes what was written durable: one syncfs for the file system and an fsync of the folder.
-// Tested by day_folder_test.
+//
+// That is the POSIX implementation (platform/posix/DayFolder.cpp). The Windows one
+// (platform/windows/DayFolder.cpp) keeps the same promises with the system's own calls: a new
+// day file is written to a hidden temporary file, flushed (FlushFileBuffers) and moved to its
+// name with MoveFileExW without MOVEFILE_REPLACE_EXISTING, which fails on an existing name; a
+// replaced one is moved over the old with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
+// keeping its read-only attribute as POSIX keeps the permission bits. Tested by day_folder_test
+// and, for Windows, by the same test cross-built and run under Wine.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,10 +86,12 @@ class TDayFolder {
     // Puts everything written so far on the disk. Raises EFolderError.
     void Sync();
 
-    // The folder's descriptor, for its lock.
-    int Handle() const { return Fd; }
+    // The folder's descriptor (POSIX) or HANDLE (Windows), for its lock.
+    std::intptr_t Handle() const { return Fd; }
     // Where the folder is now (it may have been renamed since it was opened), for messages.
     std::string CurrentPath() const;
+    // The full path of a file in the folder, for messages.
+    std::string FilePath(const std::string& fileName) const;
 
     // 0 when the folder at path exists and can be written, or is missing and can be made (the
     // nearest existing parent is a folder that can be written); otherwise the errno value that
@@ -93,6 +101,9 @@ class TDayFolder {
     static std::string PathOf(const std::string& path);
     // True for a name ReplaceFile uses while it writes.
     static bool IsTemporaryName(std::string_view name);
+    // A new such name for fileName: ".SCD19960315.dat.k3x9q2ab", hidden on POSIX, and never a
+    // name the schedule program reads.
+    static std::string TemporaryNameFor(const std::string& fileName);
     // Tests take the way of file systems without unnamed files.
     static void SetUnnamedFilesForTesting(bool use) { UnnamedFiles = use; }
 
@@ -102,5 +113,5 @@ class TDayFolder {
 
     static inline bool UnnamedFiles = true;
     std::string Path;
-    int Fd = -1;
+    std::intptr_t Fd = -1;
 };

@@ -1,10 +1,11 @@
-// strerror in the locale's encoding, converted to UTF-8 or CP932.
+// strerror in the locale's encoding, converted to UTF-8 or CP932 (POSIX).
 #include "platform/SystemErrors.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -68,4 +69,8 @@ std::string SystemErrorCp932(int errorCode) {
     } catch (const EConvertError&) {
         return EnglishText(errorCode);
     }
+}
+
+bool IsQuotaError(int errorCode) {
+    return errorCode == EDQUOT;
 }

@@ -1,5 +1,5 @@
-// The year folder by directory handle, and atomic day files.
-#include "app/DayFolder.h"
+// The year folder by directory handle, and atomic day files, on POSIX (see DayFolder.h).
+#include "platform/DayFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/Files.h"
 
@@ -52,22 +51,11 @@ class FileDescriptor {
     int Fd;
 };
 
-constexpr size_t RandomLetters = 8;
-constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-
-// ".SCD19960315.dat.k3x9q2ab": hidden, and never a name the schedule program reads.
-std::string TemporaryFileName(const std::string& fileName) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name = "." + fileName + ".";
-    for (size_t i = 0; i < RandomLetters; ++i) name += Letters[random() % (sizeof Letters - 1)];
-    return name;
-}
-
 // Creates a new hidden file beside fileName under a random name (another is tried when one is
 // taken); its descriptor with the name in temporary, or -1 with errno set.
 int OpenTemporaryFile(int dirFd, const std::string& fileName, std::string& temporary) {
     for (int attempt = 0;; ++attempt) {
-        temporary = TemporaryFileName(fileName);
+        temporary = TDayFolder::TemporaryNameFor(fileName);
         int fd = openat(dirFd, temporary.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
@@ -143,21 +131,22 @@ TDayFolder::TDayFolder(const std::string& path) : Path(path) {
     std::filesystem::create_directories(path, made);
     // A handle that can be read: the lock, syncfs and fsync need one. When making failed, opening
     // tells why best (a file at the name: ENOTDIR), unless nothing is there at all.
-    Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         int error = errno;
         if (error == ENOENT && made) error = made.value();
         throw EFolderError(PathOf(path), error);
     }
-    if (faccessat(Fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         int error = errno;
-        close(Fd);
+        close(fd);
         throw EFolderError(PathOf(path), error);
     }
+    Fd = fd;
 }
 
 TDayFolder::~TDayFolder() {
-    if (Fd >= 0) close(Fd);
+    if (Fd >= 0) close(static_cast<int>(Fd));
 }
 
 DayFileState TDayFolder::Look(const std::string& fileName,
@@ -175,7 +164,7 @@ DayFileState TDayFolder::Look(const std::string& fileName,
 
 void TDayFolder::ReplaceFile(const std::string& fileName,
                              const std::vector<std::string_view>& pieces) {
-    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
     std::string temporary;
     int fd = OpenTemporaryFile(Fd, fileName, temporary);
     if (fd < 0) fail(errno);
@@ -194,7 +183,7 @@ void TDayFolder::ReplaceFile(const std::string& fileName,
 
 bool TDayFolder::CreateFile(const std::string& fileName,
                             const std::vector<std::string_view>& pieces) {
-    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
     if (!UnnamedFiles) return CreateThroughTemporaryName(fileName, pieces);
     FileDescriptor file(openat(Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
@@ -213,7 +202,7 @@ bool TDayFolder::CreateFile(const std::string& fileName,
 
 bool TDayFolder::CreateThroughTemporaryName(const std::string& fileName,
                                             const std::vector<std::string_view>& pieces) {
-    auto fail = [&](int error) { throw EDayFileError(CurrentPath() + "/" + fileName, error); };
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
     struct stat st;
     if (fstatat(Fd, fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
     std::string temporary;
@@ -235,16 +224,6 @@ bool TDayFolder::CreateThroughTemporaryName(const std::string& fileName,
     }
     guard.Release();
     return true;
-}
-
-bool TDayFolder::IsTemporaryName(std::string_view name) {
-    // "." + "SCD" + ... + ".dat" + "." + the random letters.
-    if (name.size() < 1 + 3 + 4 + 1 + RandomLetters) return false;
-    if (name.substr(0, 4) != ".SCD") return false;
-    std::string_view tail = name.substr(name.size() - RandomLetters - 5);
-    if (tail.substr(0, 5) != ".dat.") return false;
-    return tail.substr(5).find_first_not_of(std::string_view(Letters, sizeof Letters - 1)) ==
-           std::string_view::npos;
 }
 
 int TDayFolder::RemoveLeftovers() {
@@ -277,6 +256,10 @@ std::string TDayFolder::CurrentPath() const {
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     if (n <= 0) return PathOf(Path);
     return std::string(target, static_cast<size_t>(n));
+}
+
+std::string TDayFolder::FilePath(const std::string& fileName) const {
+    return CurrentPath() + "/" + fileName;
 }
 
 std::string TDayFolder::PathOf(const std::string& path) {

@@ -1,4 +1,5 @@
-// POSIX implementation of the file and directory services.
+// The file and directory services on POSIX: paths go to the system as they are (UTF-8 bytes).
+// Tested by platform_test.
 #include "platform/Files.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemErrors.h"
 
@@ -42,6 +44,35 @@ uint64_t RegularFileSize(const std::string& fileName) {
     struct stat st;
     if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return static_cast<uint64_t>(st.st_size);
+}
+
+FileStatus StatusOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return {FileKind::Missing, errno, 0};
+    if (S_ISDIR(st.st_mode)) return {FileKind::Directory, 0, 0};
+    if (!S_ISREG(st.st_mode)) return {FileKind::Other, 0, 0};
+    return {FileKind::Regular, 0, static_cast<uint64_t>(st.st_size)};
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+bool IsPathSeparator(char c) {
+    return c == '/';
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string ExeName() {
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buffer.data(), static_cast<size_t>(n));
 }
 
 std::string SystemErrorText(int errorCode) {
@@ -102,21 +133,24 @@ std::function<bool()> SetReadStopCheck(std::function<bool()> check) {
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
     // "-" is standard input (its own descriptor, so closing it leaves standard input alone).
     while (true) {
-        Fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                             : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (Fd >= 0) return;
+        int fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                 : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            Handle = fd;
+            return;
+        }
         if (errno != EINTR) throw EInOutError(SystemErrorText(errno), errno);
         StopIfRequested();  // opening a FIFO waits for a writer
     }
 }
 
 TByteFile::~TByteFile() {
-    if (Fd >= 0) close(Fd);
+    if (Handle >= 0) close(static_cast<int>(Handle));
 }
 
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
     while (true) {
-        ssize_t n = read(Fd, buffer, count);
+        ssize_t n = read(static_cast<int>(Handle), buffer, count);
         if (n >= 0) return static_cast<size_t>(n);
         if (errno == EINTR) {
             StopIfRequested();
@@ -124,7 +158,7 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A descriptor set to non-blocking by whoever handed it over: wait for data.
-            struct pollfd ready = {Fd, POLLIN, 0};
+            struct pollfd ready = {static_cast<int>(Handle), POLLIN, 0};
             if (poll(&ready, 1, -1) >= 0) continue;
             if (errno == EINTR) {
                 StopIfRequested();
@@ -136,8 +170,8 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
 }
 
 void TByteFile::Close() {
-    if (Fd < 0) return;
-    int fd = Fd;
-    Fd = -1;
+    if (Handle < 0) return;
+    int fd = static_cast<int>(Handle);
+    Handle = -1;
     if (close(fd) != 0) throw EInOutError(SystemErrorText(errno), errno);
 }

@@ -1,0 +1,296 @@
+// The year folder and atomic day files on Windows (see DayFolder.h for the promises).
+//
+// What the system promises here: MoveFileExW within one folder is a rename of the directory
+// entry, so readers find the old file or the new one; without MOVEFILE_REPLACE_EXISTING it
+// fails on an existing name (ERROR_ALREADY_EXISTS), so a new day file never lands on one;
+// with MOVEFILE_WRITE_THROUGH it returns only once the move is on the disk. FlushFileBuffers
+// puts a file's content on the disk before it is moved into place. Windows has no call that
+// flushes a folder for an ordinary user (a volume handle needs an administrator), so Sync has
+// nothing left to do: each file was flushed and each move written through. What Wine cannot
+// show (NTFS under a power cut) is said in the README.
+//
+// The folder is held open (FILE_FLAG_BACKUP_SEMANTICS, sharing everything, renaming included)
+// for the lock and for CurrentPath; files are reached by the folder's full path, made when it
+// was opened, so the current directory never matters.
+//
+// A replaced file keeps its attributes (read-only, hidden, archive): a read-only day file
+// cannot be replaced by a move, so the attribute is taken off, the move made, and the
+// attributes put on the new file; a failed move puts the attribute back.
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/DayFolder.h"
+#include "platform/Files.h"
+#include "platform/windows/WindowsSupport.h"
+
+using windows::LastErrno;
+using windows::SystemPath;
+using windows::THandle;
+
+namespace {
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring Wide(const std::string& path) {
+    return SystemPath(path);
+}
+
+// Removes the temporary file unless it was moved into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::wstring path) : Path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!Path.empty()) DeleteFileW(Path.c_str());
+    }
+    const std::wstring& Get() const { return Path; }
+    void Release() { Path.clear(); }
+
+  private:
+    std::wstring Path;
+};
+
+size_t TotalSize(const std::vector<std::string_view>& pieces) {
+    size_t total = 0;
+    for (std::string_view piece : pieces) total += piece.size();
+    return total;
+}
+
+// Writes every piece and flushes the file to the disk; the errno value of a failure, else 0.
+int WriteAllAndFlush(HANDLE file, const std::vector<std::string_view>& pieces) {
+    for (std::string_view piece : pieces) {
+        size_t done = 0;
+        while (done < piece.size()) {
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(piece.size() - done, 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(file, piece.data() + done, chunk, &written, nullptr)) return LastErrno();
+            done += written;
+        }
+    }
+    if (!FlushFileBuffers(file)) return LastErrno();
+    return 0;
+}
+
+// True when the open file holds exactly the pieces; it is read in blocks.
+bool HoldsExactly(HANDLE file, const std::vector<std::string_view>& pieces) {
+    std::vector<char> buffer(64 * 1024);
+    size_t piece = 0;
+    size_t at = 0;  // within pieces[piece]
+    while (true) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            return false;
+        if (n == 0) break;
+        for (size_t i = 0; i < n;) {
+            while (piece < pieces.size() && at == pieces[piece].size()) {
+                ++piece;
+                at = 0;
+            }
+            if (piece == pieces.size()) return false;  // the file is longer
+            size_t run = std::min<size_t>(n - i, pieces[piece].size() - at);
+            if (std::memcmp(buffer.data() + i, pieces[piece].data() + at, run) != 0) return false;
+            i += run;
+            at += run;
+        }
+    }
+    while (piece < pieces.size() && at == pieces[piece].size()) {
+        ++piece;
+        at = 0;
+    }
+    return piece == pieces.size();
+}
+
+// Makes the folder and every missing parent; the errno value of a failure, else 0.
+int MakeFolders(const std::wstring& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return 0;
+    if (error != ERROR_PATH_NOT_FOUND) return windows::ErrnoFromWindowsError(error);
+    size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos || separator == 0) return ENOENT;
+    std::wstring parent = path.substr(0, separator);
+    if (parent.size() <= 2 || parent.back() == L':' || parent.back() == L'?') return ENOENT;
+    if (int made = MakeFolders(parent)) return made;
+    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;
+    return LastErrno();
+}
+
+// Creates a new file beside fileName under a temporary name (another is tried when one is
+// taken); its handle with the name in temporary, or an invalid handle.
+HANDLE OpenTemporaryFile(const TDayFolder& folder, const std::string& fileName,
+                         std::wstring& temporary) {
+    for (int attempt = 0;; ++attempt) {
+        temporary = Wide(folder.FilePath(TDayFolder::TemporaryNameFor(fileName)));
+        HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            return file;
+    }
+}
+
+HANDLE AsHandle(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+}  // namespace
+
+TDayFolder::TDayFolder(const std::string& path) : Path(PathOf(path)) {
+    int made = MakeFolders(Wide(Path));
+    HANDLE folder = CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        int error = LastErrno();
+        if (error == ENOENT && made) error = made;
+        throw EFolderError(Path, error);
+    }
+    THandle owner(folder);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(folder, &info)) throw EFolderError(Path, LastErrno());
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) throw EFolderError(Path, ENOTDIR);
+    // Whether files can be made here: a file that goes when it is closed.
+    HANDLE probe = CreateFileW(Wide(FilePath(TemporaryNameFor("SCDprobe.dat"))).c_str(),
+                               GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) throw EFolderError(Path, LastErrno());
+    CloseHandle(probe);
+    Fd = reinterpret_cast<std::intptr_t>(owner.Release());
+}
+
+TDayFolder::~TDayFolder() {
+    if (Fd != -1) CloseHandle(AsHandle(Fd));
+}
+
+DayFileState TDayFolder::Look(const std::string& fileName,
+                              const std::vector<std::string_view>& pieces) const {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(FilePath(fileName)).c_str(), GetFileExInfoStandard, &data)) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? DayFileState::Missing
+                   : DayFileState::Different;
+    }
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        return DayFileState::Different;
+    uint64_t size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    if (size != TotalSize(pieces)) return DayFileState::Different;
+    THandle file(CreateFileW(Wide(FilePath(fileName)).c_str(), GENERIC_READ, ShareAll, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid()) return DayFileState::Different;
+    return HoldsExactly(file.Get(), pieces) ? DayFileState::Same : DayFileState::Different;
+}
+
+void TDayFolder::ReplaceFile(const std::string& fileName,
+                             const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
+    std::wstring temporaryPath;
+    THandle file(OpenTemporaryFile(*this, fileName, temporaryPath));
+    if (!file.Valid()) fail(LastErrno());
+    TemporaryFile temporary(temporaryPath);
+    if (int error = WriteAllAndFlush(file.Get(), pieces)) fail(error);
+    if (!file.Close()) fail(LastErrno());
+
+    const std::wstring target = Wide(FilePath(fileName));
+    DWORD old = GetFileAttributesW(target.c_str());
+    const bool keepAttributes = old != INVALID_FILE_ATTRIBUTES &&
+                                !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    const bool readOnly = keepAttributes && (old & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && !SetFileAttributesW(target.c_str(), old & ~FILE_ATTRIBUTE_READONLY))
+        fail(LastErrno());
+    if (!MoveFileExW(temporary.Get().c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        int error = LastErrno();
+        if (readOnly) SetFileAttributesW(target.c_str(), old);
+        fail(error);
+    }
+    temporary.Release();
+    if (keepAttributes) {
+        const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                           FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+        if ((old & kept) != FILE_ATTRIBUTE_ARCHIVE && !SetFileAttributesW(target.c_str(), old & kept))
+            fail(LastErrno());
+    }
+}
+
+bool TDayFolder::CreateFile(const std::string& fileName,
+                            const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
+    const std::wstring target = Wide(FilePath(fileName));
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    std::wstring temporaryPath;
+    THandle file(OpenTemporaryFile(*this, fileName, temporaryPath));
+    if (!file.Valid()) fail(LastErrno());
+    TemporaryFile temporary(temporaryPath);
+    if (int error = WriteAllAndFlush(file.Get(), pieces)) fail(error);
+    if (!file.Close()) fail(LastErrno());
+    if (!MoveFileExW(temporary.Get().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        fail(windows::ErrnoFromWindowsError(error));
+    }
+    temporary.Release();
+    return true;
+}
+
+int TDayFolder::RemoveLeftovers() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(Wide(FilePath(".SCD*")).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::vector<std::string> names;
+    do {
+        std::string name = windows::Utf8FromWide(found.cFileName);
+        if (IsTemporaryName(name)) names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    int removed = 0;
+    for (const std::string& name : names)
+        if (DeleteFileW(Wide(FilePath(name)).c_str())) ++removed;
+    return removed;
+}
+
+void TDayFolder::Sync() {
+    // Every file was flushed before its move, and every move written through (see the top).
+}
+
+std::string TDayFolder::CurrentPath() const {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    while (true) {
+        DWORD length = GetFinalPathNameByHandleW(AsHandle(Fd), buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return Path;
+        if (length < buffer.size())
+            return windows::PathForPeople(std::wstring_view(buffer.data(), length));
+        buffer.resize(length + 1);
+    }
+}
+
+std::string TDayFolder::FilePath(const std::string& fileName) const {
+    return JoinPath(CurrentPath(), fileName);
+}
+
+std::string TDayFolder::PathOf(const std::string& path) {
+    if (IsAbsolutePath(path)) return path;
+    try {
+        return JoinPath(GetCurrentDir(), path);
+    } catch (const EInOutError&) {
+        return path;
+    }
+}
+
+int TDayFolder::Probe(const std::string& path) {
+    FileStatus status = StatusOf(path);
+    if (status.Kind == FileKind::Directory) return 0;
+    if (status.Kind != FileKind::Missing) return ENOTDIR;
+    if (status.ErrorCode != ENOENT) return status.ErrorCode;
+    // Missing: can it be made? The nearest existing parent decides.
+    std::string full = PathOf(path);
+    size_t separator = full.find_last_of("\\/");
+    if (separator == std::string::npos || separator < 3) return ENOENT;
+    return Probe(full.substr(0, separator));
+}
