@@ -1,15 +1,12 @@
-// UTF-8 -> CP932 for the search: a table of iconv's answer for every code point of the Basic
-// Multilingual Plane (CP932 holds nothing above it), made once per process.
+// UTF-8 -> CP932 for the search: the platform's code for every code point of the Basic
+// Multilingual Plane (CP932 holds nothing above it), narrowed to what reads back as one
+// character, in a flat table made once per process. Tested in tests/utf8_input_test.cpp.
 #include "grep/Utf8Decoder.h"
-
-#include <iconv.h>
 
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "platform/Cp932.h"
-#include "platform/Exceptions.h"
 
 namespace {
 
@@ -18,47 +15,20 @@ namespace {
 class TCp932Table {
   public:
     TCp932Table() {
-        iconv_t cd = iconv_open("CP932", "UTF-8");
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            throw EConvertError("The character conversion from UTF-8 to CP932 is not available");
-        for (uint32_t cp = 0x80; cp < Codes.size(); ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-            Codes[cp] = Convert(cd, cp);
-        }
-        iconv_close(cd);
+        for (uint32_t cp = 0x80; cp < Codes.size(); ++cp) Codes[cp] = ReadableCode(cp);
     }
     uint16_t operator[](uint32_t cp) const { return cp < Codes.size() ? Codes[cp] : 0; }
     const uint16_t* Data() const { return Codes.data(); }
 
   private:
-    static uint16_t Convert(iconv_t cd, uint32_t cp) {
-        char utf8[3];
-        size_t length = cp < 0x800 ? 2 : 3;
-        if (length == 2) {
-            utf8[0] = static_cast<char>(0xC0 | cp >> 6);
-            utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            utf8[0] = static_cast<char>(0xE0 | cp >> 12);
-            utf8[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-            utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        char cp932[4];
-        char* src = utf8;
-        char* dst = cp932;
-        size_t srcLeft = length, dstLeft = sizeof cp932;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return 0;
-        const auto* out = reinterpret_cast<const unsigned char*>(cp932);
-        switch (dst - cp932) {
-            // A lone byte must read back as one character: never a lead byte, never ASCII
-            // (which only ASCII itself may give), never NUL.
-            case 1:
-                return out[0] >= 0x80 && !IsDBCSLeadByte(out[0]) ? out[0] : 0;
-            case 2:
-                return IsDBCSLeadByte(out[0]) ? static_cast<uint16_t>(out[0] << 8 | out[1]) : 0;
-            default:
-                return 0;
-        }
+    static uint16_t ReadableCode(uint32_t cp) {
+        const uint16_t code = CodePointToCp932(cp);
+        if (code == Cp932NoCode) return 0;
+        // A lone byte must read back as one character: never a lead byte, never ASCII (which
+        // only ASCII itself may give, so not U+00A5 as the backslash), never NUL.
+        if (code < 0x100)
+            return code >= 0x80 && !IsDBCSLeadByte(static_cast<unsigned char>(code)) ? code : 0;
+        return IsDBCSLeadByte(static_cast<unsigned char>(code >> 8)) ? code : 0;
     }
 
     std::array<uint16_t, 0x10000> Codes{};

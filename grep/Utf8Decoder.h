@@ -3,7 +3,7 @@
 // Characters split the same way everywhere (Utf8CharLength): a well-formed UTF-8 sequence is one
 // character; any other byte is one character of its own. Each character becomes one CP932
 // character: ASCII as it is, a character CP932 holds as the code the pattern's own conversion
-// gives it (iconv's UTF-8 -> CP932, so a pattern typed in UTF-8 finds it), and everything else
+// gives it (Utf8ToCp932's, so a pattern typed in UTF-8 finds it), and everything else
 // (a character CP932 cannot hold, a byte that is no UTF-8) as Utf8Unmappable, 0x85 0x40: a code
 // in a row CP932 leaves unassigned, so no CP932 text and no pattern converted from UTF-8 holds it,
 // and only "." and negated classes match it. Line ends (LF, CR) pass as they are, so the decoded

@@ -1,103 +1,35 @@
-// CP932 <-> UTF-8 through glibc's iconv; CP932 to UTF-8, which the tools do for every line they
-// print, through a table of iconv's answers.
+// CP932 <-> UTF-8 from the committed table platform/Cp932Table.inc (glibc iconv's answers,
+// made by scripts/make-cp932-table), so that no system converter is needed: Windows has none.
+// Tested against iconv itself, code by code and on random texts, in tests/platform_test.cpp.
 #include "platform/Cp932.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "platform/Cp932Table.inc"
 #include "platform/Exceptions.h"
+
+static_assert(cp932::None == Cp932NoCode);
 
 namespace {
 
-struct IconvCloser {
-    void operator()(iconv_t* cd) const {
-        iconv_close(*cd);
-        delete cd;
-    }
-};
-
-using IconvHandle = std::unique_ptr<iconv_t, IconvCloser>;
-
-IconvHandle OpenConverter(const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw EConvertError(std::string("The character conversion from ") + from + " to " + to +
-                            " is not available on this system");
-    }
-    return IconvHandle(new iconv_t(cd));
-}
-
-// Converts as much as iconv accepts; on a byte it refuses, calls onBad(offset) which returns
-// the replacement to emit and how many input bytes to skip.
-template <typename OnBad>
-std::string Convert(iconv_t cd, const std::string& in, OnBad onBad) {
-    std::string out;
-    out.reserve(in.size() * 2 + 8);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[4096];
-    while (true) {
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t rc = iconv(cd, srcLeft ? &src : nullptr, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<size_t>(dst - buffer));
-        if (rc != static_cast<size_t>(-1)) {
-            if (srcLeft == 0) break;
-            continue;
-        }
-        if (errno == E2BIG) continue;
-        // EILSEQ or EINVAL (incomplete sequence at the end).
-        auto [replacement, skip] = onBad(static_cast<size_t>(src - in.data()));
-        out += replacement;
-        skip = std::min(skip, srcLeft);
-        src += skip;
-        srcLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (srcLeft == 0) break;
-    }
-    return out;
-}
-
-// One converter per direction and thread, opened on first use: tools convert every line they print.
-iconv_t Converter(const char* to, const char* from) {
-    thread_local IconvHandle toUtf8;
-    thread_local IconvHandle toCp932;
-    IconvHandle& handle = std::string(to) == "UTF-8" ? toUtf8 : toCp932;
-    if (!handle) handle = OpenConverter(to, from);
-    iconv(*handle, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    return *handle;
-}
-
-// The UTF-8 of every code that iconv decodes: for each byte alone and each byte pair, up to
-// three bytes (little end first) and their count in the top byte; 0 when iconv refuses it.
+// The UTF-8 of every code that decodes: for each byte alone and each byte pair, up to three
+// bytes (little end first) and their count in the top byte; 0 when it does not decode.
 // Conversion then goes as iconv goes: a pair when the first byte starts one that decodes, else
 // the byte alone, else U+FFFD for that one byte.
 class TUtf8Table {
   public:
     TUtf8Table() {
-        IconvHandle handle = OpenConverter("UTF-8", "CP932");
-        iconv_t cd = *handle;
-        std::array<uint32_t, 256> row;
-        for (int first = 0; first < 256; ++first) {
-            char one[1] = {static_cast<char>(first)};
-            Singles[static_cast<size_t>(first)] = Decode(cd, one, 1);
-            // Only bytes that do not stand alone can begin a pair.
-            if (Singles[static_cast<size_t>(first)] != 0) continue;
-            bool any = false;
-            for (int second = 0; second < 256; ++second) {
-                char two[2] = {static_cast<char>(first), static_cast<char>(second)};
-                row[static_cast<size_t>(second)] = Decode(cd, two, 2);
-                any = any || row[static_cast<size_t>(second)] != 0;
-            }
-            if (!any) continue;
-            PairRow[static_cast<size_t>(first)] = static_cast<uint32_t>(Pairs.size());
-            Pairs.insert(Pairs.end(), row.begin(), row.end());
+        for (size_t b = 0; b < 256; ++b) Singles[b] = Utf8Entry(cp932::Singles[b]);
+        PairRow.fill(NoRow);
+        for (const cp932::TRow& row : cp932::Rows) {
+            PairRow[row.Lead] = static_cast<uint32_t>(Pairs.size());
+            Pairs.resize(Pairs.size() + 256, 0);
+            uint32_t* pairs = Pairs.data() + PairRow[row.Lead];
+            for (unsigned trail = cp932::FirstTrail; trail <= cp932::LastTrail; ++trail)
+                pairs[trail] = Utf8Entry(row.CodePoints[trail - cp932::FirstTrail]);
         }
         AsciiAsIs = true;
         for (uint32_t b = 0; b < 0x80; ++b) {
@@ -131,38 +63,93 @@ class TUtf8Table {
     }
 
   private:
-    static uint32_t Decode(iconv_t cd, char* in, size_t length) {
-        char utf8[8];
-        char* src = in;
-        char* dst = utf8;
-        size_t srcLeft = length, dstLeft = sizeof utf8;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
-            return 0;
-        size_t count = static_cast<size_t>(dst - utf8);
-        if (count == 0 || count > 3) return 0;
-        uint32_t entry = static_cast<uint32_t>(count) << 24;
-        for (size_t i = 0; i < count; ++i)
-            entry |= static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
-        return entry;
+    // The table's entry for a code point of the Basic Multilingual Plane (0 for None).
+    static uint32_t Utf8Entry(uint16_t codePoint) {
+        if (codePoint == cp932::None) return 0;
+        if (codePoint < 0x80) return 1u << 24 | codePoint;
+        if (codePoint < 0x800)
+            return 2u << 24 | (0x80u | (codePoint & 0x3Fu)) << 8 | (0xC0u | codePoint >> 6);
+        return 3u << 24 | (0x80u | (codePoint & 0x3Fu)) << 16 |
+               (0x80u | (codePoint >> 6 & 0x3Fu)) << 8 | (0xE0u | codePoint >> 12);
     }
 
     static constexpr uint32_t Replacement = 3u << 24 | 0xBDBFEF;  // U+FFFD
-    std::array<uint32_t, 256> Singles{};
     static constexpr uint32_t NoRow = UINT32_MAX;
-    std::array<uint32_t, 256> PairRow = Rows();  // where a first byte's 256 pairs begin
+    std::array<uint32_t, 256> Singles{};
+    std::array<uint32_t, 256> PairRow{};  // where a first byte's 256 pairs begin
     std::vector<uint32_t> Pairs;
-    static std::array<uint32_t, 256> Rows() {
-        std::array<uint32_t, 256> rows;
-        rows.fill(NoRow);
-        return rows;
-    }
     bool AsciiAsIs = false;
 };
 
 const TUtf8Table& Utf8Table() {
     static const TUtf8Table table;
     return table;
+}
+
+// Code point -> CP932 code for the whole Basic Multilingual Plane: the highest code that decodes
+// to it, then iconv's own choices where it differs.
+class TEncodeTable {
+  public:
+    TEncodeTable() {
+        Codes.fill(cp932::None);
+        for (uint16_t b = 0; b < 256; ++b) Claim(cp932::Singles[b], b);
+        for (const cp932::TRow& row : cp932::Rows) {
+            for (unsigned trail = cp932::FirstTrail; trail <= cp932::LastTrail; ++trail)
+                Claim(row.CodePoints[trail - cp932::FirstTrail],
+                      static_cast<uint16_t>(row.Lead << 8 | trail));
+        }
+        for (const cp932::TEncodeException& e : cp932::EncodeExceptions)
+            Codes[e.CodePoint] = e.Code;
+    }
+    uint16_t operator[](uint32_t codePoint) const {
+        return codePoint < Codes.size() ? Codes[codePoint] : cp932::None;
+    }
+
+  private:
+    // Codes come in rising order, so the last claim, the highest code, stays.
+    void Claim(uint16_t codePoint, uint16_t code) {
+        if (codePoint != cp932::None) Codes[codePoint] = code;
+    }
+
+    std::array<uint16_t, 0x10000> Codes;
+};
+
+const TEncodeTable& EncodeTable() {
+    static const TEncodeTable table;
+    return table;
+}
+
+// The code point of the well-formed UTF-8 character at the start of bytes and its length, or a
+// length of 0 when the bytes start none below U+10000: CP932 holds nothing above it, so a
+// longer sequence is refused as a malformed one is.
+struct TCodePoint {
+    uint32_t Value = 0;
+    size_t Length = 0;
+};
+
+TCodePoint BmpCodePointAt(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char b = p[0];
+    if (b < 0x80) return {b, 1};
+    auto continuation = [&](size_t i, unsigned char low, unsigned char high) {
+        return i < bytes.size() && p[i] >= low && p[i] <= high;
+    };
+    if (b >= 0xC2 && b <= 0xDF) {
+        if (!continuation(1, 0x80, 0xBF)) return {};
+        return {(b & 0x1Fu) << 6 | (p[1] & 0x3Fu), 2};
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        const unsigned char high = b == 0xED ? 0x9F : 0xBF;  // no surrogates
+        if (!continuation(1, low, high) || !continuation(2, 0x80, 0xBF)) return {};
+        return {(b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu), 3};
+    }
+    return {};
+}
+
+void AppendCode(std::string& out, uint16_t code) {
+    if (code >= 0x100) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
 }
 
 }  // namespace
@@ -181,15 +168,23 @@ std::string Cp932ToUtf8(const std::string& cp932) {
     return out;
 }
 
-std::string Cp932ToUtf8ByIconv(const std::string& cp932) {
-    return Convert(Converter("UTF-8", "CP932"), cp932,
-                   [](size_t) { return std::pair<std::string, size_t>("\xEF\xBF\xBD", 1); });
+uint16_t CodePointToCp932(uint32_t codePoint) {
+    return EncodeTable()[codePoint];
 }
 
 std::string Utf8ToCp932(const std::string& utf8) {
-    return Convert(
-        Converter("CP932", "UTF-8"), utf8, [&](size_t offset) -> std::pair<std::string, size_t> {
-            throw EConvertError("the text has a character at byte " + std::to_string(offset + 1) +
+    const TEncodeTable& codes = EncodeTable();
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        const TCodePoint c = BmpCodePointAt(std::string_view(utf8).substr(at));
+        const uint16_t code = c.Length != 0 ? codes[c.Value] : cp932::None;
+        if (code == cp932::None) {
+            throw EConvertError("the text has a character at byte " + std::to_string(at + 1) +
                                 " that the Japanese code page (CP932) cannot hold");
-        });
+        }
+        AppendCode(out, code);
+        at += c.Length;
+    }
+    return out;
 }

@@ -1,7 +1,10 @@
 // The Japanese code page: the lead-byte test the engine splits text by, and the conversions
-// to and from UTF-8 that only the edges (terminal, window) use.
+// to and from UTF-8 that only the edges (terminal, window) use, from a table of glibc iconv's
+// answers carried in the source (platform/Cp932Table.inc), so that every system converts alike.
+// Tested in tests/platform_test.cpp, against iconv for every code in both directions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,13 +14,14 @@ inline bool IsDBCSLeadByte(unsigned char b) {
 }
 
 // CP932 bytes to UTF-8. Bytes that do not decode become U+FFFD, one per undecodable byte.
-// Table-driven: the table holds iconv's answer for every one- and two-byte code, made once.
 std::string Cp932ToUtf8(const std::string& cp932);
 // The same, appended to out (no allocation for the converted text on its own).
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
-// The same conversion done by iconv itself, a call per text: what the table is made from and
-// tested against.
-std::string Cp932ToUtf8ByIconv(const std::string& cp932);
+
+// The CP932 code of one code point, as iconv's UTF-8 -> CP932 gives it: a byte below 0x100, a
+// pair as lead * 256 + trail, Cp932NoCode when CP932 cannot hold it (nothing above U+FFFF).
+inline constexpr uint16_t Cp932NoCode = 0xFFFF;
+uint16_t CodePointToCp932(uint32_t codePoint);
 
 // UTF-8 to CP932. A character that CP932 cannot hold, or malformed UTF-8, raises EConvertError
 // naming the place, because silently changing a pattern or a path would mislead the user.

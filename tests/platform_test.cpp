@@ -1,5 +1,5 @@
-// The stand-in platform layer: integer conversion, lead bytes, code-page conversion, files
-// and comma lists.
+// The stand-in platform layer: integer conversion, lead bytes, code-page conversion (the
+// committed table against glibc's iconv, where there is one), files and comma lists.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/StrToInt.h"
+#include "tests/Cp932Reference.h"
 #include "tests/TestSupport.h"
 
 TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
@@ -72,6 +73,38 @@ TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
               "b");
 }
 
+TEST(Cp932, AppendsToWhatIsThere) {
+    std::string appended = "x:";
+    AppendCp932AsUtf8(appended, "\x82\xA0\xFF");
+    EXPECT_EQ(appended, "x:\xE3\x81\x82\xEF\xBF\xBD");
+}
+
+// Where duplicates or one-way codes leave a choice, the table makes iconv's: checked on every
+// system, iconv or none.
+TEST(Cp932, DuplicatedAndOneWayCodesAsIconvChooses) {
+    struct Case {
+        const char* Utf8;
+        const char* Cp932;
+    } encodes[] = {
+        {"Ⅰ", "\x87\x54"},             // NEC row 13, not the IBM extension FA4A
+        {"ⅰ", "\xFA\x40"},             // IBM, not NEC's selection EEEF
+        {"纊", "\xFA\x5C"},            // IBM, not NEC's selection ED40
+        {"∵", "\x81\xE6"},             // JIS X 0208, not 879A or FA5B
+        {"￢", "\x81\xCA"},            // JIS X 0208, not EEF9 or FA54
+        {"¬", "\x81\xCA"},             // one way: 81CA reads back as U+FFE2
+        {"¥", "\x5C"},                 // one way: 5C reads back as the backslash
+        {"〜", "\x81\x60"},            // one way: 8160 reads back as U+FF5E
+        {"\xEE\x80\x80", "\xF0\x40"},  // U+E000, the first user-defined code
+    };
+    for (const Case& c : encodes) EXPECT_EQ(Utf8ToCp932(c.Utf8), c.Cp932) << c.Utf8;
+    const Case decodes[] = {
+        {"纊", "\xED\x40"}, {"纊", "\xFA\x5C"},           {"≒", "\x87\x90"},
+        {"～", "\x81\x60"}, {"\xEE\x9D\x97", "\xF9\xFC"},  // U+E757, the last user-defined code
+    };
+    for (const Case& c : decodes) EXPECT_EQ(Cp932ToUtf8(c.Cp932), c.Utf8) << c.Utf8;
+}
+
+#if SJ_ICONV_REFERENCE
 // The table gives iconv's answer for every byte and byte pair, and for random texts, where a
 // pair that does not decode gives U+FFFD for its first byte and goes on with the second.
 TEST(Cp932, TableConversionAgreesWithIconv) {
@@ -93,13 +126,121 @@ TEST(Cp932, TableConversionAgreesWithIconv) {
         ASSERT_EQ(Cp932ToUtf8(text), Cp932ToUtf8ByIconv(text)) << round;
         seed = seed * 1103515245u + 12345u;
     }
-    std::string appended = "x:";
-    AppendCp932AsUtf8(appended, "\x82\xA0\xFF");
-    EXPECT_EQ(appended, "x:\xE3\x81\x82\xEF\xBF\xBD");
 }
 
+namespace {
+
+// Where Utf8ToCp932 refuses utf8, as "at byte N", or "" when it takes it (then in cp932).
+std::string RefusedPlace(const std::string& utf8, std::string& cp932) {
+    try {
+        cp932 = Utf8ToCp932(utf8);
+        return "";
+    } catch (const EConvertError& e) {
+        const std::string message = e.what();
+        const size_t at = message.find("at byte ");
+        if (at == std::string::npos) return message;
+        return message.substr(at, message.find(' ', at + 8) - at);
+    }
+}
+
+std::string IconvPlace(const TIconvEncoded& encoded) {
+    return encoded.Refused ? "at byte " + std::to_string(encoded.RefusedAt + 1) : "";
+}
+
+}  // namespace
+
+// Every code point of the Basic Multilingual Plane, surrogates too (as a file could hold them),
+// becomes iconv's code or is refused where iconv refuses it.
+TEST(Cp932, EveryCodePointEncodesAsIconvEncodesIt) {
+    int held = 0;
+    for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+        const std::string utf8 = Utf8Bytes(cp);
+        const TIconvEncoded expected = Utf8ToCp932ByIconv(utf8);
+        std::string cp932;
+        ASSERT_EQ(RefusedPlace(utf8, cp932), IconvPlace(expected)) << std::hex << cp;
+        uint16_t code = Cp932NoCode;
+        if (!expected.Refused) {
+            ASSERT_EQ(cp932, expected.Cp932) << std::hex << cp;
+            ASSERT_TRUE(cp932.size() == 1 || cp932.size() == 2) << std::hex << cp;
+            code = 0;
+            for (unsigned char b : cp932) code = static_cast<uint16_t>(code << 8 | b);
+            ++held;
+        }
+        ASSERT_EQ(CodePointToCp932(cp), code) << std::hex << cp;
+    }
+    EXPECT_GT(held, 9000);  // iconv did answer, and the table too
+    for (uint32_t cp : {0x10000u, 0x1F600u, 0x10FFFFu, 0x110000u})
+        EXPECT_EQ(CodePointToCp932(cp), Cp932NoCode) << std::hex << cp;
+}
+
+// Random texts of characters CP932 holds, then perhaps one it cannot take (no code, or malformed
+// UTF-8) and more: the same bytes as iconv's, or refused at the same place.
+TEST(Cp932, EncodedTextsAgreeWithIconv) {
+    const std::vector<std::string> held = {
+        "a", " ", "\r\n", "\\", "~", "会議", "ｶﾞ", "①", "ⅰ", "髙", "¥", "—", "〜", "\xEE\x80\x80",
+    };
+    const std::vector<std::string> refused = {
+        "é",
+        "😀",
+        "\xEF\xBB\xBF",
+        "\x80",
+        "\xC0\xAF",
+        "\xC1\x81",
+        "\xE4\xBC",
+        "\xC2",
+        "\xED\xA0\x80",
+        "\xFF",
+        "\xF4\x90\x80\x80",
+        "\xF0\x9F\x98",
+        "\xFE",
+        "\xF8\x88\x80\x80\x80",
+        "\xE0\x80\x80",
+    };
+    uint32_t seed = 1997;
+    auto next = [&](size_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    int refusals = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (size_t n = next(8); n > 0; --n) text += held[next(held.size())];
+        if (next(2) == 0) text += refused[next(refused.size())];
+        for (size_t n = next(3); n > 0; --n) text += held[next(held.size())];
+        const TIconvEncoded expected = Utf8ToCp932ByIconv(text);
+        std::string cp932;
+        ASSERT_EQ(RefusedPlace(text, cp932), IconvPlace(expected)) << round;
+        if (expected.Refused)
+            ++refusals;
+        else
+            ASSERT_EQ(cp932, expected.Cp932) << round;
+    }
+    EXPECT_GT(refusals, 5000);  // both outcomes were tried
+    EXPECT_LT(refusals, 15000);
+}
+#endif
+
+// The message names the byte where the first character CP932 cannot take starts.
 TEST(Cp932, UnencodableTextIsRefused) {
-    EXPECT_THROW(Utf8ToCp932("a\xF0\x9F\x98\x80"), EConvertError);
+    struct Case {
+        const char* Utf8;
+        const char* Place;
+    } cases[] = {
+        {"a\xF0\x9F\x98\x80", "at byte 2 "},  // beyond the Basic Multilingual Plane
+        {"会議é", "at byte 7 "},              // no code for it
+        {"ab\xE4\xBC", "at byte 3 "},         // cut off
+        {"\xC0\xAF", "at byte 1 "},           // overlong
+        {"x\xED\xA0\x80", "at byte 2 "},      // a surrogate
+        {"\xEF\xBB\xBFx", "at byte 1 "},      // the byte order mark has no code
+    };
+    for (const Case& c : cases) {
+        try {
+            Utf8ToCp932(c.Utf8);
+            ADD_FAILURE() << "accepted the text refused " << c.Place;
+        } catch (const EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Place), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(CommaText, SplitsLikeStringLists) {

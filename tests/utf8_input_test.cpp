@@ -12,6 +12,7 @@
 #include "grep/Utf8Source.h"
 #include "platform/Cp932.h"
 #include "tests/CliRunner.h"
+#include "tests/Cp932Reference.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -49,6 +50,26 @@ TEST(Utf8DecoderTest, CharactersBecomeWhatThePatternBecomes) {
         EXPECT_EQ(DecodeWhole(c.Utf8), c.Cp932) << c.Name;
     }
 }
+
+#if SJ_ICONV_REFERENCE
+// Every character of the Basic Multilingual Plane past ASCII becomes iconv's code for it, as a
+// pattern typed in UTF-8 does, unless that code is ASCII (U+00A5 as the backslash, U+203E as
+// the tilde), which only ASCII itself may give, or there is none: both unmappable.
+TEST(Utf8DecoderTest, EveryCharacterAsIconvEncodesIt) {
+    for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // no well-formed UTF-8
+        const TIconvEncoded iconv = Utf8ToCp932ByIconv(Utf8Bytes(cp));
+        const bool ascii =
+            iconv.Cp932.size() == 1 && static_cast<unsigned char>(iconv.Cp932[0]) < 0x80;
+        const std::string expected = iconv.Refused || ascii ? Unmappable : iconv.Cp932;
+        std::string appended;
+        AppendCodePointAsCp932(appended, cp);
+        ASSERT_EQ(appended, expected) << std::hex << cp;
+        // The decoder's own loop, after a character so that U+FEFF is no byte order mark.
+        ASSERT_EQ(DecodeWhole("x" + Utf8Bytes(cp)), "x" + expected) << std::hex << cp;
+    }
+}
+#endif
 
 // Every split into two or three blocks decodes as the whole does.
 TEST(Utf8DecoderTest, BlockBoundariesAnywhere) {
