@@ -1,28 +1,14 @@
-// The FILE operands and -r trees of sjgrep (see FileWalker.h).
+// The FILE operands and -r trees of sjgrep (see FileWalker.h). Tested in
+// tests/file_walker_test.cpp.
 #include "cli/FileWalker.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 
-#include "platform/Files.h"
+#include "cli/GlobMatch.h"
 #include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-bool GlobMatches(const std::string& glob, const std::string& name) {
-    return fnmatch(glob.c_str(), name.c_str(), 0) == 0;
-}
 
 // The name itself and each suffix after a "/": an operand matches a GLOB through any of them.
 std::vector<std::string> OperandSuffixes(const std::string& operand) {
@@ -75,9 +61,7 @@ void TFileWalker::Walk(const std::vector<std::string>& operands, const TVisit& v
         return;
     }
     for (const std::string& operand : operands) {
-        struct stat info;
-        const bool isDir =
-            operand != "-" && stat(operand.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const bool isDir = operand != "-" && KindFollowingLinks(operand) == TEntryKind::Folder;
         if (Options.Recursive && isDir) {
             if (!DirExcluded(operand, true)) WalkDir(operand, TreePrefix(operand), visit);
         } else if (operand == "-" || FileIncluded(operand, true)) {
@@ -88,65 +72,40 @@ void TFileWalker::Walk(const std::vector<std::string>& operands, const TVisit& v
 
 void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, const TVisit& visit) {
     const std::string shownName = prefix.empty() ? "." : prefix.substr(0, prefix.size() - 1);
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) {
-        Warn(shownName + ": " + SystemErrorUtf8(errno));
+    TFolderListing listing = ListFolder(path);
+    if (listing.OpenError != 0) {
+        Warn(shownName + ": " + SystemErrorUtf8(listing.OpenError));
         Error = true;
         return;
     }
-    struct stat self;
-    if (fstat(dirfd(dir.get()), &self) != 0) return;
-    for (const TDirId& id : Ancestors) {
-        if (id.Device == self.st_dev && id.Inode == self.st_ino) {
-            Warn(Substitute(_("%1: warning: recursive directory loop"), {shownName}));
-            return;
-        }
+    if (std::find(Ancestors.begin(), Ancestors.end(), listing.Identity) != Ancestors.end()) {
+        Warn(Substitute(_("%1: warning: recursive directory loop"), {shownName}));
+        return;
     }
-    struct TEntry {
-        std::string Name;
-        unsigned char Type;
-    };
-    std::vector<TEntry> entries;
-    errno = 0;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({name, entry->d_type});
-    }
-    const int readError = errno;
-    std::sort(entries.begin(), entries.end(),
-              [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
+    std::sort(listing.Entries.begin(), listing.Entries.end(),
+              [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
 
-    Ancestors.push_back({self.st_dev, self.st_ino});
-    const int fd = dirfd(dir.get());
-    for (const TEntry& entry : entries) {
-        unsigned char type = entry.Type;
+    Ancestors.push_back(listing.Identity);
+    for (const TFolderEntry& entry : listing.Entries) {
         const std::string childPath =
             (path == "." && prefix.empty() ? "" : path + "/") + entry.Name;
         const std::string childName = prefix + entry.Name;
-        if (type == DT_LNK && !Options.FollowLinks) continue;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat info;
-            const int flags = Options.FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW;
-            if (fstatat(fd, entry.Name.c_str(), &info, flags) != 0) {
-                // A link to nothing: its search says why it cannot be read.
-                if (FileIncluded(entry.Name, false)) visit(childName);
-                continue;
-            }
-            type = S_ISDIR(info.st_mode)   ? DT_DIR
-                   : S_ISREG(info.st_mode) ? DT_REG
-                   : S_ISLNK(info.st_mode) ? DT_LNK
-                                           : DT_FIFO;
+        TEntryKind kind = entry.Kind;
+        if (kind == TEntryKind::Link) {
+            if (!Options.FollowLinks) continue;
+            // A link to nothing is handed on as a file: its search says why it cannot be read.
+            kind = KindFollowingLinks(childPath).value_or(TEntryKind::File);
         }
-        if (type == DT_DIR) {
+        if (kind == TEntryKind::Folder) {
             if (!DirExcluded(entry.Name, false)) WalkDir(childPath, childName + "/", visit);
-        } else if (type == DT_REG) {
+        } else if (kind == TEntryKind::File) {
             if (FileIncluded(entry.Name, false)) visit(childName);
         }
         // Anything else (a FIFO, a socket, a device, a link under -r) is not searched.
     }
     Ancestors.pop_back();
-    if (readError != 0) {
-        Warn(shownName + ": " + SystemErrorUtf8(readError));
+    if (listing.ReadError != 0) {
+        Warn(shownName + ": " + SystemErrorUtf8(listing.ReadError));
         Error = true;
     }
 }

@@ -3,29 +3,35 @@
 // bytes (so the output is in path order whatever order the system lists them in).
 //
 // What is met inside a folder: regular files are searched; folders are entered (unless their name
-// matches an --exclude-dir GLOB); a symbolic link is skipped with -r and followed with -R (a link
-// whose target is missing is handed on as a file, so that the search reports it); FIFOs, sockets
-// and devices are skipped, so a tree walk never blocks on one. A folder that is its own ancestor
+// matches an --exclude-dir GLOB); a link (a symbolic link; on Windows a junction too) is skipped
+// with -r and followed with -R (a link whose target is missing is handed on as a file, so that
+// the search reports it); FIFOs, sockets and devices are skipped, so a tree walk never blocks on
+// one. A folder that is its own ancestor
 // (a loop through links or bind mounts) is entered once: "NAME: warning: recursive directory
 // loop", as the common grep says it. An operand that names a folder without -r is handed on as a
 // file (its search reports that it is a folder).
 //
-// --include / --exclude GLOBs (fnmatch, no flags) apply to the base name of a file met in a tree
-// and to a FILE operand (any suffix of it after a "/"); the last GLOB that matches decides, and a
-// name that none matches is searched unless the first of them is an --include. --exclude-dir
-// applies to the base name of each folder met in a tree and to a folder operand.
+// --include / --exclude GLOBs (GlobMatch.h: fnmatch's rules, no flags) apply to the base name of a
+// file met in a tree and to a FILE operand (any suffix of it after a "/"); the last GLOB that
+// matches decides, and a name that none matches is searched unless the first of them is an
+// --include. --exclude-dir applies to the base name of each folder met in a tree and to a folder
+// operand.
 //
 // Names are printed as reached: OPERAND/sub/file, with the operand's trailing "/" dropped; with
-// -r and no operand the tree of "." is walked and named without "./". Tested in
-// tests/file_walker_test.cpp.
+// -r and no operand the tree of "." is walked and named without "./". The walker joins names with
+// "/", which Windows takes as well; operands keep the form they were typed in.
+//
+// What the system does (listing a folder, following a link, telling folders apart) is asked of
+// platform/FolderWalk.h, so that the walk is the same on every system. Tested in
+// tests/file_walker_test.cpp; the GLOBs in tests/glob_match_test.cpp.
 #pragma once
-
-#include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/FolderWalk.h"
 
 struct TWalkOptions {
     bool Recursive = false;    // -r or -R
@@ -56,14 +62,10 @@ class TFileWalker {
     bool DirExcluded(const std::string& name, bool operand) const;
 
   private:
-    struct TDirId {
-        dev_t Device;
-        ino_t Inode;
-    };
     void WalkDir(const std::string& path, const std::string& prefix, const TVisit& visit);
 
     TWalkOptions Options;
     TWarn Warn;
-    std::vector<TDirId> Ancestors;
+    std::vector<TFileIdentity> Ancestors;
     bool Error = false;
 };
