@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteSearch.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define SJ_HAVE_AVX2_PATH 1
@@ -343,8 +345,8 @@ const char* TLiteralFinder::Find(const char* begin, const char* end) const {
 #if SJ_HAVE_AVX2_PATH
     if (UseAvx2) return FindPairAvx2(Text, First, Second, begin, end);
 #endif
-    const void* hit = memmem(begin, static_cast<size_t>(end - begin), Text.data(), Text.size());
-    return hit != nullptr ? static_cast<const char*>(hit) : end;
+    const char* hit = FindBytes(begin, static_cast<size_t>(end - begin), Text.data(), Text.size());
+    return hit != nullptr ? hit : end;
 }
 
 double ByteFrequency(unsigned char b) {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "app/ConversionRun.h"
-#include "app/DayFolder.h"
+#include "platform/DayFolder.h"
 #include "app/ErrorReasons.h"
 #include "app/RunMessages.h"
 #include "tests/FakeView.h"

@@ -1,11 +1,10 @@
 // Command-line arguments on Windows: the UTF-16 command line split as the C run time splits it
 // (CommandLineToArgvW), each argument as UTF-8. main's own argv (in the ANSI code page, where a
 // name like 山田 may not fit) is not used. Tested by the Windows stage of scripts/test.
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 #include <shellapi.h>
 
 #include "platform/Arguments.h"
-#include "platform/windows/WindowsSupport.h"
 
 TArguments::TArguments(int argc, char** argv) {
     int count = 0;

@@ -16,7 +16,7 @@
 // A replaced file keeps its attributes (read-only, hidden, archive): a read-only day file
 // cannot be replaced by a move, so the attribute is taken off, the move made, and the
 // attributes put on the new file; a failed move puts the attribute back.
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +25,6 @@
 
 #include "platform/DayFolder.h"
 #include "platform/Files.h"
-#include "platform/windows/WindowsSupport.h"
 
 using windows::LastErrno;
 using windows::SystemPath;

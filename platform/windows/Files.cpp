@@ -4,7 +4,7 @@
 // standard input ("-") is a duplicate of the process's handle. A read blocked on a pipe or a
 // console ends when a stop request cancels it (StopRequests.cpp calls CancelSynchronousIo).
 // Tested by platform_test under Wine.
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,6 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/SystemErrors.h"
-#include "platform/windows/WindowsSupport.h"
 
 using windows::LastErrno;
 using windows::SystemPath;

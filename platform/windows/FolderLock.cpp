@@ -2,14 +2,13 @@
 // ".scdconv.lock" in the folder (LockFileEx takes files, not folders). The file stays for the
 // next run; the system releases the lock when the process ends, however it ends. Tested by
 // day_folder_test and the Windows stage of scripts/test (a second run waits).
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <cerrno>
 
 #include "platform/DayFolder.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
-#include "platform/windows/WindowsSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // calls); it has been tried under Wine with Japanese names, links and deep absolute paths.
 #include "platform/FolderWalk.h"
 
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <cerrno>
 #include <cstring>

@@ -7,14 +7,13 @@
 // through the tools under Wine (scripts/test).
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/StandardStreams.h"
-#include "platform/windows/WindowsSupport.h"
 
 namespace {
 

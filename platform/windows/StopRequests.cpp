@@ -6,7 +6,7 @@
 // run stops at its next safe point, cleans up and exits, which ends the process (the system
 // allows about five seconds). Tested by the Windows stage of scripts/test (scdconv stopped by
 // Ctrl-C under Wine).
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <atomic>
 

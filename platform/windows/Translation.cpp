@@ -2,14 +2,13 @@
 // the source. The language is the one the environment names (LC_ALL, LC_MESSAGES, LANG: the
 // first that is set, as on POSIX, so that a shell or a test can choose), else the user's
 // display language. Tested by tool_language_test under Wine (scripts/test).
-#include <windows.h>
+#include "platform/windows/WindowsSupport.h"
 
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/JapaneseCatalog.h"
 #include "platform/Translate.h"
-#include "platform/windows/WindowsSupport.h"
 
 namespace {
 

@@ -92,7 +92,7 @@ int ErrnoFromWindowsError(DWORD error) {
             return ENOTDIR;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
+        case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW does not name
             return ENOSPC;
         case ERROR_WRITE_PROTECT:
             return EROFS;

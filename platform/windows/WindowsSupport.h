@@ -4,7 +4,17 @@
 // platform/windows; tested through platform_test and the tools under Wine (scripts/test).
 #pragma once
 
+// The system's headers declare names the program uses for its own: the ANSI lead-byte test
+// (the program's is CP932's, platform/Cp932.h) is renamed while they are read, and the macros
+// that would rename TDayFolder::CreateFile, ReplaceFile and the message box hook are taken
+// back.
+#define IsDBCSLeadByte WindowsIsDBCSLeadByte
 #include <windows.h>
+#undef IsDBCSLeadByte
+#undef CreateFile
+#undef ReplaceFile
+#undef MessageBox
+#undef HELP_FINDER
 
 #include <string>
 #include <string_view>
