@@ -156,7 +156,7 @@ void TConversionRun::End() {
 
 std::string TConversionRun::FolderOf(const std::string& yearText) const {
     if (OutputBase.empty()) return yearText;
-    return OutputBase.back() == '/' ? OutputBase + yearText : OutputBase + "/" + yearText;
+    return JoinPath(OutputBase, yearText);
 }
 
 TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yearText,

@@ -33,6 +33,10 @@ const char* OwnReason(int errorCode) {
         case EMFILE:
         case ENFILE:
             return N_("too many files are open");
+        case EBUSY:
+            return N_("another program is using it");
+        case ForbiddenNameError:
+            return N_("the name is not allowed there");
         case EIO:
             return N_("an error occurred reading or writing the disk (I/O error)");
         default:
@@ -46,19 +50,14 @@ std::string Say(const char* english) {
 
 }  // namespace
 
-// A quota that ran out is a full disk to the user.
-int Normalised(int errorCode) {
-    return IsQuotaError(errorCode) ? ENOSPC : errorCode;
-}
-
 std::string Reason(int errorCode) {
-    errorCode = Normalised(errorCode);
+    errorCode = CommonErrorNumber(errorCode);
     if (const char* own = OwnReason(errorCode)) return Say(own);
     return SystemErrorCp932(errorCode);
 }
 
 std::string WriteAdvice(int errorCode) {
-    errorCode = Normalised(errorCode);
+    errorCode = CommonErrorNumber(errorCode);
     switch (errorCode) {
         case ENOSPC:
             return Say(N_("Make room on the disk, then convert again."));
@@ -76,12 +75,19 @@ std::string WriteAdvice(int errorCode) {
         case EMFILE:
         case ENFILE:
             return Say(N_("Close other programs, then convert again."));
+        case EBUSY:
+            return Say(N_("Close the program that has the file open, then convert again."));
+        case ForbiddenNameError:
+            return Say(
+                N_("Choose a folder whose name has none of the characters \\ / : * ? \" < > | "
+                   "and is no name the system keeps for itself (CON, NUL, ...)."));
         default:
             return Say(N_("Check the disk and the folder, then convert again."));
     }
 }
 
 std::string ReadAdvice(int errorCode) {
+    errorCode = CommonErrorNumber(errorCode);
     switch (errorCode) {
         case ENOENT:
             return Say(N_("Check that the file is in that place."));
@@ -97,6 +103,8 @@ std::string ReadAdvice(int errorCode) {
         case EMFILE:
         case ENFILE:
             return Say(N_("Close other programs, then convert again."));
+        case EBUSY:
+            return Say(N_("Close the program that has the file open, then convert again."));
         default:
             return Say(N_("Check the file and the disk, then convert again."));
     }

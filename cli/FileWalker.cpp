@@ -5,26 +5,28 @@
 #include <algorithm>
 
 #include "cli/GlobMatch.h"
+#include "platform/Files.h"
 #include "platform/SystemErrors.h"
 #include "platform/Translate.h"
 
 namespace {
 
-// The name itself and each suffix after a "/": an operand matches a GLOB through any of them.
+// The name itself and each suffix after a separator ("/"; on Windows "\" too): an operand
+// matches a GLOB through any of them.
 std::vector<std::string> OperandSuffixes(const std::string& operand) {
     std::vector<std::string> suffixes{operand};
-    for (size_t slash = operand.find('/'); slash != std::string::npos;
-         slash = operand.find('/', slash + 1)) {
-        if (slash + 1 < operand.size()) suffixes.push_back(operand.substr(slash + 1));
+    for (size_t i = 0; i + 1 < operand.size(); ++i) {
+        if (IsPathSeparator(operand[i])) suffixes.push_back(operand.substr(i + 1));
     }
     return suffixes;
 }
 
-// The name a tree's entries are printed under: the operand without its trailing "/"s.
+// The name a tree's entries are printed under: the operand without its trailing separators,
+// then the system's separator.
 std::string TreePrefix(const std::string& operand) {
     std::string prefix = operand;
-    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
-    return prefix == "/" ? prefix : prefix + "/";
+    while (prefix.size() > 1 && IsPathSeparator(prefix.back())) prefix.pop_back();
+    return JoinPath(prefix, "");
 }
 
 }  // namespace
@@ -88,7 +90,7 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, co
     Ancestors.push_back(listing.Identity);
     for (const TFolderEntry& entry : listing.Entries) {
         const std::string childPath =
-            (path == "." && prefix.empty() ? "" : path + "/") + entry.Name;
+            path == "." && prefix.empty() ? entry.Name : JoinPath(path, entry.Name);
         const std::string childName = prefix + entry.Name;
         TEntryKind kind = entry.Kind;
         if (kind == TEntryKind::Link) {
@@ -97,7 +99,7 @@ void TFileWalker::WalkDir(const std::string& path, const std::string& prefix, co
             kind = KindFollowingLinks(childPath).value_or(TEntryKind::File);
         }
         if (kind == TEntryKind::Folder) {
-            if (!DirExcluded(entry.Name, false)) WalkDir(childPath, childName + "/", visit);
+            if (!DirExcluded(entry.Name, false)) WalkDir(childPath, JoinPath(childName, ""), visit);
         } else if (kind == TEntryKind::File) {
             if (FileIncluded(entry.Name, false)) visit(childName);
         }

@@ -19,7 +19,7 @@
 //
 // Names are printed as reached: OPERAND/sub/file, with the operand's trailing "/" dropped; with
 // -r and no operand the tree of "." is walked and named without "./". The walker joins names with
-// "/", which Windows takes as well; operands keep the form they were typed in.
+// the system's separator ("/"; "\" on Windows, where "/" in an operand is kept as typed).
 //
 // What the system does (listing a folder, following a link, telling folders apart) is asked of
 // platform/FolderWalk.h, so that the walk is the same on every system. Tested in

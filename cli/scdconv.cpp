@@ -5,7 +5,8 @@
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
 // -C is given; it is made when something is about to be written). YEAR is four digits from 1900
 // to 2100, 1996 unless given. Progress goes to stderr when it is a terminal; the end message to
-// stdout, a failure to stderr. SIGINT and SIGTERM stop the run like the window's cancel, even
+// stdout, a failure to stderr. SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and
+// closing the console; platform/StopRequests.h) stop the run like the window's cancel, even
 // while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
 // existing ones are left as they were, and the exit status is 128 + the signal's number. --check
 // reads the file and reports what a run would do without writing anything.
@@ -66,8 +67,9 @@ const char* const Help =
     "\n"
     "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
     "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-    "the file would fail; --no-wait: the folder is busy); 130 or 143 stopped by SIGINT\n"
-    "or SIGTERM.\n");
+    "the file would fail; --no-wait: the folder is busy); 130, 129 or 143 stopped by\n"
+    "SIGINT (Ctrl-C), SIGHUP or SIGTERM (on Windows: 130 Ctrl-C, 143 Ctrl-Break or\n"
+    "closing the console).\n");
 
 // The exit status of a stopped run or check.
 int StoppedStatus() {

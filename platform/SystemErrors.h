@@ -15,6 +15,9 @@ std::string SystemErrorUtf8(int errorCode);
 // For texts inside the program (exception messages, the window's messages).
 std::string SystemErrorCp932(int errorCode);
 
-// Whether the error is a quota running out, which users meet as a full disk (POSIX's EDQUOT;
-// Windows reports a full quota as ENOSPC already).
-bool IsQuotaError(int errorCode);
+// The errno value the program's own words cover for an error that only one system has: a
+// quota that ran out (POSIX's EDQUOT) is a full disk, ENOSPC; a name the file system forbids
+// (Windows: ERROR_INVALID_NAME) is ForbiddenNameError. Any other error stays as it is.
+int CommonErrorNumber(int errorCode);
+// A name the file system does not allow (characters, reserved names); no errno value says it.
+inline constexpr int ForbiddenNameError = 0x10000001;

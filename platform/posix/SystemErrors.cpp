@@ -71,6 +71,6 @@ std::string SystemErrorCp932(int errorCode) {
     }
 }
 
-bool IsQuotaError(int errorCode) {
-    return errorCode == EDQUOT;
+int CommonErrorNumber(int errorCode) {
+    return errorCode == EDQUOT ? ENOSPC : errorCode;
 }

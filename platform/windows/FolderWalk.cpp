@@ -1,7 +1,6 @@
 // Folder listings and link targets on Windows (see platform/FolderWalk.h): FindFirstFileExW over
 // "path\*" for the names, a handle on the folder for its identity, UTF-8 paths turned into UTF-16
-// ones. No automatic test runs it yet (tests/folder_walk_test.cpp builds its trees with POSIX
-// calls); it has been tried under Wine with Japanese names, links and deep absolute paths.
+// ones (WindowsSupport.h). Tested by folder_walk_test and file_walker_test under Wine.
 #include "platform/FolderWalk.h"
 
 #include "platform/windows/WindowsSupport.h"
@@ -19,22 +18,6 @@ constexpr DWORD ReparseTagLinuxFifo = 0x80000024;
 constexpr DWORD ReparseTagLinuxCharDevice = 0x80000025;
 constexpr DWORD ReparseTagLinuxBlockDevice = 0x80000026;
 
-// Owns a handle from CreateFileW.
-class TFileHandle {
-  public:
-    explicit TFileHandle(HANDLE handle) : Handle(handle) {}
-    ~TFileHandle() {
-        if (Valid()) CloseHandle(Handle);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    bool Valid() const { return Handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return Handle; }
-
-  private:
-    HANDLE Handle;
-};
-
 // Owns a search handle from FindFirstFileExW.
 class TFindHandle {
   public:
@@ -51,43 +34,6 @@ class TFindHandle {
     HANDLE Handle;
 };
 
-// The errno value nearest to a Windows error, so that messages read as they do on POSIX systems.
-int ErrnoOf(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_NETWORK_ACCESS_DENIED:
-        case ERROR_CANT_ACCESS_FILE:
-            return EACCES;
-        case ERROR_DIRECTORY:
-            return ENOTDIR;
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_BUFFER_OVERFLOW:
-            return ENAMETOOLONG;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EBUSY;
-        case ERROR_CANT_RESOLVE_FILENAME:  // too many links, or a loop of them
-            return ELOOP;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        case ERROR_NO_UNICODE_TRANSLATION:
-            return EILSEQ;
-        default:
-            return EIO;
-    }
-}
-
 // UTF-8 to UTF-16; nullopt when the bytes are not UTF-8 (no file can have such a name).
 std::optional<std::wstring> Utf8ToWide(const std::string& utf8) {
     if (utf8.empty()) return std::wstring();
@@ -100,47 +46,15 @@ std::optional<std::wstring> Utf8ToWide(const std::string& utf8) {
     return wide;
 }
 
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string WideToUtf8(const wchar_t* wide) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return std::string();
-    std::string utf8(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.pop_back();  // the terminating 0
-    return utf8;
+// The path as it is handed to the system (WindowsSupport.h); nullopt when the bytes are not
+// UTF-8, which no file's name can be.
+std::optional<std::wstring> ListingPath(const std::string& path) {
+    if (!Utf8ToWide(path)) return std::nullopt;
+    return windows::SystemPath(path);
 }
 
 bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
-}
-
-// "C:\..." or "C:/...", and "\\server\share\..." (or with "/").
-bool IsAbsolute(const std::wstring& path) {
-    const bool drive = path.size() >= 3 && path[1] == L':' && IsSeparator(path[2]);
-    const bool network = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-    return drive || network;
-}
-
-// "\\?\..." and "\\.\...": already in the system's own namespaces.
-bool IsNamespaced(const std::wstring& path) {
-    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
-           (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3]);
-}
-
-// The path as it is handed to the system. An absolute path is made whole (its "/"s turned into
-// "\", its "." and ".." resolved, as Windows does for any path) and given the "\\?\" prefix that
-// lifts the MAX_PATH limit; a relative one goes as it is, relative to the current folder.
-std::optional<std::wstring> SystemPath(const std::string& path) {
-    std::optional<std::wstring> wide = Utf8ToWide(path);
-    if (!wide || !IsAbsolute(*wide) || IsNamespaced(*wide)) return wide;
-    const DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-    if (size == 0) return wide;
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return wide;
-    full.resize(length);
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
 }
 
 // The pattern that lists every name in the folder.
@@ -216,33 +130,33 @@ void ReadNames(const std::wstring& folder, TFolderListing& listing) {
     if (!search.Valid()) {
         const DWORD error = GetLastError();
         // No name at all (a drive's empty root has not even "." and "..") is no error.
-        if (error != ERROR_FILE_NOT_FOUND) listing.OpenError = ErrnoOf(error);
+        if (error != ERROR_FILE_NOT_FOUND) listing.OpenError = windows::ErrnoFromWindowsError(error);
         return;
     }
     do {
         if (!IsDotOrDotDot(found.cFileName)) {
-            listing.Entries.push_back({WideToUtf8(found.cFileName), KindOfFound(found)});
+            listing.Entries.push_back({windows::Utf8FromWide(found.cFileName), KindOfFound(found)});
         }
     } while (FindNextFileW(search.Get(), &found));
     const DWORD error = GetLastError();
-    if (error != ERROR_NO_MORE_FILES) listing.ReadError = ErrnoOf(error);
+    if (error != ERROR_NO_MORE_FILES) listing.ReadError = windows::ErrnoFromWindowsError(error);
 }
 
 }  // namespace
 
 TFolderListing ListFolder(const std::string& path) {
     TFolderListing listing;
-    const std::optional<std::wstring> folder = SystemPath(path);
+    const std::optional<std::wstring> folder = ListingPath(path);
     if (!folder) {
         listing.OpenError = EILSEQ;
         return listing;
     }
-    const TFileHandle handle(OpenForAttributes(*folder));
+    windows::THandle handle(OpenForAttributes(*folder));
     BY_HANDLE_FILE_INFORMATION info;
     const std::optional<TEntryKind> kind =
         handle.Valid() ? KindOfHandle(handle.Get(), info) : std::nullopt;
     if (!kind) {
-        listing.OpenError = ErrnoOf(GetLastError());
+        listing.OpenError = windows::ErrnoFromWindowsError(GetLastError());
         return listing;
     }
     if (*kind != TEntryKind::Folder) {
@@ -255,9 +169,9 @@ TFolderListing ListFolder(const std::string& path) {
 }
 
 std::optional<TEntryKind> KindFollowingLinks(const std::string& path) {
-    const std::optional<std::wstring> systemPath = SystemPath(path);
+    const std::optional<std::wstring> systemPath = ListingPath(path);
     if (!systemPath) return std::nullopt;
-    const TFileHandle handle(OpenForAttributes(*systemPath));
+    windows::THandle handle(OpenForAttributes(*systemPath));
     BY_HANDLE_FILE_INFORMATION info;
     return handle.Valid() ? KindOfHandle(handle.Get(), info) : std::nullopt;
 }

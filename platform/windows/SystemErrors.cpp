@@ -91,6 +91,8 @@ std::string SystemErrorCp932(int errorCode) {
     }
 }
 
-bool IsQuotaError(int) {
-    return false;  // a full quota arrives as ENOSPC (ErrnoFromWindowsError)
+int CommonErrorNumber(int errorCode) {
+    // A full quota arrives as ENOSPC already (ErrnoFromWindowsError).
+    if (errorCode == windows::WindowsErrorBase + ERROR_INVALID_NAME) return ForbiddenNameError;
+    return errorCode;
 }

@@ -51,9 +51,11 @@ std::wstring SystemPath(const std::string& utf8Path) {
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return path;
-    // Short paths stay as they are (a relative name keeps working against the current folder
-    // and reads as typed in messages); long ones become full and prefixed.
-    if (path.size() < MAX_PATH - 12) return path;
+    // A short relative path stays as it is, against the current folder; an absolute one, or a
+    // long one, is made full and prefixed.
+    const bool absolute = (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') ||
+                          StartsWith(path, L"\\\\");
+    if (!absolute && path.size() < MAX_PATH - 12) return path;
     std::wstring full = FullPath(path);
     if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
@@ -78,6 +80,8 @@ int ErrnoFromWindowsError(DWORD error) {
         case ERROR_BAD_PATHNAME:
             return ENOENT;
         case ERROR_ACCESS_DENIED:
+        case ERROR_NETWORK_ACCESS_DENIED:
+        case ERROR_CANT_ACCESS_FILE:
         case ERROR_PRIVILEGE_NOT_HELD:
         case ERROR_CANNOT_MAKE:
             return EACCES;
@@ -107,6 +111,10 @@ int ErrnoFromWindowsError(DWORD error) {
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
             return EPIPE;
+        case ERROR_CANT_RESOLVE_FILENAME:  // too many links, or a loop of them
+            return ELOOP;
+        case ERROR_NO_UNICODE_TRANSLATION:
+            return EILSEQ;
         case ERROR_DIR_NOT_EMPTY:
             return ENOTEMPTY;
         case ERROR_NOT_SAME_DEVICE:

@@ -25,9 +25,10 @@ namespace windows {
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 
-// The path as the wide calls take it: separators as "\", and a full path of MAX_PATH or more
-// given the "\\?\" prefix (or "\\?\UNC\" for a share), so that folders of any depth work. A
-// short relative path is passed as it is.
+// The path as the wide calls take it: separators as "\", and an absolute path (or a relative
+// one of MAX_PATH or more) made full ("." and ".." resolved) and given the "\\?\" prefix (or
+// "\\?\UNC\" for a share), so that folders of any depth work. A short relative path is passed
+// as it is, against the current folder.
 std::wstring SystemPath(const std::string& utf8Path);
 // A full path the system gave (GetFinalPathNameByHandleW, GetFullPathNameW) without its
 // "\\?\" prefix, as UTF-8 for messages.
