@@ -98,9 +98,24 @@ std::vector<std::string> Candidates(const std::string& arg) {
     return names;
 }
 
+// Whether the long option of that exact name takes no argument.
+bool TakesNoArgument(const std::string& name) {
+    for (const option* o = LongOptions; o->name != nullptr; ++o)
+        if (name == o->name) return o->has_arg == no_argument;
+    return false;
+}
+
+// The C libraries' getopt_long differ in the code they return for "--count=3" (glibc: '?',
+// MinGW's: ':'), so the message is chosen from the argument itself.
 [[noreturn]] void Rejected(int code, int argc, char** argv) {
     std::string arg = CurrentArgument(argc, argv);
     const bool isLong = arg.rfind("--", 0) == 0;
+    if (isLong && arg.find('=') != std::string::npos) {
+        std::vector<std::string> names = Candidates(arg);
+        if (names.size() == 1 && TakesNoArgument(names.front()))
+            throw ESjgrepUsage(
+                Substitute(_("option '--%1' doesn't allow an argument"), {names.front()}));
+    }
     if (code == ':') {
         if (isLong)
             throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {LongName(arg)}));
