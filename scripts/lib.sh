@@ -11,6 +11,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-go
     groff-base dpkg-dev file desktop-file-utils shared-mime-info locales gettext libc-l10n)
 # What the fuzz targets need besides: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Windows build and its packages (scripts/package-windows): the MinGW-w64 cross compiler
+# with the posix thread model (std::thread), GoogleTest's sources that the Windows build's
+# tests are compiled from (its configure step adds them), gettext for the Japanese catalog
+# built into the programs, zip for the portable folder and NSIS for the installer.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest gettext zip nsis)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# The Windows packages of scripts/package-windows, checked under Wine in a new prefix of their
+# own (build-windows/wine-package-test, made afresh each run and removed at the end):
+#   the zip: its file list, CR LF and byte order marks of the text files, the licence, the help
+#   file as in the sources, programs that need no MinGW DLL and answer --version;
+#   the installer, run silently: the files in the per-user folder, the Apps & features values,
+#   the user's PATH (the program found by name in a new session; still once after a second
+#   install), the installed scdconv converting examples/sample.scd into the expected day files
+#   (and the Linux build's, when build/cli/scdconv exists); an uninstaller copied elsewhere
+#   removes nothing;
+#   the silent uninstaller: every installed file and registry value gone, PATH exactly as before
+#   (a table of PATH values: none, REG_SZ, empty, a lone separator, edited after the install,
+#   already holding the folder, too long to edit safely), the user's day folders untouched.
+#   tests/windows_package_test.sh [ZIP SETUP]   (without arguments: runs scripts/package-windows)
+# Prints "ok NAME" / "FAIL NAME" per check and "package-windows: N checks, N failed" last.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
+ensure_packages wine wine64 unzip locales binutils-mingw-w64-x86-64 >&2
+
+checks=0
+failures=()
+check() {
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if "$@" >/dev/null 2>&1; then
+        echo "ok $what"
+    else
+        echo "FAIL $what"
+        failures+=("$what")
+    fi
+}
+finish() {
+    echo "package-windows: $checks checks, ${#failures[@]} failed"
+    [ ${#failures[@]} -eq 0 ]
+    exit
+}
+
+scratch=$(mktemp -d)
+prefix="$ROOT/build-windows/wine-package-test"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+cleanup() {
+    WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null
+    rm -rf "$scratch" "$prefix"
+}
+trap cleanup EXIT
+
+# ---- The packages ---------------------------------------------------------------------------
+if [ $# -eq 2 ]; then
+    zip=$1 setup=$2
+else
+    mapfile -t made < <("$ROOT/scripts/package-windows" 2>"$scratch/package.log")
+    zip=${made[0]:-} setup=${made[1]:-}
+fi
+if [ ! -f "$zip" ] || [ ! -f "$setup" ]; then
+    cat "$scratch/package.log" 2>/dev/null
+    echo "FAIL scripts/package-windows made both packages"
+    checks=1 failures=(package)
+    finish
+fi
+version=$(sed -nE 's/^project\([^ ]+ VERSION ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p' "$ROOT/CMakeLists.txt")
+name="fromv075tov08-$version-win64"
+check "zip named for version $version" test "$(basename "$zip")" = "$name.zip"
+check "installer named for version $version" \
+    test "$(basename "$setup")" = "fromv075tov08-$version-setup.exe"
+
+# ---- Wine: a new prefix, Japanese Windows (code page 932) ------------------------------------
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    mkdir -p "$scratch/locales"
+    localedef -i ja_JP -f UTF-8 "$scratch/locales/ja_JP.UTF-8" >/dev/null 2>&1
+    export LOCPATH="$scratch/locales"
+fi
+rm -rf "$prefix"
+# win COMMAND...: runs a Windows program in the test's prefix. No Mono or Gecko is asked for.
+win() {
+    env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 "$wine" "$@" </dev/null
+}
+# Waits until every program of the prefix has ended (the uninstaller goes on in a copy of itself).
+settle() { WINEPREFIX="$prefix" "$wineserver" -w; }
+win wineboot -i >/dev/null 2>&1
+settle
+localappdata=$(win cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+check "Wine prefix made" test -n "$localappdata"
+[ -n "$localappdata" ] || finish
+unix() { win winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+dir="$localappdata\\Programs\\fromv075tov08"
+installed=$(unix "$dir")
+documents=$(unix "$(win cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')\\Documents")
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fromv075tov08'
+
+# reg_value KEY NAME: "TYPE:DATA" of a registry value; fails when there is none.
+reg_value() {
+    win reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -nE "s/^    $2    (REG_[A-Z_]+)(    (.*))?\$/\\1:\\3/p" | grep .
+}
+# set_path TYPE:DATA, or "-" for no value.
+set_path() {
+    if [ "$1" = - ]; then
+        win reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1
+    else
+        win reg add 'HKCU\Environment' /v Path /t "${1%%:*}" /d "${1#*:}" /f >/dev/null 2>&1
+    fi
+}
+path_value() { reg_value 'HKCU\Environment' Path || echo -; }
+
+# ---- The zip ----------------------------------------------------------------------------------
+expected_files=(LICENSE.txt README-en.txt README-ja.txt fromv075tov08.HLP scdconv.exe sjgrep.exe
+    sjre.exe)
+listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
+check "zip holds exactly its folder and ${#expected_files[@]} files" test "$listing" = \
+    "$(printf '%s\n' "$name/" "${expected_files[@]/#/$name/}" | LC_ALL=C sort)"
+unzip -q "$zip" -d "$scratch/zip"
+folder="$scratch/zip/$name"
+# A file of lines that all end in CR LF, the last one too.
+crlf_only() { [ -s "$1" ] && ! grep -q $'[^\r]$' "$1" && ! grep -qx '' "$1"; }
+not() { ! "$@"; }
+for text in README-en.txt README-ja.txt LICENSE.txt; do
+    check "$text: CR LF line ends only" crlf_only "$folder/$text"
+    check "$text: names no unfilled @VERSION@" bash -c '! grep -q @VERSION@ "$1"' _ "$folder/$text"
+done
+for text in README-en.txt README-ja.txt; do
+    check "$text: UTF-8 with a byte order mark" bash -c \
+        '[ "$(head -c 3 "$1" | od -An -tx1 | tr -d " ")" = efbbbf ] && iconv -f UTF-8 -t UTF-8 "$1"' \
+        _ "$folder/$text"
+done
+check "README-ja.txt is Japanese" grep -q 'アンインストール' "$folder/README-ja.txt"
+check "README-en.txt names the exit statuses 130 and 143" \
+    bash -c 'grep -q "130" "$1" && grep -q "143" "$1"' _ "$folder/README-en.txt"
+check "LICENSE.txt: the Expat text and the copyright line of packaging/copyright" bash -c '
+    tr -d "\r" <"$1" >"$3"
+    grep -qx "Copyright (c) $(sed -n "s/^Copyright: //p" "$2" | head -n 1)" "$3" &&
+    grep -q "^Permission is hereby granted, free of charge" "$3" &&
+    grep -q "^SOFTWARE.$" "$3" && ! grep -q "^ \.$" "$3"' _ "$folder/LICENSE.txt" \
+    "$ROOT/packaging/copyright" "$scratch/license"
+check "help file as in the sources" cmp "$folder/fromv075tov08.HLP" "$ROOT/app/help/fromv075tov08.HLP"
+for tool in scdconv sjgrep sjre; do
+    check "$tool.exe: 64-bit, no MinGW runtime DLL beside it" bash -c '
+        x86_64-w64-mingw32-objdump -p "$1" >"$2" && grep -q "^Magic.*20b" "$2" &&
+        ! grep -iE "DLL Name: (lib|.*pthread|.*gcc|.*stdc)" "$2"' _ "$folder/$tool.exe" "$scratch/objdump"
+    check "$tool.exe from the zip: --version" \
+        test "$(win "$folder/$tool.exe" --version 2>/dev/null | tr -d '\r')" = "$tool $version"
+done
+
+# ---- The installer -----------------------------------------------------------------------------
+# A PATH as Windows makes it for a new user (REG_EXPAND_SZ, a separator at its end).
+windows_path='REG_EXPAND_SZ:%USERPROFILE%\AppData\Local\Microsoft\WindowsApps;'
+set_path "$windows_path"
+check "silent install exits 0" win "$setup" /S
+check "installed: the zip's files and uninstall.exe, nothing else" test \
+    "$(cd "$installed" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)" = \
+    "$(printf '%s\n' "${expected_files[@]}" uninstall.exe | LC_ALL=C sort)"
+for file in "${expected_files[@]}"; do
+    check "installed $file is the zip's" cmp "$installed/$file" "$folder/$file"
+done
+
+# The Apps & features entry, value by value.
+while IFS='|' read -r value expected; do
+    check "uninstall entry $value = $expected" test "$(reg_value "$uninstall_key" "$value")" = "$expected"
+done <<EOF
+DisplayName|REG_SZ:fromv075tov08
+DisplayVersion|REG_SZ:$version
+Publisher|REG_SZ:fromv075tov08 developers
+UninstallString|REG_SZ:"$dir\\uninstall.exe"
+QuietUninstallString|REG_SZ:"$dir\\uninstall.exe" /S
+InstallLocation|REG_SZ:$dir
+NoModify|REG_DWORD:0x1
+NoRepair|REG_DWORD:0x1
+EOF
+size_kb=$(($(cat "$installed"/* 2>/dev/null | wc -c) / 1024))
+check "uninstall entry EstimatedSize: the installed files' $size_kb KiB" bash -c '
+    v=$(printf "%d" "${1#REG_DWORD:}") && [ "$v" -ge "$2" ] && [ "$v" -le $(($2 + 2)) ]' _ \
+    "$(reg_value "$uninstall_key" EstimatedSize)" "$size_kb"
+check "PATH: the folder appended, the rest and the type as before" \
+    test "$(path_value)" = "${windows_path}$dir;"
+# Installed again over itself (a repair, or a new version): the folder once on PATH, one entry.
+check "second install over the first exits 0" win "$setup" /S
+check "second install: PATH holds the folder once" test "$(path_value)" = "${windows_path}$dir;"
+check "second install: the uninstall entry names the same folder" \
+    test "$(reg_value "$uninstall_key" InstallLocation)" = "REG_SZ:$dir"
+# A new session takes PATH from the registry, as a new console does on Windows.
+settle
+check "installed scdconv found by name on PATH in a new session" \
+    test "$(win cmd /c 'scdconv --version' 2>/dev/null | tr -d '\r')" = "scdconv $version"
+
+# The installed scdconv converts the sample in a folder of the user's (a Japanese name with a
+# space) into the day files the sample's 1996 records give: the record texts, CR LF after each.
+user_folder="$documents/予定 データ"
+mkdir -p "$user_folder"
+cp "$ROOT/examples/sample.scd" "$user_folder/予定表.scd"
+(cd "$user_folder" && win "$installed/scdconv.exe" --year 1996 予定表.scd >"$scratch/convert.out" 2>&1)
+check "installed scdconv converts 予定表.scd, exit 0" test $? -eq 0
+mkdir -p "$scratch/expected/1996"
+while IFS=$'\t' read -r day text; do
+    printf '%s\r\n' "$text" | iconv -f UTF-8 -t CP932 >>"$scratch/expected/1996/SCD1996$day.dat"
+done <<'EOF'
+0101	元旦　初詣に行く
+0115	成人の日
+0203	節分　豆まき
+0315	会議（本社３階）
+0315	歯医者　午後４時
+0401	新年度　入社式
+0505	こどもの日
+0621	誕生日パーティー
+0707	七夕
+0813	お盆休み　帰省
+1010	運動会
+1224	クリスマスイブ
+1231	大晦日　年越しそば
+EOF
+check "day files: the expected 12, byte for byte" \
+    diff -r -x .scdconv.lock "$scratch/expected/1996" "$user_folder/1996"
+if [ -x "$ROOT/build/cli/scdconv" ]; then
+    mkdir -p "$scratch/linux"
+    (cd "$scratch/linux" && "$ROOT/build/cli/scdconv" --year 1996 "$ROOT/examples/sample.scd" >/dev/null)
+    check "day files: the same as the Linux build's" \
+        diff -r -x .scdconv.lock "$scratch/linux/1996" "$user_folder/1996"
+fi
+# A day folder made in the program folder (scdconv run from there) belongs to the user too.
+schedule_path=$(win winepath -w "$user_folder/予定表.scd" 2>/dev/null | tr -d '\r')
+(cd "$installed" && win "$installed/scdconv.exe" --year 1996 "$schedule_path" >/dev/null 2>&1)
+check "installed scdconv converts into the program folder" test -f "$installed/1996/SCD19960101.dat"
+cp -a "$documents" "$scratch/documents-before"
+cp -a "$installed/1996" "$scratch/program-days-before"
+
+# An uninstaller copied out of the program folder removes nothing, there or here.
+copy_folder="$documents/copied"
+mkdir -p "$copy_folder"
+cp "$installed/uninstall.exe" "$copy_folder/"
+printf 'mine\r\n' >"$copy_folder/README-en.txt"
+win "$copy_folder/uninstall.exe" /S
+settle
+check "a copied uninstaller leaves a README-en.txt beside it" test -f "$copy_folder/README-en.txt"
+check "a copied uninstaller leaves the installation" bash -c \
+    '[ -f "$1/scdconv.exe" ] && [ -n "$2" ]' _ "$installed" "$(reg_value "$uninstall_key" DisplayName)"
+rm -rf "$copy_folder"
+
+# ---- The uninstaller -----------------------------------------------------------------------------
+check "silent uninstall exits 0" win "$installed/uninstall.exe" /S
+settle
+for file in "${expected_files[@]}" uninstall.exe; do
+    check "uninstalled $file" test ! -e "$installed/$file"
+done
+check "uninstall entry gone" not reg_value "$uninstall_key" DisplayName
+check "uninstall: PATH exactly as before the install" test "$(path_value)" = "$windows_path"
+check "uninstall: the day folder in the program folder untouched, the folder kept for it" \
+    bash -c '[ "$(ls -A "$1")" = 1996 ] && diff -r "$2" "$1/1996"' _ "$installed" \
+    "$scratch/program-days-before"
+check "uninstall: the user's documents untouched" diff -r "$scratch/documents-before" "$documents"
+
+# ---- PATH, value by value -------------------------------------------------------------------------
+# path_case NAME BEFORE AFTER-INSTALL EDIT AFTER-UNINSTALL: installs with PATH set to BEFORE
+# (TYPE:DATA, or - for no value), expects AFTER-INSTALL; sets EDIT (unless -), as a user who
+# changes PATH meanwhile; uninstalls and expects AFTER-UNINSTALL, and the program folder gone.
+# @DIR@ stands for the program folder, @UPPERDIR@ for it in capitals, @LONG@ for a PATH of
+# 1,360 characters (more than NSIS's strings hold).
+path_case() {
+    local name=$1 values=() value
+    shift
+    for value in "$@"; do
+        value=${value//@DIR@/$dir}
+        value=${value//@UPPERDIR@/${dir^^}}
+        values+=("${value//@LONG@/$long}")
+    done
+    set_path "${values[0]}"
+    win "$setup" /S
+    check "PATH $name: after the install" test "$(path_value)" = "${values[1]}"
+    [ "${values[2]}" = - ] || set_path "${values[2]}"
+    win "$installed/uninstall.exe" /S
+    settle
+    check "PATH $name: after the uninstall" test "$(path_value)" = "${values[3]}"
+    check "PATH $name: program folder removed" test ! -e "$installed"
+}
+rm -rf "$installed"
+long=$(printf 'C:\\Long\\Tool%04d;' $(seq 1 80))
+while IFS='|' read -r name before after_install edit after_uninstall; do
+    path_case "$name" "$before" "$after_install" "$edit" "$after_uninstall"
+done <<'EOF'
+none|-|REG_EXPAND_SZ:@DIR@|-|-
+REG_SZ|REG_SZ:C:\Tools|REG_SZ:C:\Tools;@DIR@|-|REG_SZ:C:\Tools
+empty|REG_EXPAND_SZ:|REG_EXPAND_SZ:@DIR@|-|REG_EXPAND_SZ:
+a lone separator|REG_SZ:;|REG_SZ:;@DIR@;|-|REG_SZ:;
+edited after the install|REG_EXPAND_SZ:%HOME%\bin|REG_EXPAND_SZ:%HOME%\bin;@DIR@|REG_EXPAND_SZ:@DIR@;%HOME%\bin;C:\Later|REG_EXPAND_SZ:%HOME%\bin;C:\Later
+holding the folder already|REG_SZ:C:\A;@UPPERDIR@\;C:\B|REG_SZ:C:\A;@UPPERDIR@\;C:\B|-|REG_SZ:C:\A;C:\B
+too long to edit safely|REG_EXPAND_SZ:@LONG@|REG_EXPAND_SZ:@LONG@|-|REG_EXPAND_SZ:@LONG@
+EOF
+
+finish
