@@ -24,6 +24,7 @@
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/StopRequests.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
 #include "regex/RegExpError.h"
@@ -123,5 +124,6 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     InitTranslation();
     TArguments arguments(argc, argv);
+    ExitOnStopRequest();
     return RunTool("sjgrep", [&] { return Main(arguments.Count(), arguments.Values()); });
 }

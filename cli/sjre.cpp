@@ -19,6 +19,7 @@
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/StopRequests.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
 #include "regex/RegExpError.h"
@@ -142,5 +143,6 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     InitTranslation();
     TArguments arguments(argc, argv);
+    ExitOnStopRequest();
     return RunTool("sjre", [&] { return Main(arguments.Count(), arguments.Values()); });
 }

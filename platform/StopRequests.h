@@ -10,6 +10,11 @@
 // Installs the handlers; until then the system's defaults stand.
 void InstallStopHandlers();
 
+// For a tool that has nothing to clean up (sjgrep, sjre): a stop request ends the process at
+// once with the status StopExitStatus would give. POSIX's default action already does that (a
+// shell shows 130 or 143); Windows' own would end with STATUS_CONTROL_C_EXIT.
+void ExitOnStopRequest();
+
 // Whether a stop was requested since the handlers were installed.
 bool StopRequested();
 

@@ -27,6 +27,10 @@ void InstallStopHandlers() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+void ExitOnStopRequest() {
+    // The default action of SIGINT and SIGTERM ends the process as a shell expects.
+}
+
 bool StopRequested() {
     return StopSignal != 0;
 }

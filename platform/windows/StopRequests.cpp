@@ -27,7 +27,17 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
+// Ends the process with the status a POSIX shell would show; output still buffered is lost, as
+// it is when a signal ends a program.
+BOOL WINAPI ExitOnControl(DWORD event) {
+    ExitProcess(event == CTRL_C_EVENT ? 130 : 143);
+}
+
 }  // namespace
+
+void ExitOnStopRequest() {
+    SetConsoleCtrlHandler(ExitOnControl, TRUE);
+}
 
 void InstallStopHandlers() {
     HANDLE process = GetCurrentProcess();
