@@ -118,6 +118,25 @@ DWORD ForbiddenNameIn(std::wstring_view fullPath) {
     return 0;
 }
 
+int PathErrno(DWORD error, std::wstring_view systemPath) {
+    const int plain = ErrnoFromWindowsError(error);
+    if (plain != ENOENT && error != ERROR_INVALID_NAME && error != ERROR_DIRECTORY) return plain;
+    constexpr size_t LongestName = 255;
+    size_t at = RootLength(systemPath);
+    while (at < systemPath.size()) {
+        size_t end = at;
+        while (end < systemPath.size() && !IsSeparator(systemPath[end])) ++end;
+        if (end - at > LongestName) return ENAMETOOLONG;
+        if (end < systemPath.size()) {  // a folder on the way: is it one?
+            DWORD attributes = GetFileAttributesW(std::wstring(systemPath.substr(0, end)).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return ENOTDIR;
+        }
+        at = end + 1;
+    }
+    return plain;
+}
+
 std::string PathForPeople(std::wstring_view systemPath) {
     if (StartsWith(systemPath, L"\\\\?\\UNC\\"))
         return Utf8FromWide(L"\\\\" + std::wstring(systemPath.substr(8)));

@@ -52,6 +52,12 @@ inline int LastErrno() {
     return ErrnoFromWindowsError(GetLastError());
 }
 
+// The errno value for a path the system did not find or would not take, as precise as POSIX
+// says it: ENAMETOOLONG when a component is longer than a name can be (255 characters),
+// ENOTDIR when a file stands where a folder should be on the way ("d/file/x"); otherwise
+// ErrnoFromWindowsError(error). The system says "not found" or "invalid name" for both.
+int PathErrno(DWORD error, std::wstring_view systemPath);
+
 // Whether InitTranslation chose Japanese.
 bool JapaneseChosen();
 
