@@ -101,9 +101,15 @@ std::vector<std::string> Candidates(const std::string& arg) {
 [[noreturn]] void Rejected(int code, int argc, char** argv) {
     std::string arg = CurrentArgument(argc, argv);
     const bool isLong = arg.rfind("--", 0) == 0;
-    if (code == ':') {
-        if (isLong)
-            throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {LongName(arg)}));
+    // A value given to a long option that takes none ("--count=3"): glibc's getopt_long says so
+    // with '?', the BSD one of MinGW with ':' as for a missing value. Told alike below.
+    if (code == ':' && !(isLong && arg.find('=') != std::string::npos)) {
+        if (isLong) {
+            // Named in full, as grep names it ("--reg": '--regexp').
+            std::vector<std::string> names = Candidates(arg);
+            std::string name = names.size() == 1 ? "--" + names.front() : LongName(arg);
+            throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {name}));
+        }
         throw ESjgrepUsage(Substitute(_("option requires an argument -- '%1'"),
                                       {std::string(1, static_cast<char>(optopt))}));
     }
