@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
+#include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -199,6 +201,7 @@ const char* const SjgrepTryHelp =
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
     bool patternsGiven = false;
+    std::vector<size_t> typed;  // the patterns of -e and the PATTERN operand, by index
     long long after = -1, before = -1, context = 0;  // -1: not given
     optind = 0;  // start afresh: getopt_long keeps its place in globals
     opterr = 0;  // the messages are ours
@@ -236,6 +239,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.LineNumbers = false;
                 break;
             case 'e':
+                typed.push_back(options.Patterns.size());
                 options.Patterns.push_back(optarg);
                 patternsGiven = true;
                 break;
@@ -332,8 +336,12 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
+        typed.push_back(options.Patterns.size());
         options.Patterns.push_back(argv[optind++]);
     }
+    // Raw patterns typed on the command line are bytes; those of -f files are already.
+    if (options.Bytes)
+        for (size_t i : typed) options.Patterns[i] = RawArgument(options.Patterns[i]);
     options.Files.assign(argv + optind, argv + argc);
     if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;
