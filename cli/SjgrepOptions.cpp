@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
+#include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -98,27 +100,18 @@ std::vector<std::string> Candidates(const std::string& arg) {
     return names;
 }
 
-// Whether the long option of that exact name takes no argument.
-bool TakesNoArgument(const std::string& name) {
-    for (const option* o = LongOptions; o->name != nullptr; ++o)
-        if (name == o->name) return o->has_arg == no_argument;
-    return false;
-}
-
-// The C libraries' getopt_long differ in the code they return for "--count=3" (glibc: '?',
-// MinGW's: ':'), so the message is chosen from the argument itself.
 [[noreturn]] void Rejected(int code, int argc, char** argv) {
     std::string arg = CurrentArgument(argc, argv);
     const bool isLong = arg.rfind("--", 0) == 0;
-    if (isLong && arg.find('=') != std::string::npos) {
-        std::vector<std::string> names = Candidates(arg);
-        if (names.size() == 1 && TakesNoArgument(names.front()))
-            throw ESjgrepUsage(
-                Substitute(_("option '--%1' doesn't allow an argument"), {names.front()}));
-    }
-    if (code == ':') {
-        if (isLong)
-            throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {LongName(arg)}));
+    // A value given to a long option that takes none ("--count=3"): glibc's getopt_long says so
+    // with '?', the BSD one of MinGW with ':' as for a missing value. Told alike below.
+    if (code == ':' && !(isLong && arg.find('=') != std::string::npos)) {
+        if (isLong) {
+            // Named in full, as grep names it ("--reg": '--regexp').
+            std::vector<std::string> names = Candidates(arg);
+            std::string name = names.size() == 1 ? "--" + names.front() : LongName(arg);
+            throw ESjgrepUsage(Substitute(_("option '%1' requires an argument"), {name}));
+        }
         throw ESjgrepUsage(Substitute(_("option requires an argument -- '%1'"),
                                       {std::string(1, static_cast<char>(optopt))}));
     }
@@ -208,6 +201,7 @@ const char* const SjgrepTryHelp =
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
     bool patternsGiven = false;
+    std::vector<size_t> typed;  // the patterns of -e and the PATTERN operand, by index
     long long after = -1, before = -1, context = 0;  // -1: not given
     optind = 0;  // start afresh: getopt_long keeps its place in globals
     opterr = 0;  // the messages are ours
@@ -245,6 +239,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.LineNumbers = false;
                 break;
             case 'e':
+                typed.push_back(options.Patterns.size());
                 options.Patterns.push_back(optarg);
                 patternsGiven = true;
                 break;
@@ -341,8 +336,12 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
+        typed.push_back(options.Patterns.size());
         options.Patterns.push_back(argv[optind++]);
     }
+    // Raw patterns typed on the command line are bytes; those of -f files are already.
+    if (options.Bytes)
+        for (size_t i : typed) options.Patterns[i] = RawArgument(options.Patterns[i]);
     options.Files.assign(argv + optind, argv + argc);
     if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;

@@ -49,8 +49,9 @@ struct SjgrepOptions {
     TEncodingChoice Encoding = TEncodingChoice::Auto;  // --encoding
     bool Help = false;
     bool Version = false;
-    // The patterns as given (UTF-8, or CP932 with --bytes): those of -e and -f in order, or
-    // the first operand when there is neither. A line is selected when any of them matches.
+    // The patterns as given (UTF-8, or CP932 with --bytes: the raw form of those typed, see
+    // platform/Arguments.h): those of -e and -f in order, or the first operand when there is
+    // neither. A line is selected when any of them matches.
     std::vector<std::string> Patterns;
     // "-" (standard input) when none is given; empty with -r and none given (the tree of ".").
     std::vector<std::string> Files;

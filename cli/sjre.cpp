@@ -19,6 +19,7 @@
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/StandardStreams.h"
 #include "platform/StopRequests.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
@@ -110,11 +111,14 @@ int Main(int argc, char** argv) {
     }
     if (pattern == nullptr) return UsageError(_("no PATTERN given"));
 
+    // With --bytes the pattern and the dumps are raw CP932 on every system.
+    const std::string typed = options.Bytes ? RawArgument(pattern) : std::string(pattern);
+    SetRawOutput(options.Bytes);
     std::string text;
     try {
-        text = options.Bytes ? std::string(pattern) : Utf8ToCp932(pattern);
+        text = options.Bytes ? typed : Utf8ToCp932(typed);
     } catch (const EConvertError& e) {
-        ReportPatternError("sjre", pattern, options.Bytes, e);
+        ReportPatternError("sjre", typed, options.Bytes, e);
         return ExitError;
     }
 
@@ -130,12 +134,13 @@ int Main(int argc, char** argv) {
     } catch (const ERegExpParser& e) {
         emit(out + "error " + std::to_string(e.ErrorPos) + ": " + e.what() + "\n");
         FlushOut();
-        ReportPatternError("sjre", pattern, options.Bytes, e);
+        ReportPatternError("sjre", typed, options.Bytes, e);
         return ExitError;
     } catch (const Exception& e) {
         emit(out);
         FlushOut();
-        WriteErr("sjre: " + PatternErrorText(e.what()) + "\n");  // messages are text, even with --bytes
+        WriteErr("sjre: " + PatternErrorText(e.what()) +
+                 "\n");  // messages are text, even with --bytes
         return ExitError;
     }
 }

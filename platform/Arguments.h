@@ -1,12 +1,19 @@
 // The program's command-line arguments as UTF-8, whatever the system hands over: POSIX passes
 // main's argv on; Windows reads the UTF-16 command line (GetCommandLineW), so that names
 // outside the ANSI code page (C:\Users\山田\予定) arrive whole. Implementations:
-// platform/posix/Arguments.cpp, platform/windows/Arguments.cpp; tested by the Windows stage of
-// scripts/test (Japanese file names).
+// platform/posix/Arguments.cpp, platform/windows/Arguments.cpp; tested by platform_test (the raw
+// form of an argument) and the Windows stage of scripts/test (Japanese file names).
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The bytes an argument stands for where a tool takes it raw (the PATTERN of sjgrep and sjre
+// with --bytes, matched against the file's own CP932 bytes). POSIX hands the program the bytes
+// as typed, raw CP932 included: the argument as it is. Windows hands over characters (read from
+// the UTF-16 command line): their raw form is their CP932 bytes, as the ANSI command line of a
+// Japanese Windows has them; an argument CP932 cannot hold stays as it is.
+std::string RawArgument(const std::string& argument);
 
 class TArguments {
   public:

@@ -34,6 +34,11 @@ class TFolderLock {
     bool Holds() const { return Held; }
     int Error() const { return ErrorCode; }
 
+    // The name of the file inside the folder that the lock is taken on, where the system needs
+    // one (Windows: ".scdconv.lock"); empty where the folder itself is locked (POSIX). Tests
+    // that compare a folder's files leave it out.
+    static const char* LockFileName();
+
   private:
     std::intptr_t Handle;  // what the lock is taken on
     bool Held = false;

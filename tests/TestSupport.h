@@ -1,5 +1,6 @@
 // Helpers shared by the test suites: a private temporary directory that is also the current
-// directory while a test runs, and byte-exact file helpers.
+// directory while a test runs, and byte-exact file helpers. Portable: the Windows build's tests
+// use them under Wine as the Linux ones do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "platform/Cp932.h"
@@ -26,13 +28,27 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A new directory of its own below the system's temporary directory ("sjtest-k3x9q2ab"), made
+// with the standard library alone (no mkdtemp on Windows): a name taken already is passed over.
+inline std::filesystem::path MakeTemporaryDirectory() {
+    static std::mt19937_64 random(std::random_device{}());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+        std::string name = "sjtest-";
+        for (int i = 0; i < 8; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error)) return base / name;
+        if (error || attempt == 100)
+            throw std::filesystem::filesystem_error("no temporary directory", base, error);
+    }
+}
+
 // Each test runs in its own temporary directory, which is current while it runs.
 class TempDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "sjtest-XXXXXX").string();
-        Dir = mkdtemp(pattern.data());
+        Dir = MakeTemporaryDirectory();
         std::filesystem::current_path(Dir);
     }
     void TearDown() override {

@@ -1,14 +1,11 @@
-// End to end: schedule files through the conversion run, and the tools sjgrep and scdconv.
-#include <fcntl.h>
+// End to end: schedule files through the conversion run. Runs on every system; the tools sjgrep
+// and scdconv run through the shell, a stream on standard input and the system's Japanese texts
+// are in conversion_run_posix_test.cpp, part of the same test program on Linux.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <map>
-#include <sstream>
 
 #include "app/ConversionRun.h"
 #include "app/ErrorReasons.h"
@@ -16,36 +13,11 @@
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"
-#include "tests/CliRunner.h"
+#include "tests/ConversionRunTestSupport.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class ConversionRunTest : public TempDirTest {
-  protected:
-    RunOutcome Convert(const std::string& file, const std::string& year = "1996") {
-        Year = year;
-        return Run.Run(file, year);
-    }
-    std::string Day(const std::string& name) { return ReadBytes(fs::path(Year) / name); }
-    size_t FileCount(const std::string& dir) {
-        if (!fs::exists(dir)) return 0;
-        return static_cast<size_t>(
-            std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-    }
-
-    std::string Year = "1996";
-    TGrep Grep{nullptr};
-    TConvertedTexts Converted;
-    FakeView View;
-    TRecordConverter Converter{[this] { return Year; }, Converted, View};
-    TConversionRun Run{Grep, Converter, Converted, View};
-};
-
-}  // namespace
 
 TEST_F(ConversionRunTest, FixedMessagesAreTheProgramsBytes) {
     EXPECT_EQ(runmsg::Finished(),
@@ -81,22 +53,12 @@ TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
                                          runmsg::UnexpectedError("x"),
                                          runmsg::OutOfMemory(),
                                          runmsg::NotFinished(1, 1)};
-    for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, EEXIST, ENOSPC, EDQUOT, EROFS,
-                      ENAMETOOLONG, EMFILE, ENFILE, EIO, EXDEV}) {
-        messages.push_back(runmsg::FileNotOpened("a.scd", error));
-        messages.push_back(runmsg::FileNotRead("a.scd", error));
-        messages.push_back(runmsg::FolderNotUsable("1996", error));
-        messages.push_back(runmsg::DayFileNotWritten("1996/SCD19960101.dat", error));
+    // EDQUOT, which only POSIX has, in conversion_run_posix_test.cpp.
+    for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, EEXIST, ENOSPC, EROFS, ENAMETOOLONG,
+                      EMFILE, ENFILE, EIO, EXDEV}) {
+        for (const std::string& message : ErrorMessages(error)) messages.push_back(message);
     }
-    auto hasJapanese = [](const std::string& utf8) {
-        for (size_t i = 0; i + 1 < utf8.size(); ++i)
-            if (static_cast<unsigned char>(utf8[i]) == 0xE3) return true;  // kana, 「」、。
-        return false;
-    };
-    for (const std::string& message : messages) {
-        std::istringstream lines(Cp932ToUtf8(message));
-        for (std::string line; std::getline(lines, line);) EXPECT_TRUE(hasJapanese(line)) << line;
-    }
+    for (const std::string& message : messages) ExpectJapaneseLines(message);
 }
 
 TEST_F(ConversionRunTest, ConvertsEveryLineEndingAndOnlyTheYear) {
@@ -228,8 +190,8 @@ TEST_F(ConversionRunTest, UnwritableOutputIsReported) {
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 1);
     EXPECT_EQ(outcome.Message,
-              runmsg::DayFileNotWritten((Dir / "1996/SCD19960102.dat").string(), EISDIR) + "\n" +
-                  runmsg::NotFinished(1, 1));
+              runmsg::DayFileNotWritten((Dir / "1996" / "SCD19960102.dat").string(), EISDIR) +
+                  "\n" + runmsg::NotFinished(1, 1));
     EXPECT_EQ(Day("SCD19960101.dat"), "a\r\n");
     EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
     EXPECT_EQ(FileCount("1996"), 2u);  // no temporary file left
@@ -332,26 +294,13 @@ TEST_F(ConversionRunTest, Utf8FilesAreRefusedShiftJisOnesConverted) {
     }
 }
 
-// A UTF-8 file with a few bytes that are not UTF-8 is still refused, naming the first such line;
-// so is such a stream, read through standard input.
+// A UTF-8 file with a few bytes that are not UTF-8 is still refused, naming the first such line
+// (a stream through standard input: conversion_run_posix_test.cpp).
 TEST_F(ConversionRunTest, NearlyUtf8FilesAreRefusedNamingTheLine) {
-    std::string text;
-    for (int line = 1; line <= 100; ++line) {
-        text += "3/15/1996\t\xE4\xBC\x9A\xE8\xAD\xB0";  // 会議 in UTF-8
-        if (line == 7) text += Sj("会");                // and one character in CP932
-        text += "\r\n";
-    }
-    WriteBytes("in.scd", text);
+    WriteBytes("in.scd", NearlyUtf8Schedule());
     RunOutcome outcome = Convert("in.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Message, runmsg::NearlyUtf8("in.scd", 7));
-    EXPECT_FALSE(fs::exists("1996"));
-
-    CliResult stream =
-        RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {"/dev/stdin"}) + " 2>&1");
-    EXPECT_EQ(stream.Exit, 2);
-    EXPECT_NE(stream.Out.find("(line 7 has bytes that are not valid UTF-8)"), std::string::npos)
-        << stream.Out;
     EXPECT_FALSE(fs::exists("1996"));
 }
 
@@ -402,197 +351,4 @@ TEST(RunMessagesTest, QuotedLinesAreShortAndVisible) {
     std::string shown = runmsg::QuoteLine(binary);
     EXPECT_LE(shown.size(), 60u * 5 + 2);
     for (char c : shown) EXPECT_FALSE(c > 0 && c < 0x20);
-}
-
-TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
-    WriteBytes("old.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
-    CliResult r =
-        RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
-    EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "The conversion has finished\n");
-    EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
-
-    CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});
-    EXPECT_EQ(y.Exit, 0);
-    EXPECT_EQ(ReadBytes("1997/SCD19970101.dat"), Sj("元旦\r\n"));
-
-    CliResult none = RunTool("cli/scdconv", {"--year", "2001", "old.scd"});
-    EXPECT_EQ(none.Exit, 1);
-    EXPECT_EQ(none.Out, "There is no data of the year 2001!\n");
-
-    CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
-    EXPECT_EQ(missing.Exit, 2);
-    EXPECT_NE(missing.Out.find("missing.scd"), std::string::npos);
-    EXPECT_NE(missing.Out.find("(the file or folder does not exist)"), std::string::npos);
-
-    CliResult check = RunTool("cli/scdconv", {"--check", "-C", "elsewhere", "old.scd"});
-    EXPECT_EQ(check.Exit, 0);
-    EXPECT_EQ(check.Out, "1996: records to convert: 1, day files: 1, lines of other years: 0\n");
-    EXPECT_FALSE(fs::exists("elsewhere"));
-
-    WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n");
-    CliResult bad = RunTool("cli/scdconv", {"--check", "bad.scd"});
-    EXPECT_EQ(bad.Exit, 2);
-    EXPECT_EQ(bad.Out,
-              "line 2: there is no day 2/30/1996: \"2/30/1996<TAB>b\"\n"
-              "line 3: the date is not \"month/day\" in numbers: \"x 1996\"\n"
-              "1996: records to convert: 1, day files: 1, lines of other years: 0\n");
-    EXPECT_EQ(RunTool("cli/scdconv", {"--check", "--year", "2001", "old.scd"}).Exit, 1);
-    WriteBytes("utf8.scd", "3/15/1996\t\xE4\xBC\x9A\n");
-    CliResult utf8 = RunTool("cli/scdconv", {"--check", "utf8.scd"});
-    EXPECT_EQ(utf8.Exit, 2);
-    EXPECT_EQ(utf8.Out, "");  // the refusal goes to stderr, with no figures
-    EXPECT_FALSE(fs::exists("2001"));
-
-    CliResult help = RunTool("cli/scdconv", {"--help"});
-    EXPECT_EQ(help.Exit, 0);
-    EXPECT_EQ(help.Out.rfind("usage: scdconv", 0), 0u);
-    CliResult version = RunTool("cli/scdconv", {"--version"});
-    EXPECT_EQ(version.Exit, 0);
-    EXPECT_EQ(version.Out.rfind("scdconv ", 0), 0u);
-}
-
-TEST_F(ConversionRunTest, ScdconvUsageErrors) {
-    WriteBytes("old.scd", "3/15/1996\tx\n");
-    std::vector<std::vector<std::string>> rows = {
-        {"--year", "1899", "old.scd"},
-        {"--year", "2101", "old.scd"},
-        {"--year", "abc", "old.scd"},
-        {"--year", "", "old.scd"},
-        {"--year", " 1996", "old.scd"},
-        {"--year", "+1996", "old.scd"},
-        {"--year", "$7CC", "old.scd"},
-        {"--year", "１９９６", "old.scd"},
-        {"--year", std::string(100000, ' ') + "1996", "old.scd"},
-        {"-C", "", "old.scd"},
-        {"--bogus", "old.scd"},
-        {"--year"},
-        {"old.scd", "other.scd"},
-        {},
-    };
-    for (const auto& args : rows) {
-        CliResult r = RunTool("cli/scdconv", args, true);
-        std::string shown = args.empty() ? "" : args[0] + " " + args.back().substr(0, 20);
-        EXPECT_EQ(r.Exit, 2) << shown;
-        EXPECT_NE(r.Out.find("usage: scdconv"), std::string::npos) << shown;
-    }
-    EXPECT_FALSE(fs::exists("1996"));
-}
-
-TEST_F(ConversionRunTest, ScdconvFailedOutputIsAnError) {
-    WriteBytes("old.scd", "3/15/1996\tx\n");
-    std::string scdconv = ShellQuote(std::string(SJ_BINARY_DIR) + "/cli/scdconv");
-    for (const char* args : {" old.scd", " --check old.scd", " --help", " --version"}) {
-        int status = std::system((scdconv + args + " >/dev/full 2>/dev/null").c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
-    }
-    int status = std::system((scdconv + " missing.scd 2>/dev/full").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-}
-
-// scdconv stopped by a signal in the middle of a long search: the exit status says which, the
-// message says how many records were kept, and every day file it wrote is whole.
-TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
-    std::string bytes;
-    std::map<int, std::string> days;
-    for (int i = 0; bytes.size() < 30'000'000; ++i) {
-        int day = i % 28 + 1;
-        std::string text = Sj("予定") + std::to_string(i);
-        bytes += "2/" + std::to_string(day) + "/1996\t" + text + "\r\n";
-        days[day] += text + "\r\n";
-    }
-    WriteBytes("long.scd", bytes);
-    std::string scdconv = std::string(SJ_BINARY_DIR) + "/cli/scdconv";
-    for (int signal : {SIGINT, SIGTERM}) {
-        fs::remove_all("1996");
-        pid_t child = 0;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC,
-                                         0666);
-        char* argv[] = {scdconv.data(), const_cast<char*>("long.scd"), nullptr};
-        ASSERT_EQ(posix_spawn(&child, scdconv.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        // Wait until it has read a few megabytes of the file, then stop it.
-        std::string io = "/proc/" + std::to_string(child) + "/io";
-        for (int polls = 0; polls < 1'000'000; ++polls) {
-            std::string text = ReadBytes(io);
-            size_t at = text.find("rchar: ");
-            if (at != std::string::npos && std::stoull(text.substr(at + 7)) > 3'000'000) break;
-        }
-        kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << signal;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        std::string err = ReadBytes("err.txt");
-        EXPECT_NE(
-            err.find("The conversion was stopped.\nConverted and saved until then: records: "),
-            std::string::npos)
-            << err;
-        // Each day file holds the first records of its day, whole lines only.
-        for (const auto& entry : fs::directory_iterator("1996")) {
-            int day = std::stoi(entry.path().filename().string().substr(9, 2));
-            std::string content = ReadBytes(entry.path());
-            EXPECT_EQ(days[day].compare(0, content.size(), content), 0) << entry.path();
-            EXPECT_TRUE(content.empty() || content.back() == '\n') << entry.path();
-        }
-    }
-}
-
-TEST_F(ConversionRunTest, SjgrepPrintsLinesAndStatuses) {
-    WriteBytes("a.scd", Sj("3/15/1996\t会議\r\nnothing\r\n１９９６年\r\n"));
-    WriteBytes("b.scd", "1996\n");
-    CliResult one = RunTool("cli/sjgrep", {"1996", "a.scd"});
-    EXPECT_EQ(one.Exit, 0);
-    EXPECT_EQ(one.Out, "1:3/15/1996\t会議\n");
-
-    CliResult fuzzy = RunTool("cli/sjgrep", {"--fuzzy", "1996", "a.scd", "b.scd"});
-    EXPECT_EQ(fuzzy.Out, "a.scd:1:3/15/1996\t会議\na.scd:3:１９９６年\nb.scd:1:1996\n");
-
-    CliResult raw = RunTool("cli/sjgrep", {"--bytes", "--", Sj("会"), "a.scd"});
-    EXPECT_EQ(raw.Out, "1:" + Sj("3/15/1996\t会議") + "\n");
-
-    EXPECT_EQ(RunTool("cli/sjgrep", {"2001", "a.scd"}).Exit, 1);
-
-    CliResult missing = RunTool("cli/sjgrep", {"1996", "missing.scd", "b.scd"}, true);
-    EXPECT_EQ(missing.Exit, 2);
-    EXPECT_NE(missing.Out.find("sjgrep: missing.scd: No such file or directory\n"),
-              std::string::npos);
-    EXPECT_NE(missing.Out.find("b.scd:1:1996\n"),
-              std::string::npos);  // the other files are still searched
-
-    CliResult bad = RunTool("cli/sjgrep", {"19(6", "a.scd"}, true);
-    EXPECT_EQ(bad.Exit, 2);
-    EXPECT_EQ(bad.Out,
-              "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the "
-              "pattern)\n"
-              "  19(6\n      ^\n");
-    EXPECT_EQ(RunTool("cli/sjgrep", {}).Exit, 2);  // no PATTERN (no FILE reads standard input)
-}
-
-// The window runs under the user's locale. Under a Japanese UTF-8 one the common reasons are
-// ours, any other is the system's Japanese text converted to CP932 - never UTF-8 bytes pasted
-// into a CP932 message.
-TEST_F(ConversionRunTest, ReasonsInAJapaneseLocale) {
-    std::string locales = (Dir / "locales").string();
-    fs::create_directory(locales);
-    std::string make = "localedef -i ja_JP -f UTF-8 " + locales + "/ja_JP.UTF-8 >/dev/null 2>&1";
-    setenv("LOCPATH", locales.c_str(), 1);
-    if (std::system(make.c_str()) != 0 || setlocale(LC_ALL, "ja_JP.UTF-8") == nullptr) {
-        unsetenv("LOCPATH");
-        GTEST_SKIP() << "no Japanese locale can be made here: the locale test is skipped";
-    }
-    std::string systemText = std::strerror(EXDEV);
-    std::string enoent = runmsg::Reason(ENOENT);
-    std::string exdev = runmsg::Reason(EXDEV);
-    RunOutcome missing = Convert("missing.scd");
-    setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
-
-    EXPECT_EQ(enoent, Sj("ファイルまたはフォルダーがありません"));
-    EXPECT_NE(systemText, std::strerror(EXDEV)) << "the locale gave no Japanese text";
-    EXPECT_EQ(Cp932ToUtf8(exdev), systemText);
-    EXPECT_EQ(Cp932ToUtf8(missing.Message).find("\xEF\xBF\xBD"), std::string::npos);
-    EXPECT_EQ(runmsg::Reason(EXDEV), "Invalid cross-device link");  // the C locale's text
 }

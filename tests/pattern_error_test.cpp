@@ -1,13 +1,14 @@
 // Pattern errors as the tools report them: the character position in the pattern as typed, the
 // pattern and a caret under the place (full-width characters two columns wide), through the
-// grep component (so --fuzzy's expansion is carried back) and through the built sjgrep and sjre.
+// grep component (so --fuzzy's expansion is carried back). Runs on every system; the same through
+// the built sjgrep and sjre is in pattern_error_posix_test.cpp, part of the same test program on
+// Linux.
 #include <gtest/gtest.h>
 
 #include "cli/PatternErrorReport.h"
 #include "grep/Grep.h"
 #include "platform/Cp932.h"
 #include "regex/RegExpError.h"
-#include "tests/CliRunner.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::string ReportFor(const std::string& typed, bool fuzzy, bool bytes) {
 // the engine's own texts (tool_language_test).
 TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
     const std::string rightParen = "pattern error: A right (closing) parenthesis is needed";
-    const std::string needChar = "pattern error: An ordinary character or a left parenthesis \"(\" is needed";
+    const std::string needChar =
+        "pattern error: An ordinary character or a left parenthesis \"(\" is needed";
     const std::string extra = "pattern error: The pattern has extra characters";
     struct Case {
         const char* name;
@@ -73,22 +75,4 @@ TEST(PatternError, PositionAndCaretInThePatternAsTyped) {
     for (const Case& c : cases) {
         EXPECT_EQ(ReportFor(c.typed, c.fuzzy, c.bytes), "sjgrep: " + c.report) << c.name;
     }
-}
-
-TEST(PatternError, ThroughTheTools) {
-    CliResult sjgrep = RunTool("cli/sjgrep", {"--fuzzy", "--", "会議)", "/dev/null"}, true);
-    EXPECT_EQ(sjgrep.Exit, 2);
-    EXPECT_EQ(sjgrep.Out,
-              "sjgrep: pattern error: The pattern has extra characters (character 3 of the "
-              "pattern)\n  会議)\n      ^\n");
-
-    // sjre keeps its dump line on standard output and names a limit it crossed.
-    std::string big = "(a|b)*a";
-    for (int i = 0; i < 20; ++i) big += "(a|b)";
-    CliResult sjre = RunTool("cli/sjre", {"dfa", big}, true);
-    EXPECT_EQ(sjre.Exit, 2);
-    EXPECT_NE(sjre.Out.find("error 108: 正規表現が複雑すぎます\n"), std::string::npos);
-    EXPECT_NE(sjre.Out.find("sjre: the pattern crosses the limit of DFA states (250000)\n"),
-              std::string::npos)
-        << sjre.Out;
 }

@@ -1,8 +1,8 @@
 // The stand-in platform layer: integer conversion, lead bytes, code-page conversion (the
-// committed table against glibc's iconv, where there is one), files and comma lists.
-#include <fcntl.h>
+// committed table against glibc's iconv, where there is one), files and comma lists. Runs on
+// every system; standard input through a pipe is in platform_posix_test.cpp and
+// platform_windows_test.cpp, each built on its system only.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/Application.h"
 #include "platform/CommaText.h"
@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/StrToInt.h"
 #include "tests/Cp932Reference.h"
+#include "tests/PlatformTestSupport.h"
 #include "tests/TestSupport.h"
 
 TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
@@ -258,8 +259,6 @@ TEST(CommaText, SplitsLikeStringLists) {
     EXPECT_EQ(SplitCommaText("\"\x81\x40\""), (V{"\x81\x40"}));
 }
 
-class FilesTest : public TempDirTest {};
-
 TEST_F(FilesTest, WritesReplacesAndAppends) {
     WriteNewFile("f.dat", "one\r\n");
     WriteNewFile("f.dat", "two\r\n");
@@ -274,9 +273,9 @@ TEST_F(FilesTest, DirectoriesAndCurrentDirectory) {
     EXPECT_FALSE(CreateDir("d"));
     std::string here = GetCurrentDir();
     EXPECT_TRUE(SetCurrentDir("d"));
-    EXPECT_EQ(GetCurrentDir(), here + "/d");
+    EXPECT_EQ(GetCurrentDir(), JoinPath(here, "d"));
     EXPECT_FALSE(SetCurrentDir("missing"));
-    EXPECT_EQ(GetCurrentDir(), here + "/d");
+    EXPECT_EQ(GetCurrentDir(), JoinPath(here, "d"));
 }
 
 TEST_F(FilesTest, FailuresRaiseTheirExceptions) {
@@ -292,30 +291,6 @@ TEST_F(FilesTest, ByteFileReadsBlocksUntilAReadReturnsNothing) {
     EXPECT_EQ(file.BlockRead(buffer, 4), 2u);
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
-}
-
-// "-" is standard input: read as it is and left open for whoever owns it.
-TEST_F(FilesTest, DashIsStandardInputAndStaysOpen) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    ASSERT_EQ(write(pipeEnds[1], "xyz", 3), 3);
-    close(pipeEnds[1]);
-    int savedStdin = dup(STDIN_FILENO);
-    dup2(pipeEnds[0], STDIN_FILENO);
-    close(pipeEnds[0]);
-    std::string read;
-    {
-        TByteFile file("-");
-        char buffer[8];
-        size_t n;
-        while ((n = file.BlockRead(buffer, sizeof buffer)) > 0) read.append(buffer, n);
-        file.Close();
-    }
-    bool stillOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
-    dup2(savedStdin, STDIN_FILENO);
-    close(savedStdin);
-    EXPECT_EQ(read, "xyz");
-    EXPECT_TRUE(stillOpen);
 }
 
 TEST(Application, MessageHookAndPaths) {

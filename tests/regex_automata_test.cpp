@@ -1,5 +1,7 @@
 // Automata: NFA and DFA construction, NextState and the literal form, as tables of
-// pattern -> dump, plus a cross-check of the DFA against a reference matcher.
+// pattern -> dump, plus a cross-check of the DFA against a reference matcher. Runs on every
+// system; the dumps through the built sjre are in regex_automata_posix_test.cpp, part of the same
+// test program on Linux.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,7 +14,6 @@
 #include "regex/Nfa.h"
 #include "regex/Parser.h"
 #include "regex/RegExpError.h"
-#include "tests/CliRunner.h"
 
 namespace {
 
@@ -243,17 +244,4 @@ TEST(Dfa, AgreesWithAReferenceMatcherOnRandomPatterns) {
                 << pattern << " on \"" << text << "\"";
         }
     }
-}
-
-TEST(Sjre, NfaAndDfaThroughTheTool) {
-    CliResult nfa = RunTool("cli/sjre", {"nfa", "a*"});
-    EXPECT_EQ(nfa.Exit, 0);
-    EXPECT_EQ(nfa.Out, "0: eps>2\n1:\n2: eps>1 0061-0061>3\n3: eps>2\n");
-    CliResult dfa = RunTool("cli/sjre", {"dfa", "--grep", "^abc"});
-    EXPECT_EQ(dfa.Out,
-              "0: 000A-000A>1\n1: 0061-0061>2\n2: 0062-0062>3\n3: 0063-0063>4\n4 A:\n"
-              "literal: yes \"\\x0Aabc\"\n");
-    CliResult bad = RunTool("cli/sjre", {"dfa", "(a"});
-    EXPECT_EQ(bad.Exit, 2);
-    EXPECT_EQ(bad.Out, "error 3: 右(閉じ)括弧が必要です\n");
 }

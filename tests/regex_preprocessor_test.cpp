@@ -1,4 +1,6 @@
-// The dictionary preprocessor and the built-in fuzzy character dictionary.
+// The dictionary preprocessor and the built-in fuzzy character dictionary. Runs on every system;
+// the same through the built sjre is in regex_preprocessor_posix_test.cpp, part of the same test
+// program on Linux.
 #include <gtest/gtest.h>
 
 #include "cli/SjreCommands.h"
@@ -7,7 +9,6 @@
 #include "regex/PreProcessor.h"
 #include "regex/RegExpError.h"
 #include "regex/WChar.h"
-#include "tests/CliRunner.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -226,17 +227,4 @@ TEST(PreProcessor, TokensCoverTheWholeText) {
     EXPECT_EQ(tokens[2].Token, tkCharRange);
     EXPECT_EQ(tokens[4].CharCode, '.');
     EXPECT_EQ(tokens.back().Token, tkEnd);
-}
-
-TEST(Sjre, ExpandAndExpandedStages) {
-    CliResult r = RunTool("cli/sjre", {"expand", "--fuzzy", "1996"});
-    EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "(1|１|一|①|Ⅰ|壱)(9|９|九|⑨|Ⅸ)(9|９|九|⑨|Ⅸ)(6|６|六|⑥|Ⅵ)\n");
-    EXPECT_EQ(RunTool("cli/sjre", {"expand", "[abc"}).Out, "[abc\n");
-    CliResult bad = RunTool("cli/sjre", {"expand", "--fuzzy", "[abc"});
-    EXPECT_EQ(bad.Exit, 2);
-    EXPECT_EQ(bad.Out, "error 5: 右ブラケット\"]\"が必要です\n");
-    EXPECT_EQ(RunTool("cli/sjre", {"tree", "--fuzzy", "b"}).Out,
-              "top: alt(alt(alt(8261-8261,8282-8282),0042-0042),0062-0062)\n"
-              "leaves: 8261-8261 8282-8282 0042-0042 0062-0062\n");
 }

@@ -1,20 +1,19 @@
-// The two-cursor line reader: codes, line ends, block boundaries, lines, ends and errors.
+// The two-cursor line reader: codes, line ends, block boundaries, lines, ends and errors. Runs
+// on every system; the streams only POSIX has (pipes by descriptor, FIFOs, /proc) are in
+// txtfile_posix_test.cpp, part of the same test program on Linux.
 #include "grep/TxtFile.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
 #include "tests/TestSupport.h"
+#include "tests/TxtFileTestSupport.h"
 
 namespace {
 
@@ -68,11 +67,6 @@ std::vector<uint16_t> ReadAllMain(TTxtFile& file) {
     }
     return codes;
 }
-
-class TxtFileTest : public TempDirTest {
-  protected:
-    bool Cancel = false;
-};
 
 }  // namespace
 
@@ -261,22 +255,6 @@ TEST_F(TxtFileTest, NulAtTheStartOfABlockIsABlank) {
 
 namespace {
 
-// Random bytes of about the given size: letters, line ends of every kind, NULs, two-byte codes.
-std::string RandomFile(std::mt19937& random, size_t target) {
-    const char* pieces[] = {"a",        "b",       "\r", "\n", "\r\n", "" /* NUL, below */,
-                            "\x82\xA0", "\x88\x9F"};
-    std::string bytes;
-    while (bytes.size() < target) {
-        int k = random() % 40;
-        if (k < 8) {
-            bytes += k == 5 ? std::string(1, '\0') : std::string(pieces[k]);
-        } else {
-            bytes += static_cast<char>('c' + k % 20);
-        }
-    }
-    return bytes;
-}
-
 // Reads the file the way the grep reads it: attempts of a main read and some look-ahead reads,
 // sometimes completed by ReadLine, all checked against a simple model of what the file reads as.
 void ExpectReadsLikeTheModel(const std::string& bytes, std::mt19937& random,
@@ -310,49 +288,6 @@ void ExpectReadsLikeTheModel(const std::string& bytes, std::mt19937& random,
     EXPECT_THROW(file.ReadChar(), EEndOfFile) << context;
 }
 
-// Every line through ReadChar and ReadLine, as (number, text) pairs.
-std::vector<std::pair<int32_t, std::string>> AllLines(TTxtFile& file) {
-    std::vector<std::pair<int32_t, std::string>> lines;
-    RE_LineInfo_t line;
-    try {
-        while (true) {
-            file.ReadChar();  // the line end before the line (the sentinel for the first)
-            file.ReadLine(line);
-            lines.emplace_back(line.LineNo, line.Line);
-        }
-    } catch (const EEndOfFile&) {
-    }
-    return lines;
-}
-
-// Readers made while it lives read blocks of the given size.
-class BlockSizeScope {
-  public:
-    explicit BlockSizeScope(size_t size) { TTxtFile::SetBlockSizeForTesting(size); }
-    ~BlockSizeScope() { TTxtFile::SetBlockSizeForTesting(0); }
-};
-
-// Writes the bytes to a descriptor from a thread of its own, in pieces of random size, and
-// closes it: the reader sees short reads at arbitrary places, as from a pipe or a terminal.
-class Feeder {
-  public:
-    Feeder(std::string bytes, int fd)
-        : Thread([bytes = std::move(bytes), fd] {
-              std::mt19937 random(7);
-              for (size_t done = 0; done < bytes.size();) {
-                  size_t piece = std::min<size_t>(1 + random() % 5000, bytes.size() - done);
-                  ssize_t n = write(fd, bytes.data() + done, piece);
-                  if (n <= 0) break;
-                  done += static_cast<size_t>(n);
-              }
-              close(fd);
-          }) {}
-    ~Feeder() { Thread.join(); }
-
-  private:
-    std::thread Thread;
-};
-
 }  // namespace
 
 TEST_F(TxtFileTest, MatchesAModelOnRandomFilesAcrossBlocks) {
@@ -378,68 +313,12 @@ TEST_F(TxtFileTest, MatchesAModelWithSmallBlocks) {
     }
 }
 
-// The end of the data is a read that returns nothing: a pipe fed in pieces, a FIFO and
-// standard input ("-") read whole, to the same lines as the same bytes in a file, also when
-// the data is a multiple of the block size or ends without a line end.
-TEST_F(TxtFileTest, StreamsReadWholeLikeFiles) {
-    std::mt19937 random(8);
-    const std::string files[] = {RandomFile(random, 3 * Block + 500),
-                                 std::string(2 * Block - 1, 'x') + "\n",
-                                 "no line end\r\nat the end"};
-    for (const std::string& bytes : files) {
-        WriteBytes("f.txt", bytes);
-        TTxtFile regular("f.txt", Cancel);
-        const auto expected = AllLines(regular);
-        ASSERT_FALSE(expected.empty());
-
-        int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        {
-            Feeder feeder(bytes, ends[1]);
-            TTxtFile piped("/proc/self/fd/" + std::to_string(ends[0]), Cancel);
-            EXPECT_EQ(AllLines(piped), expected);
-        }
-        close(ends[0]);
-
-        ASSERT_EQ(mkfifo("fifo", 0600), 0);
-        {
-            std::thread writer([&] { Feeder(bytes, open("fifo", O_WRONLY)); });
-            TTxtFile fifo("fifo", Cancel);  // opening waits for the writer
-            EXPECT_EQ(AllLines(fifo), expected);
-            writer.join();
-        }
-        std::remove("fifo");
-
-        ASSERT_EQ(pipe(ends), 0);
-        int savedStdin = dup(STDIN_FILENO);
-        dup2(ends[0], STDIN_FILENO);
-        close(ends[0]);
-        {
-            Feeder feeder(bytes, ends[1]);
-            TTxtFile standardInput("-", Cancel);
-            EXPECT_EQ(AllLines(standardInput), expected);
-        }
-        EXPECT_GE(fcntl(STDIN_FILENO, F_GETFD), 0);  // left open for its owner
-        dup2(savedStdin, STDIN_FILENO);
-        close(savedStdin);
-    }
-}
-
-// A /proc file says its size is 0 and a growing file grows past the size it had when opened:
-// both are read to the last byte.
-TEST_F(TxtFileTest, ProcFilesAndGrowingFilesReadToTheirEnd) {
-    std::ifstream proc("/proc/filesystems");
-    std::vector<std::pair<int32_t, std::string>> expected;
-    for (std::string line; std::getline(proc, line);)
-        expected.emplace_back(static_cast<int32_t>(expected.size() + 1), line);
-    ASSERT_GT(expected.size(), 3u);
-    BlockSizeScope scope(16);
-    TTxtFile procFile("/proc/filesystems", Cancel);
-    EXPECT_EQ(AllLines(procFile), expected);
-
+// A growing file grows past the size it had when opened: it is read to the last byte.
+TEST_F(TxtFileTest, GrowingFilesReadToTheirEnd) {
     WriteBytes("grows.txt", "ab\n");
     TTxtFile growing("grows.txt", Cancel);
-    std::ofstream("grows.txt", std::ios::app) << "cd\r\n" << std::string(40, 'e');
+    std::ofstream("grows.txt", std::ios::app | std::ios::binary) << "cd\r\n"
+                                                                 << std::string(40, 'e');
     EXPECT_EQ(AllLines(growing), (std::vector<std::pair<int32_t, std::string>>{
                                      {1, "ab"}, {2, "cd"}, {3, std::string(40, 'e')}}));
 }

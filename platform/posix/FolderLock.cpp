@@ -1,12 +1,12 @@
 // The year folder's advisory lock on POSIX: flock on the folder's descriptor.
 #include "platform/FolderLock.h"
 
-#include "platform/DayFolder.h"
-
 #include <sys/file.h>
 
 #include <cerrno>
 #include <ctime>
+
+#include "platform/DayFolder.h"
 
 namespace {
 
@@ -37,6 +37,10 @@ TFolderLock::TFolderLock(const TDayFolder& folder, const WaitHooks& hooks)
     }
     Held = error == 0;
     ErrorCode = error == EWOULDBLOCK ? 0 : error;
+}
+
+const char* TFolderLock::LockFileName() {
+    return "";  // the lock is on the folder's own descriptor
 }
 
 TFolderLock::~TFolderLock() {

@@ -15,16 +15,21 @@
 //
 // A replaced file keeps its attributes (read-only, hidden, archive): a read-only day file
 // cannot be replaced by a move, so the attribute is taken off, the move made, and the
-// attributes put on the new file; a failed move puts the attribute back.
-#include "platform/windows/WindowsSupport.h"
+// attributes put on the new file; a failed move puts the attribute back. A move the system
+// refuses says "access denied" for a folder at the name and for a file another program holds
+// open alike: the day file's error tells them apart (EISDIR, EBUSY), as the user must act on
+// each differently. A folder name Windows does not allow (CON, "a:b", a final dot) is refused
+// before anything is made (WindowsSupport.h). Tested by day_folder_test and
+// day_folder_windows_test under Wine.
+#include "platform/DayFolder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "platform/DayFolder.h"
 #include "platform/Files.h"
+#include "platform/windows/WindowsSupport.h"
 
 using windows::LastErrno;
 using windows::SystemPath;
@@ -113,8 +118,7 @@ int MakeFolders(const std::wstring& path) {
     std::wstring parent = path.substr(0, separator);
     if (parent.size() <= 2 || parent.back() == L':' || parent.back() == L'?') return ENOENT;
     if (int made = MakeFolders(parent)) return made;
-    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-        return 0;
+    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
     return LastErrno();
 }
 
@@ -135,13 +139,33 @@ HANDLE AsHandle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
 }
 
+// A folder name Windows does not allow, as the error the system would give for it.
+int ForbiddenNameError(const std::string& fullPath) {
+    DWORD error = windows::ForbiddenNameIn(windows::WideFromUtf8(fullPath));
+    return error != 0 ? windows::ErrnoFromWindowsError(error) : 0;
+}
+
+// Why a day file cannot be replaced by a move that the system refused with "access denied":
+// a folder at the name (EISDIR, as POSIX says), another program that holds the file open without
+// letting it be deleted (EBUSY: the file is in use), or the access itself.
+int WhyNotReplaced(const std::wstring& target) {
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return EISDIR;
+    THandle probe(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!probe.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) return EBUSY;
+    return EACCES;
+}
+
 }  // namespace
 
 TDayFolder::TDayFolder(const std::string& path) : Path(PathOf(path)) {
+    if (int forbidden = ForbiddenNameError(Path)) throw EFolderError(Path, forbidden);
     int made = MakeFolders(Wide(Path));
-    HANDLE folder = CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                nullptr);
+    HANDLE folder =
+        CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, ShareAll,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         int error = LastErrno();
         if (error == ENOENT && made) error = made;
@@ -203,14 +227,16 @@ void TDayFolder::ReplaceFile(const std::string& fileName,
     if (!MoveFileExW(temporary.Get().c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         int error = LastErrno();
+        if (error == EACCES) error = WhyNotReplaced(target);
         if (readOnly) SetFileAttributesW(target.c_str(), old);
         fail(error);
     }
     temporary.Release();
     if (keepAttributes) {
-        const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                           FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-        if ((old & kept) != FILE_ATTRIBUTE_ARCHIVE && !SetFileAttributesW(target.c_str(), old & kept))
+        const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_ARCHIVE;
+        if ((old & kept) != FILE_ATTRIBUTE_ARCHIVE &&
+            !SetFileAttributesW(target.c_str(), old & kept))
             fail(LastErrno());
     }
 }
@@ -283,6 +309,7 @@ std::string TDayFolder::PathOf(const std::string& path) {
 }
 
 int TDayFolder::Probe(const std::string& path) {
+    if (int forbidden = ForbiddenNameError(PathOf(path))) return forbidden;
     FileStatus status = StatusOf(path);
     if (status.Kind == FileKind::Directory) return 0;
     if (status.Kind != FileKind::Missing) return ENOTDIR;

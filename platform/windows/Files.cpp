@@ -4,7 +4,7 @@
 // standard input ("-") is a duplicate of the process's handle. A read blocked on a pipe or a
 // console ends when a stop request cancels it (StopRequests.cpp calls CancelSynchronousIo).
 // Tested by platform_test under Wine.
-#include "platform/windows/WindowsSupport.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "platform/Files.h"
 #include "platform/SystemErrors.h"
+#include "platform/windows/WindowsSupport.h"
 
 using windows::LastErrno;
 using windows::SystemPath;
@@ -44,11 +44,11 @@ FileStatus StatusOf(const std::string& path) {
     THandle file(CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.Valid()) return {FileKind::Missing, LastErrno(), 0};
+    if (!file.Valid())
+        return {FileKind::Missing, windows::PathErrno(GetLastError(), SystemPath(path)), 0};
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) return {FileKind::Other, 0, 0};
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file.Get(), &info))
-        return {FileKind::Missing, LastErrno(), 0};
+    if (!GetFileInformationByHandle(file.Get(), &info)) return {FileKind::Missing, LastErrno(), 0};
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {FileKind::Directory, 0, 0};
     return {FileKind::Regular, 0, (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
 }
@@ -65,8 +65,8 @@ uint64_t RegularFileSize(const std::string& fileName) {
 bool IsAbsolutePath(const std::string& path) {
     if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]))
         return true;  // \\server\share, \\?\C:\...
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                (path[0] >= 'a' && path[0] <= 'z')) &&
+    return path.size() >= 3 &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
            path[1] == ':' && IsPathSeparator(path[2]);
 }
 
@@ -163,7 +163,7 @@ TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            int error = LastErrno();
+            int error = windows::PathErrno(GetLastError(), SystemPath(fileName));
             // A folder cannot be opened as a file: say so, as POSIX does.
             if (error == EACCES && StatusOf(fileName).Kind == FileKind::Directory) error = EISDIR;
             throw EInOutError(SystemErrorText(error), error);

@@ -2,17 +2,15 @@
 // ".scdconv.lock" in the folder (LockFileEx takes files, not folders). The file stays for the
 // next run; the system releases the lock when the process ends, however it ends. Tested by
 // day_folder_test and the Windows stage of scripts/test (a second run waits).
-#include "platform/windows/WindowsSupport.h"
+#include "platform/FolderLock.h"
 
 #include <cerrno>
 
 #include "platform/DayFolder.h"
 #include "platform/Files.h"
-#include "platform/FolderLock.h"
+#include "platform/windows/WindowsSupport.h"
 
 namespace {
-
-constexpr char LockFileName[] = ".scdconv.lock";
 
 // 0 when locked, EWOULDBLOCK when another holds it, else the errno value.
 int TryLock(HANDLE file) {
@@ -28,7 +26,7 @@ int TryLock(HANDLE file) {
 }  // namespace
 
 TFolderLock::TFolderLock(const TDayFolder& folder, const WaitHooks& hooks) : Handle(-1) {
-    HANDLE file = CreateFileW(windows::SystemPath(folder.FilePath(LockFileName)).c_str(),
+    HANDLE file = CreateFileW(windows::SystemPath(folder.FilePath(LockFileName())).c_str(),
                               GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -47,6 +45,10 @@ TFolderLock::TFolderLock(const TDayFolder& folder, const WaitHooks& hooks) : Han
     }
     Held = error == 0;
     ErrorCode = error == EWOULDBLOCK ? 0 : error;
+}
+
+const char* TFolderLock::LockFileName() {
+    return ".scdconv.lock";
 }
 
 TFolderLock::~TFolderLock() {

@@ -1,13 +1,15 @@
 // Folder listings and link targets on Windows (see platform/FolderWalk.h): FindFirstFileExW over
 // "path\*" for the names, a handle on the folder for its identity, UTF-8 paths turned into UTF-16
-// ones (WindowsSupport.h). Tested by folder_walk_test and file_walker_test under Wine.
+// ones. Tested by folder_walk_test (its portable cases, and folder_walk_windows_test.cpp for long
+// absolute paths) and file_walker_test under Wine; links have been tried by hand only (Wine 8
+// makes no symbolic links for a program).
 #include "platform/FolderWalk.h"
-
-#include "platform/windows/WindowsSupport.h"
 
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+
+#include "platform/windows/WindowsSupport.h"
 
 namespace {
 
@@ -156,7 +158,11 @@ TFolderListing ListFolder(const std::string& path) {
     const std::optional<TEntryKind> kind =
         handle.Valid() ? KindOfHandle(handle.Get(), info) : std::nullopt;
     if (!kind) {
-        listing.OpenError = windows::ErrnoFromWindowsError(GetLastError());
+        const DWORD error = GetLastError();
+        listing.OpenError = windows::ErrnoFromWindowsError(error);
+        // "Not found" may more precisely be a name too long or a file where a folder should be.
+        const int precise = windows::PathErrno(error, *folder);
+        if (precise == ENOTDIR || precise == ENAMETOOLONG) listing.OpenError = precise;
         return listing;
     }
     if (*kind != TEntryKind::Folder) {

@@ -3,17 +3,19 @@
 // output code page (GetConsoleOutputCP; the ANSI code page when the program has no console),
 // which is CP932 on a Japanese Windows and UTF-8 after "chcp 65001". Both streams are in binary
 // mode, so "\n" stays one byte as on POSIX. A UTF-8 character split between two writes is held
-// until its end arrives. Raw output (sjgrep --bytes) goes to standard output as it is. Tested
-// through the tools under Wine (scripts/test).
+// until its end arrives. Raw output (sjgrep --bytes) goes to standard output as it is. Standard
+// error is unbuffered, as C promises and POSIX has it. Tested through the tools under Wine
+// (tests/windows_tools_test.sh: a waiting run says so while it waits).
+#include "platform/StandardStreams.h"
+
 #include <fcntl.h>
 #include <io.h>
-#include "platform/windows/WindowsSupport.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "platform/StandardStreams.h"
+#include "platform/windows/WindowsSupport.h"
 
 namespace {
 
@@ -106,6 +108,10 @@ bool WriteConverted(StreamState& state, const std::wstring& wide, UINT codePage)
 void PrepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // The C run time buffers standard error fully when it goes to a file or a pipe; a message
+    // such as scdconv's "waiting for another conversion" must arrive when it is said, as on
+    // POSIX, not when the program ends.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     // Colours (sjgrep --color) are escape sequences: a console shows them once asked to.
     for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         HANDLE handle = GetStdHandle(which);
@@ -129,8 +135,7 @@ bool WriteStandard(StandardStream stream, std::string_view bytes, int& errorCode
         bool written;
         const bool console = IsConsole(state);
         const UINT codePage = RedirectedCodePage();
-        if ((stream == StandardStream::Output && RawOutput) ||
-            (!console && codePage == CP_UTF8)) {
+        if ((stream == StandardStream::Output && RawOutput) || (!console && codePage == CP_UTF8)) {
             written = WriteBytes(state, bytes);
         } else {
             std::string text = std::move(state.Pending);

@@ -1,7 +1,8 @@
 // The system's error texts on Windows. The errno values come from the system's own errors
 // (WindowsSupport.h); the common ones are said in the words the same tools use on Linux, in
 // English or Japanese as InitTranslation chose, so that a message reads the same on both
-// systems. A file another program holds open (a sharing violation) is said as such. Any other
+// systems. A file another program holds open (a sharing violation) is said as such, and so is a
+// name Windows does not allow (the day folder refuses such names itself). Any other
 // error of the system is described by the system itself (FormatMessageW). Tested by
 // conversion_run_test (ErrorReasonsTest) under Wine.
 #include "platform/SystemErrors.h"
@@ -28,8 +29,7 @@ constexpr ErrorText Texts[] = {
     {EBADF, "Bad file descriptor", "不正なファイル記述子です"},
     {ENOMEM, "Cannot allocate memory", "メモリを確保できません"},
     {EACCES, "Permission denied", "許可がありません"},
-    {EBUSY, "The file is in use by another program",
-     "ほかのプログラムがファイルを使用中です"},
+    {EBUSY, "The file is in use by another program", "ほかのプログラムがファイルを使用中です"},
     {EEXIST, "File exists", "ファイルが存在します"},
     {EXDEV, "Invalid cross-device link", "無効なクロスデバイスリンクです"},
     {ENOTDIR, "Not a directory", "ディレクトリではありません"},
@@ -43,13 +43,18 @@ constexpr ErrorText Texts[] = {
     {ENAMETOOLONG, "File name too long", "ファイル名が長すぎます"},
     {ENOTEMPTY, "Directory not empty", "ディレクトリは空ではありません"},
     {ELOOP, "Too many levels of symbolic links", "シンボリックリンクの階層が多すぎます"},
+    {windows::WindowsErrorBase + ERROR_INVALID_NAME,
+     "The name is not allowed on Windows (a device name such as CON or NUL, one of < > : \" | ? "
+     "*, or a final dot or blank)",
+     "Windowsでは使えない名前です（CONやNULなどの装置名、< > : \" | ? * のいずれか、"
+     "または末尾の点か空白）"},
 };
 
 // The system's own description of one of its errors, in the chosen language when the system
 // has it; empty when it has none.
 std::string SystemDescription(DWORD error) {
-    const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                        FORMAT_MESSAGE_ALLOCATE_BUFFER;
+    const DWORD flags =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
     const LANGID language = windows::JapaneseChosen()
                                 ? MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)
                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
@@ -63,8 +68,8 @@ std::string SystemDescription(DWORD error) {
     if (length == 0 || text == nullptr) return {};
     std::wstring wide(text, length);
     LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' ||
-                             wide.back() == L' ' || wide.back() == L'.'))
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
+                             wide.back() == L'.'))
         wide.pop_back();
     return windows::Utf8FromWide(wide);
 }

@@ -1,7 +1,9 @@
 // What the Windows implementations of platform/ share: UTF-8 <-> UTF-16 for the system's wide
 // calls, paths as the system takes them (long ones included), the system's errors as errno
-// values, a handle owner, and the language the messages were set to. Used only inside
-// platform/windows; tested through platform_test and the tools under Wine (scripts/test).
+// values, a handle owner, and the language the messages were set to. Used inside platform/windows
+// and by the tests of the Windows build that reach the system themselves (the system's header is
+// included here, and only here, so that its names do not clash with ours); tested through
+// platform_test and the tools under Wine (scripts/test).
 #pragma once
 
 // The system's headers declare names the program uses for its own: the ANSI lead-byte test
@@ -34,6 +36,14 @@ std::wstring SystemPath(const std::string& utf8Path);
 // "\\?\" prefix, as UTF-8 for messages.
 std::string PathForPeople(std::wstring_view systemPath);
 
+// ERROR_INVALID_NAME when a component of the full path is a name Windows does not allow for a
+// file or folder: a device's name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an
+// extension), a character below 32 or one of < > : " | ? *, a final dot or blank; else 0. The
+// path's root (C:\, \\server\share\, \\?\) is not looked at. The system itself says little
+// about such names (a folder "con" fails as an invalid handle; Wine even makes "a:b" and opens the
+// NUL device as a folder), so the day folder asks first.
+DWORD ForbiddenNameIn(std::wstring_view fullPath);
+
 // The system's error as an errno value where one means the same (ERROR_FILE_NOT_FOUND:
 // ENOENT, ERROR_SHARING_VIOLATION: EBUSY, ...); otherwise WindowsErrorBase + the error, whose
 // text SystemErrorUtf8 takes from the system (FormatMessageW).
@@ -42,6 +52,12 @@ int ErrnoFromWindowsError(DWORD error);
 inline int LastErrno() {
     return ErrnoFromWindowsError(GetLastError());
 }
+
+// The errno value for a path the system did not find or would not take, as precise as POSIX
+// says it: ENAMETOOLONG when a component is longer than a name can be (255 characters),
+// ENOTDIR when a file stands where a folder should be on the way ("d/file/x"); otherwise
+// ErrnoFromWindowsError(error). The system says "not found" or "invalid name" for both.
+int PathErrno(DWORD error, std::wstring_view systemPath);
 
 // Whether InitTranslation chose Japanese.
 bool JapaneseChosen();
