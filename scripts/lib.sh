@@ -17,7 +17,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # the Japanese code page, gettext for the Japanese catalog built into the programs, zip for the
 # portable folder and NSIS for the installer.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest locales gettext
-    zip nsis)
+    zip unzip nsis)
 
 # progress TEXT: one line for whoever watches, on the terminal even while a step's own output
 # goes to a log (scripts/test points SJ_PROGRESS_FD at its terminal; otherwise standard error).
