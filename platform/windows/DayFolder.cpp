@@ -9,9 +9,10 @@
 // nothing left to do: each file was flushed and each move written through. What Wine cannot
 // show (NTFS under a power cut) is said in the README.
 //
-// The folder is held open (FILE_FLAG_BACKUP_SEMANTICS, sharing everything, renaming included)
-// for the lock and for CurrentPath; files are reached by the folder's full path, made when it
-// was opened, so the current directory never matters.
+// The folder is held open (FILE_FLAG_BACKUP_SEMANTICS) for CurrentPath, without letting it be
+// deleted or renamed while the run holds it: its files are reached by the folder's full path,
+// made when it was opened, which must keep leading to the same folder (the current directory
+// never matters).
 //
 // A replaced file keeps its attributes (read-only, hidden, archive): a read-only day file
 // cannot be replaced by a move, so the attribute is taken off, the move made, and the
@@ -163,9 +164,9 @@ int WhyNotReplaced(const std::wstring& target) {
 TDayFolder::TDayFolder(const std::string& path) : Path(PathOf(path)) {
     if (int forbidden = ForbiddenNameError(Path)) throw EFolderError(Path, forbidden);
     int made = MakeFolders(Wide(Path));
-    HANDLE folder =
-        CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, ShareAll,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE folder = CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         int error = LastErrno();
         if (error == ENOENT && made) error = made;
@@ -244,8 +245,8 @@ void TDayFolder::ReplaceFile(const std::string& fileName,
 bool TDayFolder::CreateFile(const std::string& fileName,
                             const std::vector<std::string_view>& pieces) {
     auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
+    // No look first: the move below refuses an existing name, and the run has just looked.
     const std::wstring target = Wide(FilePath(fileName));
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     std::wstring temporaryPath;
     THandle file(OpenTemporaryFile(*this, fileName, temporaryPath));
     if (!file.Valid()) fail(LastErrno());
@@ -295,8 +296,11 @@ std::string TDayFolder::CurrentPath() const {
     }
 }
 
+// The folder's files are reached by the path it was opened at (see the top), so that is the
+// path to name them by; asking the system for the folder's path again for every file would
+// cost a look-up each.
 std::string TDayFolder::FilePath(const std::string& fileName) const {
-    return JoinPath(CurrentPath(), fileName);
+    return JoinPath(Path, fileName);
 }
 
 std::string TDayFolder::PathOf(const std::string& path) {
