@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/StopRequests.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     SearchEnd end;
     try {
         grep.Grep(fileName);
+        // A stop requested during the last read (one the system could not break off, such as
+        // a pipe's under Wine) is honoured too: the run ends as stopped, not as read whole.
+        if (StopRequested()) end.Cancelled = true;
     } catch (const EGrepCancel&) {
         end.Cancelled = true;
     } catch (const EReadStopped&) {
