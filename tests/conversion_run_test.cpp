@@ -10,9 +10,9 @@
 #include <map>
 #include <sstream>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"

@@ -17,10 +17,10 @@
 #include <map>
 #include <thread>
 
-#include "app/ConversionRun.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "platform/DayFolder.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"
 

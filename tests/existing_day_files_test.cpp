@@ -16,11 +16,11 @@
 #include <new>
 #include <thread>
 
-#include "app/BoxMessage.h"
-#include "app/ConversionRun.h"
-#include "app/RecordDate.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/RecordDate.h"
+#include "conversion/RunMessages.h"
 #include "platform/Application.h"
+#include "presenter/BoxMessage.h"
 #include "tests/CliRunner.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"
