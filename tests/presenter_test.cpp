@@ -213,7 +213,9 @@ TEST_F(PresenterTest, TheReplaceQuestionDecidesWhetherChangedDayFilesAreReplaced
         EXPECT_EQ(Window.Questions, std::vector<std::string>{ReplaceQuestion(1).Text});
         EXPECT_EQ(DayFile("SCD19960101.dat"), yes ? "new\r\n" : "old\r\n");
         ASSERT_EQ(Window.Boxes.size(), 1u);
-        if (!yes) EXPECT_EQ(Window.Boxes[0].Text, runmsg::ReplaceDeclined());
+        if (!yes) {
+            EXPECT_EQ(Window.Boxes[0].Text, runmsg::ReplaceDeclined());
+        }
     }
     EXPECT_EQ(ReplaceQuestion(1).Yes, std::string("置き換える"));
     EXPECT_EQ(ReplaceQuestion(1).No, std::string("キャンセル"));

@@ -1,7 +1,8 @@
 // What the Windows implementations of platform/ share: UTF-8 <-> UTF-16 for the system's wide
 // calls, paths as the system takes them (long ones included), the system's errors as errno
-// values, a handle owner, and the language the messages were set to. Used only inside
-// platform/windows; tested through platform_test and the tools under Wine (scripts/test).
+// values, a handle owner, and the language the messages were set to. Used inside
+// platform/windows and by the Win32 window (win32/, Windows-only by its folder); tested through
+// platform_test and the tools under Wine (scripts/test).
 #pragma once
 
 // The system's headers declare names the program uses for its own: the ANSI lead-byte test
