@@ -186,6 +186,11 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcW(Window, message, w, l);
 }
 
+void TMainWindow::RestoreFocus() {
+    HWND control = LastFocus != nullptr && IsWindow(LastFocus) ? LastFocus : Control(IdButton1);
+    if (control != nullptr && IsWindowEnabled(control)) SetFocus(control);
+}
+
 void TMainWindow::OnCommand(int id, int code) {
     if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == LBN_SETFOCUS) {
         if (HWND control = GetDlgItem(Window, id)) LastFocus = control;

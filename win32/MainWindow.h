@@ -44,6 +44,7 @@ class TMainWindow : private IWindowView {
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC context, HWND control);
     void OnPaint();
+    void RestoreFocus();
     void MakeControls();
     void ApplyDpi(UINT dpi);
     void AddTip(HWND control, const char* tip);
