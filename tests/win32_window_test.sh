@@ -268,5 +268,24 @@ written=$(records_in "$WORK/big/1996")
 check stopped-run-wrote-part test "$written" -lt "$total"
 check window-answers-after-stop close_window
 
+# 4. The year field's arrows: the up arrow makes 1996 into 1997, and the run converts 1997.
+mkdir -p "$WORK/year"
+small_schedule >"$WORK/year/small.scd"
+start_window "$WORK/year" small.scd
+next_year() {
+    click_at 606 52 &&  # the up arrow, at the field's right end
+        click_convert &&
+        window_id "$DIALOG_TITLE" >/dev/null &&
+        keys "$DIALOG_TITLE" Return &&
+        window_gone "$DIALOG_TITLE" &&
+        wait_windows "$CAPTION" 2
+}
+check year-arrow-steps-the-year next_year
+box_keys Return
+sleep 1
+check run-takes-the-stepped-year test -s "$WORK/year/1997/SCD19971224.dat"
+check no-run-for-the-old-year test ! -e "$WORK/year/1996"
+close_window
+
 echo "win32-window: $CHECKS checks, $FAILED failed"
 [ "$FAILED" -eq 0 ]
