@@ -285,6 +285,12 @@ box_keys Return
 sleep 1
 check run-takes-the-stepped-year test -s "$WORK/year/1997/SCD19971224.dat"
 check no-run-for-the-old-year test ! -e "$WORK/year/1996"
+
+# 5. F1 opens the help window beside the window.
+help_opens() {
+    main_keys F1 && window_id "$CAPTION ヘルプ" >/dev/null
+}
+check f1-opens-help help_opens
 close_window
 
 echo "win32-window: $CHECKS checks, $FAILED failed"
