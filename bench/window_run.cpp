@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainWindow.h"
-#include "app/SpinEdit.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
+#include "qt/MainWindow.h"
+#include "qt/SpinEdit.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {

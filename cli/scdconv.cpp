@@ -13,11 +13,11 @@
 #include <chrono>
 #include <string>
 
-#include "app/ConversionRun.h"
-#include "app/MessageLanguage.h"
-#include "app/PacedView.h"
-#include "app/RunMessages.h"
 #include "cli/ToolSupport.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/MessageLanguage.h"
+#include "conversion/PacedView.h"
+#include "conversion/RunMessages.h"
 #include "platform/Application.h"
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
@@ -37,39 +37,39 @@ constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ct
 
 const char* const Usage =
     N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
-    "       scdconv --help | --version\n");
+       "       scdconv --help | --version\n");
 
 const char* const Help =
     N_("\n"
-    "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
-    "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
-    "holding the day's record texts, each followed by CR LF.\n"
-    "\n"
-    "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
-    "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
-    "  --check      read FILE and report what a conversion would do: the records of the\n"
-    "               year, the day files, the lines of other years, every line that\n"
-    "               would stop it, the record lines without a TAB, and the existing\n"
-    "               day files it would replace; nothing is written\n"
-    "  --no-wait    fail at once when another conversion is writing into the year\n"
-    "               folder, instead of waiting for it to end\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
-    "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
-    "conversion at that line. A file saved as UTF-8 (even with a few invalid bytes) is\n"
-    "refused. Day files are written at the end, each whole. A conversion that finishes\n"
-    "replaces existing day files and says how many changed; one that stops (a bad\n"
-    "line, a read error, a signal, memory) writes only day files that did not exist\n"
-    "and leaves every existing one as it was. A day file that already holds the same\n"
-    "content is not written again. One conversion at a time writes into a year folder.\n"
-    "\n"
-    "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
-    "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
-    "the file would fail; --no-wait: the folder is busy); 130, 129 or 143 stopped by\n"
-    "SIGINT (Ctrl-C), SIGHUP or SIGTERM (on Windows: 130 Ctrl-C, 143 Ctrl-Break or\n"
-    "closing the console).\n");
+       "Converts the records of one year of a version 0.75 schedule file (Shift_JIS text,\n"
+       "lines \"month/day[/year]<TAB>text\") into one file per day, DIR/YEAR/SCDyyyymmdd.dat,\n"
+       "holding the day's record texts, each followed by CR LF.\n"
+       "\n"
+       "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
+       "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
+       "  --check      read FILE and report what a conversion would do: the records of the\n"
+       "               year, the day files, the lines of other years, every line that\n"
+       "               would stop it, the record lines without a TAB, and the existing\n"
+       "               day files it would replace; nothing is written\n"
+       "  --no-wait    fail at once when another conversion is writing into the year\n"
+       "               folder, instead of waiting for it to end\n"
+       "  --help       show this help and exit\n"
+       "  --version    show the version and exit\n"
+       "\n"
+       "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
+       "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
+       "conversion at that line. A file saved as UTF-8 (even with a few invalid bytes) is\n"
+       "refused. Day files are written at the end, each whole. A conversion that finishes\n"
+       "replaces existing day files and says how many changed; one that stops (a bad\n"
+       "line, a read error, a signal, memory) writes only day files that did not exist\n"
+       "and leaves every existing one as it was. A day file that already holds the same\n"
+       "content is not written again. One conversion at a time writes into a year folder.\n"
+       "\n"
+       "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
+       "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
+       "the file would fail; --no-wait: the folder is busy); 130, 129 or 143 stopped by\n"
+       "SIGINT (Ctrl-C), SIGHUP or SIGTERM (on Windows: 130 Ctrl-C, 143 Ctrl-Break or\n"
+       "closing the console).\n");
 
 // The exit status of a stopped run or check.
 int StoppedStatus() {
@@ -161,8 +161,7 @@ struct Options {
 
 // One line of the check: the line that would stop the conversion or draw a warning.
 std::string ProblemLine(const LineProblem& problem, bool warning) {
-    const char* format =
-        warning ? _("line %1: warning: %2: \"%3\"") : _("line %1: %2: \"%3\"");
+    const char* format = warning ? _("line %1: warning: %2: \"%3\"") : _("line %1: %2: \"%3\"");
     return Substitute(format, {std::to_string(problem.LineNo), Cp932ToUtf8(problem.Reason),
                                Cp932ToUtf8(problem.Line)}) +
            "\n";
@@ -174,9 +173,9 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
         report.Cancelled
             ? _("%1: records to convert: %2, day files: %3, lines of other years: %4 (so far)")
             : _("%1: records to convert: %2, day files: %3, lines of other years: %4");
-    return Substitute(format, {year, std::to_string(report.Records),
-                               std::to_string(report.DayFiles),
-                               std::to_string(report.OtherYearLines)}) +
+    return Substitute(format,
+                      {year, std::to_string(report.Records), std::to_string(report.DayFiles),
+                       std::to_string(report.OtherYearLines)}) +
            "\n";
 }
 

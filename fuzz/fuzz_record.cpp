@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ConversionView.h"
-#include "app/ConvertedTexts.h"
-#include "app/RecordConverter.h"
-#include "app/WritePolicy.h"
+#include "conversion/ConversionView.h"
+#include "conversion/ConvertedTexts.h"
+#include "conversion/RecordConverter.h"
+#include "conversion/WritePolicy.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Files.h"
 

@@ -14,8 +14,8 @@
 #include <QImage>
 #include <cstdio>
 
-#include "app/AppIcon.h"
 #include "packaging/SmallIcons.h"
+#include "qt/AppIcon.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "platform/FolderLock.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"

@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "app/ConversionRun.h"
-#include "app/RecordDate.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/RecordDate.h"
 #include "platform/FolderLock.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"

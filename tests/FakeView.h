@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConversionView.h"
+#include "conversion/ConversionView.h"
 
 class FakeView : public IConversionView {
   public:

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <map>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "tests/CliRunner.h"
 #include "tests/ConversionRunTestSupport.h"
 #include "tests/TestSupport.h"

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
 #include "regex/RegExpError.h"

@@ -21,9 +21,9 @@
 #include <map>
 #include <thread>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "platform/DayFolder.h"
 #include "tests/DayFolderTestSupport.h"
 #include "tests/FakeView.h"

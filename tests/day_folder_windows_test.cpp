@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ConversionRun.h"
-#include "app/ErrorReasons.h"
-#include "app/RunMessages.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/ErrorReasons.h"
+#include "conversion/RunMessages.h"
 #include "platform/DayFolder.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <new>
 
-#include "app/BoxMessage.h"
-#include "app/ConversionRun.h"
-#include "app/RunMessages.h"
+#include "presenter/BoxMessage.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/RunMessages.h"
 #include "platform/Application.h"
 #include "tests/ExistingDayFilesTestSupport.h"
 #include "tests/TestSupport.h"

@@ -16,7 +16,7 @@ fail() {
 
 program_of() {
     local p
-    for p in "$builddir/cli/$1" "$builddir/app/$1"; do
+    for p in "$builddir/cli/$1" "$builddir/qt/$1"; do
         [ -x "$p" ] && { echo "$p"; return; }
     done
 }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "app/ConvertedTexts.h"
-#include "app/RecordConverter.h"
-#include "app/RecordDate.h"
-#include "app/WritePolicy.h"
+#include "conversion/ConvertedTexts.h"
+#include "conversion/RecordConverter.h"
+#include "conversion/RecordDate.h"
+#include "conversion/WritePolicy.h"
 #include "platform/Files.h"
 #include "tests/FakeView.h"
 #include "tests/TestSupport.h"

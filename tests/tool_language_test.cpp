@@ -97,8 +97,8 @@ const std::vector<Case> Cases = {
     {"cli/scdconv", {"--year", "96", "x.scd"}, 2},
     {"cli/scdconv", {"-C", "/proc/version/year", "x.scd"}, 2},  // a folder that cannot be made
 #ifdef SJ_WITH_GUI
-    {"app/fromv075tov08", {"--help"}, 0},
-    {"app/fromv075tov08", {"-x"}, 2},
+    {"qt/fromv075tov08", {"--help"}, 0},
+    {"qt/fromv075tov08", {"-x"}, 2},
 #endif
 };
 

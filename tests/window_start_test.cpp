@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/HelpFileLocation.h"
-#include "app/WindowCommandLine.h"
 #include "platform/Version.h"
+#include "presenter/HelpFileLocation.h"
+#include "presenter/WindowCommandLine.h"
 #include "tests/CliRunner.h"
 #include "tests/TestSupport.h"
 
@@ -101,15 +101,15 @@ TEST_F(HelpFileLocationTest, BesideTheProgramOrInTheInstalledDataFolder) {
 TEST(WindowProgram, AnswersVersionAndHelpWithoutADisplay) {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         unsetenv(variable);
-    CliResult version = RunTool("app/fromv075tov08", {"--version"}, true);
+    CliResult version = RunTool("qt/fromv075tov08", {"--version"}, true);
     EXPECT_EQ(version.Out, std::string("fromv075tov08 ") + ProgramVersion + "\n");
     EXPECT_EQ(version.Exit, 0);
-    CliResult help = RunTool("app/fromv075tov08", {"some.scd", "--help"}, true);
+    CliResult help = RunTool("qt/fromv075tov08", {"some.scd", "--help"}, true);
     EXPECT_EQ(help.Out.rfind(WindowUsage, 0), 0u) << help.Out;
     EXPECT_EQ(help.Exit, 0);
 
     // Started without a display, it says so and ends, instead of Qt aborting.
-    CliResult window = RunTool("app/fromv075tov08", {"some.scd"}, true);
+    CliResult window = RunTool("qt/fromv075tov08", {"some.scd"}, true);
     EXPECT_EQ(window.Exit, 1);
     EXPECT_NE(window.Out.find("no display"), std::string::npos) << window.Out;
 }

@@ -32,16 +32,16 @@
 #include <map>
 #include <new>
 
-#include "app/BoxMessage.h"
-#include "app/HelpViewer.h"
-#include "app/MainWindow.h"
-#include "app/ProgressBar.h"
-#include "app/QtJapanese.h"
-#include "app/RunMessages.h"
-#include "app/SpinEdit.h"
-#include "app/WindowMessages.h"
+#include "conversion/RunMessages.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
+#include "presenter/BoxMessage.h"
+#include "qt/HelpViewer.h"
+#include "qt/MainWindow.h"
+#include "qt/ProgressBar.h"
+#include "qt/QtJapanese.h"
+#include "qt/SpinEdit.h"
+#include "qt/WindowMessages.h"
 #include "regex/Messages.h"
 
 namespace fs = std::filesystem;
@@ -1060,7 +1060,7 @@ class WindowTest : public QObject {
 
     // The viewer's title names the program, and its list shows every topic title in full.
     void helpViewerListsAndShowsTopics() {
-        QFile file(QString(SJ_SOURCE_DIR) + "/app/help/fromv075tov08.HLP");
+        QFile file(QString(SJ_SOURCE_DIR) + "/help/fromv075tov08.HLP");
         QVERIFY(file.open(QIODevice::ReadOnly));
         auto topics = ParseHelpTopics(QString::fromUtf8(file.readAll()));
         QVERIFY(topics.size() >= 4);

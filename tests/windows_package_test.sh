@@ -135,7 +135,7 @@ check "LICENSE.txt: the Expat text and the copyright line of packaging/copyright
     grep -q "^Permission is hereby granted, free of charge" "$3" &&
     grep -q "^SOFTWARE.$" "$3" && ! grep -q "^ \.$" "$3"' _ "$folder/LICENSE.txt" \
     "$ROOT/packaging/copyright" "$scratch/license"
-check "help file as in the sources" cmp "$folder/fromv075tov08.HLP" "$ROOT/app/help/fromv075tov08.HLP"
+check "help file as in the sources" cmp "$folder/fromv075tov08.HLP" "$ROOT/help/fromv075tov08.HLP"
 for tool in scdconv sjgrep sjre; do
     check "$tool.exe: 64-bit, no MinGW runtime DLL beside it" bash -c '
         x86_64-w64-mingw32-objdump -p "$1" >"$2" && grep -q "^Magic.*20b" "$2" &&

@@ -1,8 +1,9 @@
 // What the Windows implementations of platform/ share: UTF-8 <-> UTF-16 for the system's wide
 // calls, paths as the system takes them (long ones included), the system's errors as errno
-// values, a handle owner, and the language the messages were set to. Used inside platform/windows
-// and by the tests of the Windows build that reach the system themselves (the system's header is
-// included here, and only here, so that its names do not clash with ours); tested through
+// values, a handle owner, and the language the messages were set to. Used inside platform/windows,
+// by the Win32 window (win32/, Windows-only by its folder) and by the tests of the Windows build
+// that reach the system themselves (the system's header is included here, and only here, so
+// that its names do not clash with ours); tested through
 // platform_test and the tools under Wine (scripts/test).
 #pragma once
 

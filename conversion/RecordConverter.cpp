@@ -1,0 +1,71 @@
+// Record lines to day texts: the per-record work stays in memory; the run writes the files.
+#include "conversion/RecordConverter.h"
+
+#include "conversion/RunMessages.h"
+#include "platform/StrToInt.h"
+
+TRecordConverter::TRecordConverter(std::function<std::string()> yearText,
+                                   TConvertedTexts& convertedTexts, IConversionView& view)
+    : YearText(std::move(yearText)), ConvertedTexts(convertedTexts), View(view) {}
+
+void TRecordConverter::BeginRun(RunMode mode) {
+    Mode = mode;
+    // One year for the whole run: the folder and every file name of the run agree.
+    YearOfRun = YearText();
+    int32_t value = 0;
+    YearValue = TryStrToInt(YearOfRun, value) ? std::optional<int32_t>(value) : std::nullopt;
+    OtherYears = NoTabs = 0;
+    NoTabList.clear();
+    CheckProblems.clear();
+}
+
+void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
+    RecordFields fields = SplitRecordLine(lineInfo.Line);
+    RecordDate date = CheckRecordDate(fields, YearValue);
+    if (date.Verdict == DateVerdict::OtherYear) {
+        ++OtherYears;
+        return;
+    }
+    if (date.Verdict != DateVerdict::Valid) {
+        if (Mode == RunMode::Check) return Collect(lineInfo, date);
+        throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day,
+                             lineInfo);
+    }
+    if (fields.DateText.size() == lineInfo.Line.size()) WarnWithoutTab(lineInfo);
+    Keep(fields, date);
+}
+
+void TRecordConverter::WarnWithoutTab(const RE_LineInfo_t& lineInfo) {
+    ++NoTabs;
+    if (NoTabList.size() < MaxListedWarnings)
+        NoTabList.push_back(
+            {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::NoTabReason()});
+}
+
+void TRecordConverter::Keep(const RecordFields& fields, const RecordDate& date) {
+    ConvertedTexts.Add(date.Month, date.Day, fields.RecordText);
+    if (fields.RecordText.empty()) {
+        View.ClearStatus();
+    } else {
+        View.SetStatusText(fields.RecordText);
+    }
+    auto count = static_cast<int64_t>(ConvertedTexts.size());
+    View.SetProgressRange(count);
+    View.SetProgressPosition(count - 1);
+}
+
+void TRecordConverter::Collect(const RE_LineInfo_t& lineInfo, const RecordDate& date) {
+    switch (date.Verdict) {
+        case DateVerdict::NotANumber:
+            CheckProblems.push_back(
+                {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::BadRecordDateReason()});
+            return;
+        case DateVerdict::NoSuchDate:
+            CheckProblems.push_back({lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line),
+                                     runmsg::NoSuchDateReason(date.Month, date.Day, YearOfRun)});
+            return;
+        case DateVerdict::Valid:
+        case DateVerdict::OtherYear:
+            return;
+    }
+}

@@ -1,0 +1,59 @@
+// The end-of-run message box's content. Written here as UTF-8 and turned into CP932.
+#include "presenter/BoxMessage.h"
+
+#include <cstddef>
+
+#include "conversion/RunMessages.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr size_t ListedWarnings = 20;
+
+std::string Num(int64_t value) {
+    return runmsg::Grouped(value);
+}
+
+}  // namespace
+
+std::string RunFigures(const RunOutcome& outcome) {
+    std::string figures;
+    auto line = [&](const std::string& utf8) {
+        if (!figures.empty()) figures += "\n";
+        figures += Utf8ToCp932(utf8);
+    };
+    // A run that did not finish states its counts in its message already.
+    bool finished = outcome.Result == RunResult::Converted;
+    if (finished && outcome.Count > 0) {
+        line("変換したデータ: " + Num(outcome.Count) + "件（日ファイル " + Num(outcome.DayFiles) +
+             "個）");
+    }
+    if (outcome.Replaced > 0)
+        line("置き換えた日ファイル: " + Num(outcome.Replaced) + "個（内容が変わりました）");
+    if (!outcome.Folder.empty() && outcome.DayFiles > 0) {
+        if (!figures.empty()) figures += "\n";
+        figures += Utf8ToCp932("保存先: ") + runmsg::ForMessage(outcome.Folder);
+    }
+    if (outcome.OtherYearLines > 0) {
+        line("ほかの年の行: " + Num(outcome.OtherYearLines) + "行（変換していません）");
+    }
+    if (outcome.NoTabLines > 0) {
+        line("タブのない行: " + Num(outcome.NoTabLines) + "行（その日の予定は空になりました）");
+        for (size_t i = 0; i < outcome.Warnings.size() && i < ListedWarnings; ++i) {
+            const LineProblem& warning = outcome.Warnings[i];
+            figures += "\n" + Utf8ToCp932("  ") + Num(warning.LineNo) + Utf8ToCp932("行目「") +
+                       warning.Line + Utf8ToCp932("」");
+        }
+        if (static_cast<int64_t>(ListedWarnings) < outcome.NoTabLines) line("  …");
+    }
+    return figures;
+}
+
+TBoxMessage EndOfRunMessage(const RunOutcome& outcome) {
+    TBoxMessage message;
+    message.Icon = outcome.Result == RunResult::Failed ? BoxIcon::Error : BoxIcon::Information;
+    message.Text = outcome.Message;
+    message.Details = RunFigures(outcome);
+    if (outcome.DayFiles > 0) message.Folder = outcome.Folder;
+    return message;
+}

@@ -1,0 +1,245 @@
+// The window's behaviour, for every window.
+#include "presenter/WindowPresenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "conversion/RunMessages.h"
+#include "platform/Application.h"
+#include "platform/Cp932.h"
+#include "platform/Files.h"
+#include "presenter/Guarded.h"
+#include "presenter/YearField.h"
+
+namespace {
+
+constexpr int ProgressScale = 1000;  // thousandths of the file read
+
+// The folder part of a path: "." for a bare name; the root stays a root.
+std::string FolderOfFile(const std::string& path) {
+    size_t separator = std::string::npos;
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsPathSeparator(path[i - 1])) {
+            separator = i - 1;
+            break;
+        }
+    }
+    if (separator == std::string::npos) return ".";
+    std::string folder = path.substr(0, separator);
+    if (folder.empty() || folder.back() == ':') folder += path[separator];
+    return folder;
+}
+
+// Sets a value for the life of a scope.
+template <typename T>
+class TScopedValue {
+  public:
+    TScopedValue(T& variable, T value)
+        : Variable(variable), Saved(std::exchange(variable, value)) {}
+    ~TScopedValue() { Variable = Saved; }
+    TScopedValue(const TScopedValue&) = delete;
+    TScopedValue& operator=(const TScopedValue&) = delete;
+
+  private:
+    T& Variable;
+    T Saved;
+};
+
+}  // namespace
+
+TQuestion ReplaceQuestion(int64_t changedDayFiles) {
+    return TQuestion{runmsg::ReplaceQuestion(changedDayFiles), "置き換える", "キャンセル"};
+}
+
+TQuestion CloseMidRunQuestion() {
+    return TQuestion{Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける"};
+}
+
+bool IsScdFileName(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".scd" && !IsPathSeparator(name[name.size() - 5]);
+}
+
+TWindowPresenter::TWindowPresenter(IWindowView& view)
+    : View(view),
+      Converter([this] { return RunYear; }, ConvertedTexts, RunView),
+      Conversion(Grep, Converter, ConvertedTexts, RunView) {
+    Grep.SetUseFuzzyCharDic(false);
+    Grep.SetUseSynonymDic(false);
+    Conversion.ConfirmReplace = [this](const ReplaceSurvey& survey) {
+        return ConfirmReplace(survey);
+    };
+    Conversion.OnWaiting = [this] { Current = WindowState::Waiting; };
+    // The help file beside the program, or the bare name for the viewer to look for.
+    std::string helpFile = ChangeFileExt(ExeName(), ".HLP");
+    if (!FileExists(helpFile)) helpFile = ExtractFileName(helpFile);
+    HelpFile() = helpFile;
+}
+
+void TWindowPresenter::SetStartFile(const std::string& fileName) {
+    if (fileName.empty()) return;
+    Start = TDialogStart{FolderOfFile(fileName), fileName};
+}
+
+void TWindowPresenter::ConvertPressed() {
+    if (SearchInProgress) {
+        StopPressed();
+        return;
+    }
+    if (InRun) return;  // the dialog or the end box of a run is open: no second run
+    Guarded([this] { ConvertFile(std::nullopt); });
+}
+
+void TWindowPresenter::StopPressed() {
+    if (SearchInProgress) Grep.Cancel = true;
+}
+
+void TWindowPresenter::HelpPressed() {
+    Guarded([] { HelpCommand(HELP_FINDER, 0); });
+}
+
+bool TWindowPresenter::AcceptsDrop(const std::vector<std::string>& files) const {
+    return !InRun && files.size() == 1 && IsScdFileName(files.front());
+}
+
+void TWindowPresenter::FileDropped(const std::string& fileName) {
+    if (!InRun) Guarded([&] { ConvertFile(fileName); });
+}
+
+bool TWindowPresenter::CloseRequested() {
+    if (!InRun) return true;
+    if (ClosePending) return false;
+    if (SearchInProgress && !Ask(CloseMidRunQuestion())) return false;
+    // Stop the run; the window closes when it has unwound.
+    StopPressed();
+    ClosePending = true;
+    return false;
+}
+
+void TWindowPresenter::ConvertFile(const std::optional<std::string>& dropped) {
+    InRun = true;
+    struct RunScope {
+        TWindowPresenter& Presenter;
+        ~RunScope() {
+            Presenter.InRun = false;
+            Presenter.Current = WindowState::Idle;
+            if (std::exchange(Presenter.ClosePending, false)) Presenter.View.CloseWindow();
+        }
+    } scope{*this};
+
+    Conversion.Begin();
+    ShowRunView();
+    std::optional<std::string> file = dropped;
+    if (!file) {
+        TScopedValue<WindowState> choosing(Current, WindowState::Choosing);
+        file = View.ChooseFile(Start);
+    }
+    View.CloseLeftOverPopups();
+    if (ClosePending) return;  // the window was closed meanwhile: it closes now
+    if (!file) {
+        Current = WindowState::Finished;
+        View.ShowEndBox(TBoxMessage{BoxIcon::Information, runmsg::DialogCancelled(), {}, {}, {}});
+        Conversion.End();
+        ShowIdle();
+        return;
+    }
+    // The next dialog opens where this file is.
+    Start = TDialogStart{FolderOfFile(*file), {}};
+
+    RunOutcome outcome = SearchFile(*file);
+    if (!ClosePending) {
+        TBoxMessage message = EndOfRunMessage(outcome);
+        if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(*file);
+        Current = WindowState::Finished;
+        View.ShowEndBox(message);
+    }
+    Conversion.End();
+    ShowIdle();
+}
+
+RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
+    // The year of the whole run, whatever is typed into the field meanwhile.
+    RunYear = Utf8ToCp932(YearForRun(View.YearText()));
+    RunFileSize = RegularFileSize(fileName);
+    RunBytesShown = 0;
+    // A pipe or a device: how much is left is unknown.
+    SetShape(RunFileSize > 0 ? ProgressShape::Thousandths : ProgressShape::Busy);
+    View.SetProgress(0);
+
+    std::function<void()> previous = SetProcessMessagesHook(nullptr);
+    SetProcessMessagesHook([this, previous] { RunTick(previous); });
+    struct SearchScope {
+        TWindowPresenter& Presenter;
+        std::function<void()> Previous;
+        ~SearchScope() {
+            SetProcessMessagesHook(Previous);
+            Presenter.SearchInProgress = false;
+            Presenter.View.SetConvertButton(ConvertCaption, ConvertTip);
+        }
+    } scope{*this, previous};
+    SearchInProgress = true;
+    Current = WindowState::Running;
+    View.SetConvertButton(StopCaption, StopTip);
+    RunView.Restart();
+
+    RunOutcome outcome = Conversion.Search(fileName, RunYear);
+    if (outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData) {
+        SetShape(ProgressShape::Thousandths);  // the whole file was read
+        RunBytesShown = RunFileSize;
+        View.SetProgress(ProgressScale);
+    }
+    ShowRunView();
+    return outcome;
+}
+
+std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
+    if (RegularFileSize(fileName) == 0) return std::string();  // a stream cannot be read again
+    CheckReport report = Conversion.Check(fileName, RunYear);
+    std::string listing;
+    for (const LineProblem& problem : report.Problems) {
+        listing += runmsg::Grouped(problem.LineNo) + Utf8ToCp932("行目: ") + problem.Reason +
+                   Utf8ToCp932("\n　「") + problem.Line + Utf8ToCp932("」\n");
+    }
+    return listing;
+}
+
+bool TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {
+    // A window closed while it asked stops the run: nothing is replaced then.
+    return !ClosePending && Ask(ReplaceQuestion(survey.Changed)) && !ClosePending;
+}
+
+bool TWindowPresenter::Ask(const TQuestion& question) {
+    TScopedValue<WindowState> asking(Current, WindowState::Asking);
+    return View.Ask(question);
+}
+
+void TWindowPresenter::RunTick(const std::function<void()>& previous) {
+    if (!RunView.Due()) return;
+    ShowRunView();
+    View.LetEventsThrough();
+    if (previous) previous();
+}
+
+void TWindowPresenter::ShowRunView() {
+    if (std::optional<std::string_view> status = RunView.TakeStatus())
+        View.ShowStatus(Cp932ToUtf8(std::string(*status)));
+    if (SearchInProgress && RunFileSize > 0) {
+        RunBytesShown = std::max(RunBytesShown, Grep.BytesRead());
+        View.SetProgress(ThousandthsRead(RunBytesShown, RunFileSize));
+    }
+}
+
+void TWindowPresenter::ShowIdle() {
+    ShowRunView();
+    if (Shape != ProgressShape::Thousandths) SetShape(ProgressShape::Empty);  // no busy bar now
+    View.SetProgress(0);
+}
+
+void TWindowPresenter::SetShape(ProgressShape shape) {
+    Shape = shape;
+    View.SetProgressShape(shape);
+}

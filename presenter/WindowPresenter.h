@@ -1,0 +1,124 @@
+// TWindowPresenter: the converter window's behaviour without its drawing, shared by the Qt and
+// the Win32 window. It owns the conversion run and decides what the window shows and asks; the
+// window (IWindowView) draws, shows the dialogs and turns the user's clicks and keys into calls
+// of the handlers below.
+//
+// A run starts from the convert button's file dialog or from a .scd file dropped onto the window
+// and takes the year from the field once, as it starts. While the file is searched the convert
+// button reads 「中止」 and, like Esc, stops the run; the status list shows the latest record
+// converted and the progress bar the share of the file read. Both are refreshed on a clock
+// (TPacedView), and the window's events are let through on the same clock, never per record:
+// the search runs on the window's own thread through platform/Application.h's ProcessMessages
+// hook, so the window moves and answers within a tenth of a second while the run goes at the
+// search's own speed, and no state is shared between threads.
+//
+// Before a finished run replaces day files whose content changes, the presenter asks; while
+// another run writes into the year folder, the status list says that the run waits (state
+// Waiting) and 「中止」 ends the wait. A second run never starts while one is in progress.
+// Closing the window during a search asks whether to stop it; stopping writes only day files
+// that did not exist, and the window closes once the run has unwound, so the run never uses a
+// destroyed window. A failed run's box offers the list of every line that would stop the run.
+// No exception leaves a handler (Guarded).
+// Tested by presenter_test with a fake view, and through the Qt window by window_test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/ConversionRun.h"
+#include "conversion/ConvertedTexts.h"
+#include "conversion/PacedView.h"
+#include "conversion/RecordConverter.h"
+#include "grep/Grep.h"
+#include "presenter/WindowView.h"
+
+enum class WindowState {
+    Idle,      // nothing in progress
+    Choosing,  // the file dialog is open
+    Running,   // the file is searched
+    Waiting,   // another run writes into the year folder; this one waits for it
+    Asking,    // a question is open (replace, or close mid-run)
+    Finished,  // the end box is open
+};
+
+// The convert button's two faces.
+inline constexpr const char* ConvertCaption = "ﾌｧｲﾙ変換";
+inline constexpr const char* ConvertTip = "変換したいファイル選択・実行";
+inline constexpr const char* StopCaption = "中止";
+inline constexpr const char* StopTip = "変換を中止（Esc）";
+
+// The questions the window asks.
+TQuestion ReplaceQuestion(int64_t changedDayFiles);
+TQuestion CloseMidRunQuestion();
+
+// Whether name is a file the window converts when it is dropped: a .scd file (any case).
+bool IsScdFileName(const std::string& name);
+
+class TWindowPresenter {
+  public:
+    // The view must outlive the presenter; it is not called before the first handler.
+    explicit TWindowPresenter(IWindowView& view);
+    TWindowPresenter(const TWindowPresenter&) = delete;
+    TWindowPresenter& operator=(const TWindowPresenter&) = delete;
+
+    // Both dictionary switches off; the run sets OnMatch to the record conversion while it
+    // searches, and Cancel stops it.
+    TGrep Grep{nullptr};
+    TConvertedTexts ConvertedTexts;
+    // What a run shows, and when; tests step its clock.
+    TPacedView RunView;
+    // The run itself: where the year folder goes (OutputBase), whether to wait for another run.
+    TConversionRun& Run() { return Conversion; }
+
+    WindowState State() const { return Current; }
+    bool RunInProgress() const { return InRun; }
+    bool Searching() const { return SearchInProgress; }
+
+    // A file named on the command line: the file dialog starts at it, selected, until a file
+    // has been chosen.
+    void SetStartFile(const std::string& fileName);
+    const TDialogStart& DialogStart() const { return Start; }
+
+    // The convert button: converts a file, or stops the search in progress.
+    void ConvertPressed();
+    // 「中止」 and Esc: stops the search in progress; the run then ends as stopped.
+    void StopPressed();
+    // ﾍﾙﾌﾟ and F1: the help's topics (platform/Application.h's help command).
+    void HelpPressed();
+    // Whether a drop of these files would be taken: one .scd file, no run in progress.
+    bool AcceptsDrop(const std::vector<std::string>& files) const;
+    // Converts a dropped file (once the drop is over, so the program it came from is not kept
+    // waiting for the whole run); nothing while a run is in progress.
+    void FileDropped(const std::string& fileName);
+    // The window is asked to close (its close box, 終了): true when it may close now. During a
+    // run it asks (while searching) and stops the run; the view's CloseWindow follows once the
+    // run has unwound.
+    bool CloseRequested();
+
+  private:
+    void ConvertFile(const std::optional<std::string>& dropped);
+    RunOutcome SearchFile(const std::string& fileName);
+    std::string StoppingLines(const std::string& fileName);
+    bool ConfirmReplace(const ReplaceSurvey& survey);
+    bool Ask(const TQuestion& question);
+    void RunTick(const std::function<void()>& previous);
+    void ShowRunView();
+    void ShowIdle();
+    void SetShape(ProgressShape shape);
+
+    IWindowView& View;
+    TRecordConverter Converter;
+    TConversionRun Conversion;
+    WindowState Current = WindowState::Idle;
+    bool InRun = false;
+    bool SearchInProgress = false;
+    bool ClosePending = false;
+    std::string RunYear;  // CP932: the year of the run in progress, taken as it started
+    uint64_t RunFileSize = 0;
+    uint64_t RunBytesShown = 0;
+    ProgressShape Shape = ProgressShape::Empty;
+    TDialogStart Start;
+};

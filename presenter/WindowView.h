@@ -1,0 +1,54 @@
+// What the window's presenter (TWindowPresenter) asks of a window: the toolkit's side of the
+// window, drawing and dialogs only. The Qt window (qt/MainWindow.h), the Win32 window
+// (win32/MainWindow.h) and the tests' fake view (tests/presenter_test.cpp) implement it.
+// Texts are UTF-8 unless said otherwise.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "presenter/BoxMessage.h"
+
+// What the progress bar shows: nothing yet, thousandths of the file read, or a busy bar (a run
+// of a pipe, whose size is unknown).
+enum class ProgressShape { Empty, Thousandths, Busy };
+
+// A question with two answers; the second is the default and the answer of Esc.
+struct TQuestion {
+    std::string Text;  // CP932
+    const char* Yes;
+    const char* No;
+};
+
+// Where the file dialog opens: a folder and the file selected in it (as given, perhaps relative
+// to the current directory), or empty for the dialog's own choice.
+struct TDialogStart {
+    std::string Folder;
+    std::string File;
+};
+
+class IWindowView {
+  public:
+    virtual ~IWindowView() = default;
+
+    // The year field's text as it is now.
+    virtual std::string YearText() = 0;
+    // The file dialog (*.scd): the chosen file, or nothing when cancelled.
+    virtual std::optional<std::string> ChooseFile(const TDialogStart& start) = 0;
+    // The status list holds text as its one item, or nothing when text is empty.
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void SetProgressShape(ProgressShape shape) = 0;
+    virtual void SetProgress(int thousandths) = 0;
+    // The convert button's caption and tip (「ﾌｧｲﾙ変換」, or 「中止」 during a search).
+    virtual void SetConvertButton(const char* caption, const char* tip) = 0;
+    // Asks and waits: true for the first answer.
+    virtual bool Ask(const TQuestion& question) = 0;
+    // The box at the end of a run (or a cancelled dialog), and waits until it is closed.
+    virtual void ShowEndBox(const TBoxMessage& message) = 0;
+    // Handles the events that are waiting (repaints, clicks, keys) and returns.
+    virtual void LetEventsThrough() = 0;
+    // Closes the window now.
+    virtual void CloseWindow() = 0;
+    // After the file dialog: closes what it left open (a popup would take the next click).
+    virtual void CloseLeftOverPopups() {}
+};

@@ -1,0 +1,483 @@
+// TWindowPresenter, the window's behaviour shared by the Qt and the Win32 window, driven through
+// a fake view: the states, the questions and their answers, the convert button's faces, the
+// status list and the progress bar on the run's clock, stopping and closing mid-run, drops, the
+// file dialog's start, the year field's rules and the help's topics. Portable: it runs in the
+// Linux build and, under Wine, in the Windows build.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conversion/RunMessages.h"
+#include "platform/Application.h"
+#include "platform/Cp932.h"
+#include "platform/DayFolder.h"
+#include "platform/FolderLock.h"
+#include "presenter/HelpTopics.h"
+#include "presenter/WindowPresenter.h"
+#include "presenter/YearField.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Sj(const std::string& utf8) {
+    return Utf8ToCp932(utf8);
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// records lines of 1996 over the days of January to March: several of the reader's blocks once
+// records reaches a few thousand.
+std::string Schedule(int records) {
+    std::string bytes;
+    for (int i = 0; i < records; ++i) {
+        bytes += std::to_string(i % 3 + 1) + "/" + std::to_string(i % 28 + 1) + "/1996\t" +
+                 Sj("予定") + std::to_string(i) + " " + std::string(20, 'x') + "\r\n";
+    }
+    return bytes;
+}
+
+// Everything the presenter asked of the window, in order, and the answers the test chose.
+class TFakeWindow : public IWindowView {
+  public:
+    std::string Year = "1996";
+    std::function<std::optional<std::string>(const TDialogStart&)> Choose;
+    bool AnswerYes = true;
+    // Called on each tick of the run's clock, with the presenter's state then.
+    std::function<void()> OnEvents;
+
+    std::vector<TDialogStart> DialogStarts;
+    std::vector<std::string> Statuses;
+    std::vector<ProgressShape> Shapes;
+    std::vector<int> Progress;
+    std::vector<std::string> Captions;
+    std::vector<std::string> Questions;  // CP932
+    std::vector<TBoxMessage> Boxes;
+    int Ticks = 0;
+    int Closes = 0;
+
+    std::string YearText() override { return Year; }
+    std::optional<std::string> ChooseFile(const TDialogStart& start) override {
+        DialogStarts.push_back(start);
+        return Choose ? Choose(start) : std::nullopt;
+    }
+    void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+    void SetProgressShape(ProgressShape shape) override { Shapes.push_back(shape); }
+    void SetProgress(int thousandths) override { Progress.push_back(thousandths); }
+    void SetConvertButton(const char* caption, const char*) override {
+        Captions.emplace_back(caption);
+    }
+    bool Ask(const TQuestion& question) override {
+        Questions.push_back(question.Text);
+        return AnswerYes;
+    }
+    void ShowEndBox(const TBoxMessage& message) override { Boxes.push_back(message); }
+    void LetEventsThrough() override {
+        ++Ticks;
+        if (OnEvents) OnEvents();
+    }
+    void CloseWindow() override { ++Closes; }
+};
+
+class PresenterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        Dir = fs::temp_directory_path() / ("presenter-test-" + std::to_string(random()));
+        fs::create_directories(Dir);
+        Presenter.Run().OutputBase = Dir.string();
+        Presenter.RunView.Interval = 0ms;  // every tick shows the run
+        SetProcessMessagesHook(nullptr);
+        SetExceptionDisplayHook([this](const std::string& text) { Exceptions.push_back(text); });
+    }
+    void TearDown() override {
+        SetProcessMessagesHook(nullptr);
+        SetExceptionDisplayHook(nullptr);
+        std::error_code ignored;
+        fs::remove_all(Dir, ignored);
+    }
+
+    // Writes the schedule file and lets the dialog choose it.
+    std::string Offer(const std::string& name, const std::string& bytes) {
+        std::string path = (Dir / name).string();
+        WriteBytes(path, bytes);
+        Window.Choose = [path](const TDialogStart&) { return std::optional<std::string>(path); };
+        return path;
+    }
+    std::string DayFile(const std::string& name) { return ReadBytes(Dir / "1996" / name); }
+
+    fs::path Dir;
+    TFakeWindow Window;
+    TWindowPresenter Presenter{Window};
+    std::vector<std::string> Exceptions;
+};
+
+TEST_F(PresenterTest, AWholeRunShowsItsProgressAndEndsWithTheFigures) {
+    Offer("a.scd", Schedule(3000));
+    Window.Year = "　１９９６";  // full-width, as typed
+    std::vector<WindowState> states;
+    Window.OnEvents = [&] { states.push_back(Presenter.State()); };
+    Presenter.ConvertPressed();
+
+    EXPECT_EQ(Window.Captions, (std::vector<std::string>{StopCaption, ConvertCaption}));
+    ASSERT_FALSE(Window.Shapes.empty());
+    EXPECT_EQ(Window.Shapes.front(), ProgressShape::Thousandths);
+    EXPECT_TRUE(std::is_sorted(Window.Progress.begin(), Window.Progress.end() - 1));
+    EXPECT_NE(std::find(Window.Progress.begin(), Window.Progress.end(), 1000),
+              Window.Progress.end());
+    EXPECT_EQ(Window.Progress.back(), 0);  // idle again
+    EXPECT_GT(Window.Ticks, 1);
+    EXPECT_NE(std::find(states.begin(), states.end(), WindowState::Running), states.end());
+    ASSERT_GE(Window.Statuses.size(), 2u);
+    EXPECT_EQ(Window.Statuses.back(), "");  // the list is emptied after the run
+    EXPECT_EQ(Window.Statuses[Window.Statuses.size() - 2].rfind("予定", 0), 0u);
+
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Icon, BoxIcon::Information);
+    EXPECT_NE(Window.Boxes[0].Details.find(Sj("変換したデータ: 3,000件")), std::string::npos);
+    EXPECT_FALSE(Window.Boxes[0].Folder.empty());
+    EXPECT_EQ(DayFile("SCD19960101.dat").rfind(Sj("予定0 x"), 0), 0u);
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
+    EXPECT_FALSE(Presenter.RunInProgress());
+    EXPECT_TRUE(Exceptions.empty());
+}
+
+// The window is refreshed and its events let through on the run's clock, once per interval,
+// however often the search asks: the clock moves 10 ms each time it is read, a tick every fourth
+// read.
+TEST_F(PresenterTest, TheWindowRunsOnTheClockNotPerRecord) {
+    Offer("a.scd", Schedule(20000));  // 8 blocks: the search asks at least 8 times
+    std::chrono::steady_clock::time_point now{};
+    int clockReads = 0;
+    Presenter.RunView.Interval = 40ms;
+    Presenter.RunView.Now = [&] {
+        ++clockReads;
+        return now += 10ms;
+    };
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_GE(Window.Ticks, 1);
+    EXPECT_EQ(Window.Ticks, (clockReads - 1) / 4);  // the first read starts the run
+    // Besides the ticks: the start, the full bar and the last look at the end, the reset.
+    EXPECT_LE(Window.Progress.size(), static_cast<size_t>(Window.Ticks) + 4);
+    EXPECT_LE(Window.Statuses.size(), static_cast<size_t>(Window.Ticks) + 3);
+}
+
+TEST_F(PresenterTest, StopAndEscapeEndTheSearchKeepingWhatWasConverted) {
+    Offer("a.scd", Schedule(50000));
+    bool stopped = false;
+    Window.OnEvents = [&] {
+        if (stopped || Presenter.ConvertedTexts.size() < 500) return;
+        stopped = true;
+        EXPECT_EQ(Window.Captions.back(), StopCaption);
+        Presenter.ConvertPressed();  // 「中止」
+    };
+    Presenter.ConvertPressed();
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Text.rfind(Sj("変換を途中で中止しました"), 0), 0u);
+    EXPECT_TRUE(fs::exists(Dir / "1996" / "SCD19960101.dat"));
+    EXPECT_EQ(Window.Captions.back(), ConvertCaption);
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
+}
+
+TEST_F(PresenterTest, TheReplaceQuestionDecidesWhetherChangedDayFilesAreReplaced) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        fs::remove_all(Dir / "1996");
+        Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tsame\r\n");
+        fs::create_directories(Dir / "1996");
+        WriteBytes(Dir / "1996" / "SCD19960101.dat", "old\r\n");
+        WriteBytes(Dir / "1996" / "SCD19960102.dat", "same\r\n");
+        Window.AnswerYes = yes;
+        Window.Questions.clear();
+        Window.Boxes.clear();
+        Presenter.ConvertPressed();
+        EXPECT_EQ(Window.Questions, std::vector<std::string>{ReplaceQuestion(1).Text});
+        EXPECT_EQ(DayFile("SCD19960101.dat"), yes ? "new\r\n" : "old\r\n");
+        ASSERT_EQ(Window.Boxes.size(), 1u);
+        if (!yes) {
+            EXPECT_EQ(Window.Boxes[0].Text, runmsg::ReplaceDeclined());
+        }
+    }
+    EXPECT_EQ(ReplaceQuestion(1).Yes, std::string("置き換える"));
+    EXPECT_EQ(ReplaceQuestion(1).No, std::string("キャンセル"));
+}
+
+TEST_F(PresenterTest, TheSameFileTwiceAsksNothing) {
+    Offer("a.scd", "1/1/1996\ta\r\n");
+    Presenter.ConvertPressed();
+    Presenter.ConvertPressed();
+    EXPECT_TRUE(Window.Questions.empty());
+    EXPECT_EQ(Window.Boxes.size(), 2u);
+}
+
+// Closing mid-run asks; "continue" goes on to the end, "stop" stops the run and closes the
+// window only once the run has unwound, without an end box.
+TEST_F(PresenterTest, ClosingDuringASearchAsksAndClosesAfterTheRun) {
+    struct Case {
+        bool yes;
+        size_t boxes;
+        int closes;
+    };
+    for (Case c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(c.yes);
+        fs::remove_all(Dir / "1996");
+        Offer("a.scd", Schedule(20000));
+        Window.AnswerYes = c.yes;
+        Window.Questions.clear();
+        Window.Boxes.clear();
+        Window.Closes = 0;
+        bool asked = false;
+        Window.OnEvents = [&] {
+            if (asked || Presenter.ConvertedTexts.size() < 100) return;
+            asked = true;
+            EXPECT_FALSE(Presenter.CloseRequested());
+            EXPECT_EQ(Window.Closes, 0);
+        };
+        Presenter.ConvertPressed();
+        EXPECT_EQ(Window.Questions, std::vector<std::string>{CloseMidRunQuestion().Text});
+        EXPECT_EQ(Window.Boxes.size(), c.boxes);
+        EXPECT_EQ(Window.Closes, c.closes);
+        EXPECT_TRUE(Presenter.CloseRequested());  // idle: closes at once
+    }
+    EXPECT_EQ(CloseMidRunQuestion().Text, Sj("変換中です。中止して終了しますか？"));
+}
+
+TEST_F(PresenterTest, ClosingWhileTheDialogIsOpenClosesWithoutARun) {
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    Window.Choose = [&](const TDialogStart&) {
+        EXPECT_EQ(Presenter.State(), WindowState::Choosing);
+        EXPECT_FALSE(Presenter.CloseRequested());  // no search yet: no question
+        return std::optional<std::string>(path);
+    };
+    Presenter.ConvertPressed();
+    EXPECT_TRUE(Window.Questions.empty());
+    EXPECT_TRUE(Window.Boxes.empty());
+    EXPECT_EQ(Window.Closes, 1);
+    EXPECT_FALSE(fs::exists(Dir / "1996"));
+}
+
+// While a run's end box is open, the button, a drop and Esc start nothing.
+TEST_F(PresenterTest, NoSecondRunWhileTheEndBoxIsOpen) {
+    struct TPressingWindow : TFakeWindow {
+        std::function<void()> AtBox;
+        void ShowEndBox(const TBoxMessage& message) override {
+            TFakeWindow::ShowEndBox(message);
+            if (AtBox) AtBox();
+        }
+    } pressing;
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    pressing.Choose = Window.Choose;
+    TWindowPresenter presenter(pressing);
+    presenter.Run().OutputBase = Dir.string();
+    pressing.AtBox = [&] {
+        EXPECT_EQ(presenter.State(), WindowState::Finished);
+        presenter.ConvertPressed();
+        EXPECT_FALSE(presenter.AcceptsDrop({path}));
+        presenter.FileDropped(path);
+        presenter.StopPressed();
+    };
+    presenter.ConvertPressed();
+    EXPECT_EQ(pressing.DialogStarts.size(), 1u);
+    EXPECT_EQ(pressing.Boxes.size(), 1u);
+    EXPECT_TRUE(presenter.AcceptsDrop({path}));  // idle again
+}
+
+TEST_F(PresenterTest, ACancelledDialogSaysSoAndWritesNothing) {
+    Window.Choose = [](const TDialogStart&) { return std::nullopt; };
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Text, runmsg::DialogCancelled());
+    EXPECT_TRUE(Window.Captions.empty());  // no search, so the button never read 「中止」
+    EXPECT_FALSE(fs::exists(Dir / "1996"));
+}
+
+TEST_F(PresenterTest, TheDialogStartsAtTheGivenFileThenWhereTheLastFileWas) {
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    Presenter.SetStartFile("start/given.scd");
+    Presenter.ConvertPressed();
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.DialogStarts.size(), 2u);
+    EXPECT_EQ(Window.DialogStarts[0].Folder, "start");
+    EXPECT_EQ(Window.DialogStarts[0].File, "start/given.scd");
+    EXPECT_EQ(Window.DialogStarts[1].Folder, Dir.string());
+    EXPECT_EQ(Window.DialogStarts[1].File, "");
+}
+
+TEST_F(PresenterTest, ADroppedScdFileIsConverted) {
+    std::string path = Offer("dropped.SCD", "1/1/1996\tdropped\r\n");
+    Window.Choose = nullptr;
+    ASSERT_TRUE(Presenter.AcceptsDrop({path}));
+    Presenter.FileDropped(path);
+    EXPECT_TRUE(Window.DialogStarts.empty());
+    EXPECT_EQ(DayFile("SCD19960101.dat"), "dropped\r\n");
+}
+
+TEST(DropTest, OnlyOneScdFileIsTaken) {
+    struct Case {
+        std::vector<std::string> files;
+        bool taken;
+    };
+    for (const Case& c : std::vector<Case>{{{"a.scd"}, true},
+                                           {{"dir/A.SCD"}, true},
+                                           {{"a.scd", "b.scd"}, false},
+                                           {{"a.txt"}, false},
+                                           {{"a.scd.txt"}, false},
+                                           {{".scd"}, false},
+                                           {{"dir/.scd"}, false},
+                                           {{}, false}}) {
+        TFakeWindow window;
+        TWindowPresenter presenter(window);
+        EXPECT_EQ(presenter.AcceptsDrop(c.files), c.taken)
+            << (c.files.empty() ? "(none)" : c.files.front());
+    }
+}
+
+TEST_F(PresenterTest, WaitingForAnotherRunIsShownAndStopEndsIt) {
+    Offer("a.scd", "1/1/1996\ta\r\n");
+    TDayFolder folder((Dir / "1996").string());
+    TFolderLock held(folder, {});
+    ASSERT_TRUE(held.Holds());
+    bool stopped = false;
+    Window.OnEvents = [&] {
+        if (stopped || Presenter.State() != WindowState::Waiting) return;
+        stopped = true;
+        EXPECT_EQ(Window.Statuses.back(), "ほかの変換の終了を待っています");
+        EXPECT_EQ(Window.Captions.back(), StopCaption);
+        Presenter.StopPressed();
+    };
+    Presenter.ConvertPressed();
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Text, runmsg::WaitCancelled());
+    EXPECT_FALSE(fs::exists(Dir / "1996" / "SCD19960101.dat"));
+}
+
+TEST_F(PresenterTest, AFailedRunListsEveryStoppingLine) {
+    Offer("a.scd", "2/30/1996\ta\r\n1/1/1996\tb\r\n13/1/1996\tc\r\n");
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Icon, BoxIcon::Error);
+    const std::string& listing = Window.Boxes[0].Listing;
+    EXPECT_EQ(listing.rfind(Sj("1行目: "), 0), 0u);
+    EXPECT_NE(listing.find(Sj("3行目: ")), std::string::npos);
+    EXPECT_EQ(listing.find(Sj("2行目: ")), std::string::npos);
+}
+
+TEST_F(PresenterTest, AnErrorReachesTheExceptionDisplayAndTheWindowIsIdleAgain) {
+    Offer("a.scd", "1/1/1996\ta\r\n");
+    Window.Year = "((((";  // not a year: the run takes it as typed, and the pattern fails
+    Presenter.ConvertPressed();
+    EXPECT_EQ(Exceptions.size(), 1u);
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
+    EXPECT_FALSE(Presenter.RunInProgress());
+    EXPECT_EQ(Window.Captions.back(), ConvertCaption);
+
+    Window.Choose = [](const TDialogStart&) -> std::optional<std::string> {
+        throw std::bad_alloc();
+    };
+    Presenter.ConvertPressed();
+    EXPECT_EQ(Exceptions.back(), runmsg::OutOfMemory());
+    EXPECT_FALSE(Presenter.RunInProgress());
+}
+
+TEST_F(PresenterTest, HelpGoesToTheHelpCommand) {
+    std::vector<int> commands;
+    auto previous = SetHelpHook([&](const std::string& file, int command, long) {
+        commands.push_back(command);
+        EXPECT_EQ(file.substr(file.size() - 4), ".HLP");
+        return true;
+    });
+    Presenter.HelpPressed();
+    SetHelpHook(previous);
+    EXPECT_EQ(commands, std::vector<int>{HELP_FINDER});
+}
+
+TEST(YearFieldTest, TheFieldsRules) {
+    struct Case {
+        const char* typed;
+        bool acceptable;
+        const char* corrected;  // after the field loses the focus
+        const char* forRun;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1996", true, "1996", "1996"},
+             {"１９９７", true, "１９９７", "1997"},
+             {"　１９９７", true, "　１９９７", "1997"},
+             {" 2100 ", false, "1900",
+              "2100"},  // a trailing blank is no number, but a run trims it
+             {"1899", false, "1900", "1899"},
+             {"2101", false, "2100", "2101"},
+             {"abc", false, "1900", "abc"},
+             {"", false, "1900", ""},
+             {"$7CC", true, "$7CC",
+              "$7CC"},  // 1996 by the date pieces' rules; the run takes the text
+             {"-5", false, "1900", "-5"},
+             {"99999999999", false, "1900", "99999999999"},
+         }) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(YearAcceptable(c.typed), c.acceptable);
+        EXPECT_EQ(CorrectedYear(c.typed), c.corrected);
+        EXPECT_EQ(YearForRun(c.typed), c.forRun);
+    }
+}
+
+TEST(YearFieldTest, TheArrowsStepWithinTheRange) {
+    struct Case {
+        const char* text;
+        int steps;
+        const char* after;
+    };
+    for (const Case& c : std::vector<Case>{{"1996", 1, "1997"},
+                                           {"１９９６", -1, "1995"},
+                                           {"2100", 1, "2100"},
+                                           {"1900", -1, "1900"},
+                                           {"abc", 1, "1901"},
+                                           {"3000", -1, "2099"}}) {
+        EXPECT_EQ(SteppedYear(c.text, c.steps), c.after) << c.text << " " << c.steps;
+    }
+}
+
+TEST(HelpTopicsTest, OneTopicPerHeadingAsPlainText) {
+    std::vector<THelpTopic> topics = HelpTopicsFromHtml(
+        "<html><head><title>T</title></head><body>\n<h2>はじめに</h2>\n<p>一行目\n  続き</p>"
+        "<pre>3/15\t&lt;タブ&gt;</pre>\n<h2>手順</h2><ol><li>年を入れる</li>\n<li>押す</li></ol>"
+        "<dl><dt>語</dt><dd>説明</dd></dl></body></html>");
+    ASSERT_EQ(topics.size(), 2u);
+    EXPECT_EQ(topics[0].Title, "はじめに");
+    EXPECT_EQ(topics[0].Text, "一行目 続き\n\n3/15\t<タブ>");
+    EXPECT_EQ(topics[1].Title, "手順");
+    EXPECT_EQ(topics[1].Text, "1. 年を入れる\n2. 押す\n\n語\n　　説明");
+}
+
+TEST(HelpTopicsTest, TheProgramsHelpFileHasItsTopics) {
+    std::ifstream in(SJ_SOURCE_DIR "/help/fromv075tov08.HLP", std::ios::binary);
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<THelpTopic> topics = HelpTopicsFromHtml(html);
+    ASSERT_EQ(topics.size(), 5u);
+    EXPECT_EQ(topics[0].Title, "このプログラムについて");
+    for (const THelpTopic& topic : topics) {
+        EXPECT_FALSE(topic.Text.empty()) << topic.Title;
+        EXPECT_EQ(topic.Text.find('<'), topic.Text.find("<タブ>")) << topic.Title;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The Win32 window's dialogs: the questions and the end box (task dialogs centred on the
+// window, in the window's caption), the list of every line that would stop a run, the file
+// dialog (IFileOpenDialog, *.scd), opening the year folder in Explorer, and a warning.
+// Tested by tests/win32_window_test.sh.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "presenter/WindowView.h"
+#include "win32/Win32Support.h"
+
+namespace win32 {
+
+// Two answers: true for the first; the second is the default and the answer of Esc.
+bool AskQuestion(HWND owner, const TQuestion& question);
+// The box and its buttons: 「フォルダーを開く」 opens the folder, 「詳細」 shows the listing and
+// then the box again. Waits until it is closed.
+void ShowEndBox(HWND owner, const TBoxMessage& message);
+// A warning (UTF-8) with an OK button.
+void ShowWarning(HWND owner, const std::string& text);
+// The file dialog for a .scd file, starting at start; the chosen file (UTF-8), or nothing.
+std::optional<std::string> ChooseScdFile(HWND owner, const TDialogStart& start);
+// Opens folder in Explorer, or says why not.
+void OpenFolder(HWND owner, const std::string& folder);
+
+}  // namespace win32
