@@ -15,9 +15,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # with POSIX threads (std::thread), Wine (wineboot and wineserver come with "wine", the 64-bit
 # loader with "wine64"), GoogleTest's sources for the cross compiler, the locale that gives Wine
 # the Japanese code page, gettext for the Japanese catalog built into the programs, zip for the
-# portable folder and NSIS for the installer.
+# portable folder, NSIS for the installer, and Xvfb with xdotool to drive the window.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest locales gettext
-    zip unzip nsis)
+    zip unzip nsis xvfb xdotool)
 
 # progress TEXT: one line for whoever watches, on the terminal even while a step's own output
 # goes to a log (scripts/test points SJ_PROGRESS_FD at its terminal; otherwise standard error).

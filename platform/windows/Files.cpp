@@ -63,8 +63,9 @@ uint64_t RegularFileSize(const std::string& fileName) {
 }
 
 bool IsAbsolutePath(const std::string& path) {
-    if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]))
-        return true;  // \\server\share, \\?\C:\...
+    // \\server\share, \\?\C:\..., and "\x" rooted on the current drive, which the current
+    // folder must not be put before either.
+    if (!path.empty() && IsPathSeparator(path[0])) return true;
     return path.size() >= 3 &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
            path[1] == ':' && IsPathSeparator(path[2]);
