@@ -35,8 +35,8 @@ struct FileStatus {
 FileStatus StatusOf(const std::string& path);
 
 // Paths: whether a path stands on its own ("/x" on POSIX; "C:\x", "\\server\share" and "\x",
-// rooted on the current drive, on Windows), whether a byte separates its components, and a name joined to a folder with the
-// system's separator.
+// rooted on the current drive, on Windows), whether a byte separates its components, and a name
+// joined to a folder with the system's separator.
 bool IsAbsolutePath(const std::string& path);
 bool IsPathSeparator(char c);
 std::string JoinPath(const std::string& folder, const std::string& name);
