@@ -4,7 +4,9 @@
 // through the shell. Part of utf8_detector_test on Linux (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "grep/Utf8Detector.h"
@@ -17,12 +19,15 @@ namespace {
 class Utf8ProseTest : public TempDirTest {
   protected:
     static void SetUpTestSuite() {
-        std::string file = ::testing::TempDir() + "/utf8_prose_cp932.txt";
+        // A name of this process's own: ctest runs the tests of this suite side by side.
+        std::string file = ::testing::TempDir() + "/utf8_prose_cp932." +
+                           std::to_string(std::random_device{}()) + ".txt";
         std::string command = ShellQuote(std::string(SJ_BINARY_DIR) + "/bench/make_prose") + " " +
                               ShellQuote(file) + " 3";
         ASSERT_EQ(std::system(command.c_str()), 0);
         Prose = new std::string(ReadBytes(file));
         std::remove(file.c_str());
+        ASSERT_GT(Prose->size(), 2'000'000u);
     }
     static void TearDownTestSuite() { delete Prose; }
 
