@@ -2,13 +2,17 @@
 # The Windows packages of scripts/package-windows, checked under Wine in a new prefix of their
 # own (build-windows/wine-package-test, made afresh each run and removed at the end):
 #   the zip: its file list, CR LF and byte order marks of the text files, the licence, the help
-#   file as in the sources, programs that need no MinGW DLL and answer --version;
+#   file as in the sources, programs that need no MinGW DLL, are stripped, are console or GUI
+#   programs as they should be and answer --version (the window program too);
 #   the installer, run silently: the files in the per-user folder, the Apps & features values,
+#   the window's Start-menu entry and the .scd file type (ProgID, icon, open command),
 #   the user's PATH (the program found by name in a new session; still once after a second
 #   install), the installed scdconv converting examples/sample.scd into the expected day files
 #   (and the Linux build's, when build/cli/scdconv exists); an uninstaller copied elsewhere
 #   removes nothing;
-#   the silent uninstaller: every installed file and registry value gone, PATH exactly as before
+#   the silent uninstaller: every installed file and registry value gone, the Start-menu entry
+#   and the .scd file type too; a .scd file type of another program's left alone by the install
+#   and the uninstall (a table); PATH exactly as before
 #   (a table of PATH values: none, REG_SZ, empty, a lone separator, edited after the install,
 #   already holding the folder, too long to edit safely), the user's day folders untouched.
 #   tests/windows_package_test.sh [ZIP SETUP]   (without arguments: runs scripts/package-windows)
@@ -73,9 +77,11 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
     export LOCPATH="$scratch/locales"
 fi
 rm -rf "$prefix"
-# win COMMAND...: runs a Windows program in the test's prefix. No Mono or Gecko is asked for.
+# win COMMAND...: runs a Windows program in the test's prefix. No Mono or Gecko is asked for, and
+# winemenubuilder is off: the Start-menu entry and the file type stay in the prefix, with no menu
+# entry or MIME type made for the Linux desktop.
 win() {
-    env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
         LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 "$wine" "$@" </dev/null
 }
 # Waits until every program of the prefix has ended (the uninstaller goes on in a copy of itself).
@@ -90,6 +96,10 @@ dir="$localappdata\\Programs\\fromv075tov08"
 installed=$(unix "$dir")
 documents=$(unix "$(win cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')\\Documents")
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fromv075tov08'
+classes='HKCU\Software\Classes'
+progid=fromv075tov08.scd
+start_menu=$(unix "$(win cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\Microsoft\Windows\Start Menu\Programs")
+shortcut="$start_menu/ソルベナデータファイル変換.lnk"
 
 # reg_value KEY NAME: "TYPE:DATA" of a registry value; fails when there is none.
 reg_value() {
@@ -105,10 +115,21 @@ set_path() {
     fi
 }
 path_value() { reg_value 'HKCU\Environment' Path || echo -; }
+# reg_default KEY: "TYPE:DATA" of a key's default value; fails when the key has none. reg writes
+# the console's code page into a pipe (CP932 here, as the default value's name "(既定)"), and an
+# unset default as "(値の設定なし)".
+reg_default() {
+    win reg query "$1" /ve 2>/dev/null | tr -d '\r' | iconv -f CP932 -t UTF-8 |
+        sed -nE 's/^    [^ ]+    (REG_[A-Z_]+)(    (.*))?$/\1:\3/p' |
+        grep -vE ':\((value not set|値の設定なし)\)$' | grep .
+}
+# scd_default: the data of .scd's default value for this user, or "-" for none.
+scd_default() { local v; v=$(reg_default "$classes\.scd") && echo "${v#REG_SZ:}" || echo -; }
+key_exists() { win reg query "$1" >/dev/null 2>&1; }
 
 # ---- The zip ----------------------------------------------------------------------------------
-expected_files=(LICENSE.txt README-en.txt README-ja.txt fromv075tov08.HLP scdconv.exe sjgrep.exe
-    sjre.exe)
+expected_files=(LICENSE.txt README-en.txt README-ja.txt fromv075tov08.HLP fromv075tov08.exe
+    scdconv.exe sjgrep.exe sjre.exe)
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 check "zip holds exactly its folder and ${#expected_files[@]} files" test "$listing" = \
     "$(printf '%s\n' "$name/" "${expected_files[@]/#/$name/}" | LC_ALL=C sort)"
@@ -136,13 +157,25 @@ check "LICENSE.txt: the Expat text and the copyright line of packaging/copyright
     grep -q "^SOFTWARE.$" "$3" && ! grep -q "^ \.$" "$3"' _ "$folder/LICENSE.txt" \
     "$ROOT/packaging/copyright" "$scratch/license"
 check "help file as in the sources" cmp "$folder/fromv075tov08.HLP" "$ROOT/help/fromv075tov08.HLP"
-for tool in scdconv sjgrep sjre; do
+# The programs and their subsystems: the terminal tools for the console, the window for the GUI.
+while read -r tool subsystem; do
     check "$tool.exe: 64-bit, no MinGW runtime DLL beside it" bash -c '
         x86_64-w64-mingw32-objdump -p "$1" >"$2" && grep -q "^Magic.*20b" "$2" &&
         ! grep -iE "DLL Name: (lib|.*pthread|.*gcc|.*stdc)" "$2"' _ "$folder/$tool.exe" "$scratch/objdump"
+    check "$tool.exe: a $subsystem program" bash -c \
+        'x86_64-w64-mingw32-objdump -p "$1" | grep -qE "^Subsystem.*\($2\)"' _ "$folder/$tool.exe" \
+        "$subsystem"
+    check "$tool.exe: stripped (no symbol table)" bash -c \
+        'f=$(x86_64-w64-mingw32-objdump -f "$1") && [ -n "$f" ] && ! grep -q HAS_SYMS <<<"$f"' _ \
+        "$folder/$tool.exe"
     check "$tool.exe from the zip: --version" \
-        test "$(win "$folder/$tool.exe" --version 2>/dev/null | tr -d '\r')" = "$tool $version"
-done
+        test "$(win "$folder/$tool.exe" --version </dev/null 2>/dev/null | tr -d '\r')" = "$tool $version"
+done <<'EOF'
+scdconv Windows CUI
+sjgrep Windows CUI
+sjre Windows CUI
+fromv075tov08 Windows GUI
+EOF
 
 # ---- The installer -----------------------------------------------------------------------------
 # A PATH as Windows makes it for a new user (REG_EXPAND_SZ, a separator at its end).
@@ -155,6 +188,22 @@ check "installed: the zip's files and uninstall.exe, nothing else" test \
 for file in "${expected_files[@]}"; do
     check "installed $file is the zip's" cmp "$installed/$file" "$folder/$file"
 done
+
+# The window program: its Start-menu entry and the .scd file type, both this user's.
+check "Start-menu entry ソルベナデータファイル変換.lnk" test -s "$shortcut"
+check "Start-menu entry names the installed fromv075tov08.exe" bash -c \
+    'x86_64-w64-mingw32-strings -el "$1" | grep -qiF "Programs\fromv075tov08\fromv075tov08.exe"' _ \
+    "$shortcut"
+while IFS='|' read -r key expected; do
+    check "file type: $key = $expected" test "$(reg_default "$classes\\$key")" = "$expected"
+done <<EOF
+.scd|REG_SZ:$progid
+$progid\\DefaultIcon|REG_SZ:"$dir\\fromv075tov08.exe",0
+$progid\\shell\\open\\command|REG_SZ:"$dir\\fromv075tov08.exe" "%1"
+EOF
+check "file type: $progid has a description" bash -c '
+    case $1 in "REG_SZ:Schedule data file (version 0.75)" | "REG_SZ:予定表データファイル（バージョン 0.75）") ;;
+    *) false ;; esac' _ "$(reg_default "$classes\\$progid")"
 
 # The Apps & features entry, value by value.
 while IFS='|' read -r value expected; do
@@ -244,6 +293,9 @@ for file in "${expected_files[@]}" uninstall.exe; do
     check "uninstalled $file" test ! -e "$installed/$file"
 done
 check "uninstall entry gone" not reg_value "$uninstall_key" DisplayName
+check "uninstall: the Start-menu entry gone" test ! -e "$shortcut"
+check "uninstall: the ProgID $progid gone" not key_exists "$classes\\$progid"
+check "uninstall: the .scd key it made gone" not key_exists "$classes\\.scd"
 check "uninstall: PATH exactly as before the install" test "$(path_value)" = "$windows_path"
 check "uninstall: the day folder in the program folder untouched, the folder kept for it" \
     bash -c '[ "$(ls -A "$1")" = 1996 ] && diff -r "$2" "$1/1996"' _ "$installed" \
@@ -285,6 +337,41 @@ a lone separator|REG_SZ:;|REG_SZ:;@DIR@;|-|REG_SZ:;
 edited after the install|REG_EXPAND_SZ:%HOME%\bin|REG_EXPAND_SZ:%HOME%\bin;@DIR@|REG_EXPAND_SZ:@DIR@;%HOME%\bin;C:\Later|REG_EXPAND_SZ:%HOME%\bin;C:\Later
 holding the folder already|REG_SZ:C:\A;@UPPERDIR@\;C:\B|REG_SZ:C:\A;@UPPERDIR@\;C:\B|-|REG_SZ:C:\A;C:\B
 too long to edit safely|REG_EXPAND_SZ:@LONG@|REG_EXPAND_SZ:@LONG@|-|REG_EXPAND_SZ:@LONG@
+EOF
+
+# ---- The .scd file type, case by case ------------------------------------------------------------
+# scd_case NAME BEFORE AFTER-INSTALL EDIT AFTER-UNINSTALL: .scd's default for this user (a ProgID,
+# or - for none) before the install, after it, set meanwhile (unless -), as a user who chooses
+# another program, and after the uninstall. @OURS@ stands for our ProgID. The .scd key holds a
+# value of the user's besides (PerceivedType), which stays; our ProgID comes and goes every time.
+scd_case() {
+    local name=$1 values=() value
+    shift
+    for value in "$@"; do values+=("${value//@OURS@/$progid}"); done
+    win reg delete "$classes\\.scd" /f >/dev/null 2>&1
+    win reg add "$classes\\.scd" /v PerceivedType /d text /f >/dev/null 2>&1
+    [ "${values[0]}" = - ] || win reg add "$classes\\.scd" /ve /d "${values[0]}" /f >/dev/null 2>&1
+    win "$setup" /S
+    check ".scd $name: after the install" test "$(scd_default)" = "${values[1]}"
+    check ".scd $name: $progid registered all the same" \
+        test "$(reg_default "$classes\\$progid\\shell\\open\\command")" = \
+        "REG_SZ:\"$dir\\fromv075tov08.exe\" \"%1\""
+    [ "${values[2]}" = - ] || win reg add "$classes\\.scd" /ve /d "${values[2]}" /f >/dev/null 2>&1
+    win "$installed/uninstall.exe" /S
+    settle
+    check ".scd $name: after the uninstall" test "$(scd_default)" = "${values[3]}"
+    check ".scd $name: the user's PerceivedType kept" \
+        test "$(reg_value "$classes\\.scd" PerceivedType)" = REG_SZ:text
+    check ".scd $name: $progid removed" not key_exists "$classes\\$progid"
+    check ".scd $name: the Start-menu entry removed" test ! -e "$shortcut"
+}
+while IFS='|' read -r name before after_install edit after_uninstall; do
+    scd_case "$name" "$before" "$after_install" "$edit" "$after_uninstall"
+done <<'EOF'
+unset|-|@OURS@|-|-
+another program's|OtherEditor.scd|OtherEditor.scd|-|OtherEditor.scd
+taken by another program after the install|-|@OURS@|OtherEditor.scd|OtherEditor.scd
+ours already (an earlier install's)|@OURS@|@OURS@|-|-
 EOF
 
 finish

@@ -1,7 +1,8 @@
-; The Windows installer: a per-user install of the terminal tools and their documents into
-; %LOCALAPPDATA%\Programs\fromv075tov08, with no administrator rights asked for. It adds the
-; folder to the user's PATH and an entry to Apps & features; its uninstaller takes away exactly
-; that and nothing else. Japanese and English, chosen by the user's display language; /S runs
+; The Windows installer: a per-user install of the terminal tools, the window program and their
+; documents into %LOCALAPPDATA%\Programs\fromv075tov08, with no administrator rights asked for.
+; It adds the folder to the user's PATH, an entry to Apps & features, the window's Start-menu
+; entry and the .scd file type (for this user only); its uninstaller takes away exactly that and
+; nothing else. Japanese and English, chosen by the user's display language; /S runs
 ; it without a window (and so does uninstall.exe /S).
 ;
 ; Built by scripts/package-windows, which stages the files and defines:
@@ -25,6 +26,15 @@ ManifestDPIAware true
 !define PRODUCT fromv075tov08
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PUBLISHER "fromv075tov08 developers"
+!define WINDOW_EXE "fromv075tov08.exe"
+; The window's Start-menu entry: one name in every language, so that an uninstaller run in
+; another display language than the installer still finds it.
+!define SHORTCUT "ソルベナデータファイル変換.lnk"
+; The .scd file type, under HKCU\Software\Classes (this user's part of HKEY_CLASSES_ROOT).
+!define CLASSES "Software\Classes"
+!define PROGID "${PRODUCT}.scd"
+; SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL): Explorer rereads file types.
+!define ASSOC_CHANGED "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -74,6 +84,10 @@ LangString PathRemoved ${LANG_ENGLISH} "Removed from your PATH: $INSTDIR"
 LangString PathRemoved ${LANG_JAPANESE} "PATH から取り除きました: $INSTDIR"
 LangString PathNotRemoved ${LANG_ENGLISH} "Your PATH could not be changed safely (it is too long for the uninstaller, or not a text value), so it was left as it was. Remove this folder from PATH yourself:$\r$\n$INSTDIR"
 LangString PathNotRemoved ${LANG_JAPANESE} "PATH を安全に変更できなかったので（アンインストーラーには長すぎるか、文字列の値ではありません）、元のままにしました。このフォルダーを自分で PATH から取り除いてください:$\r$\n$INSTDIR"
+LangString ScdDescription ${LANG_ENGLISH} "Schedule data file (version 0.75)"
+LangString ScdDescription ${LANG_JAPANESE} "予定表データファイル（バージョン 0.75）"
+LangString ScdLeftAlone ${LANG_ENGLISH} ".scd files stay with the program that opens them now."
+LangString ScdLeftAlone ${LANG_JAPANESE} ".scd ファイルは今までどおりのプログラムで開きます。"
 LangString NotOurFolder ${LANG_ENGLISH} "This uninstaller belongs to $0, not to $INSTDIR. Nothing was removed."
 LangString NotOurFolder ${LANG_JAPANESE} "このアンインストーラーは $0 のものです（$INSTDIR ではありません）。何も削除しませんでした。"
 LangString KeptFolder ${LANG_ENGLISH} "Kept $INSTDIR: it holds files the installer did not put there."
@@ -86,6 +100,7 @@ LangString KeptFolder ${LANG_JAPANESE} "$INSTDIR は残しました。インス�
   !insertmacro ${Action} "scdconv.exe"
   !insertmacro ${Action} "sjgrep.exe"
   !insertmacro ${Action} "sjre.exe"
+  !insertmacro ${Action} "${WINDOW_EXE}"
   !insertmacro ${Action} "fromv075tov08.HLP"
   !insertmacro ${Action} "README-en.txt"
   !insertmacro ${Action} "README-ja.txt"
@@ -311,11 +326,26 @@ Section "Install"
 
   Call AddToUserPath
 
-  ; ---- Reserved for the window program (not in this release) ----
-  ; When the Win32 window program comes, its Start-menu entry ($SMPROGRAMS) and the .scd file
-  ; type (HKCU\Software\Classes\.scd and its ProgID, then SHChangeNotify) are added here, and
-  ; removed in the same place in the Uninstall section below. Nothing is written for them now.
-  ; ---- end of the reserved place ----
+  ; ---- The window program: its Start-menu entry and the .scd file type ----
+  ; Removed again in the same place of the Uninstall section below.
+  SetShellVarContext current
+  CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\${WINDOW_EXE}" "" "$INSTDIR\${WINDOW_EXE}" 0
+  ; Our ProgID is always written: it is ours alone.
+  WriteRegStr HKCU "${CLASSES}\${PROGID}" "" "$(ScdDescription)"
+  WriteRegStr HKCU "${CLASSES}\${PROGID}\DefaultIcon" "" '"$INSTDIR\${WINDOW_EXE}",0'
+  WriteRegStr HKCU "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\${WINDOW_EXE}" "%1"'
+  ; .scd itself is pointed at it only when the user has no program for .scd yet (no default
+  ; value) or it names our ProgID already: a program the user chose for .scd keeps the type.
+  ; (Nothing is added to a .scd key of another program's, not even OpenWithProgids.)
+  ReadRegStr $0 HKCU "${CLASSES}\.scd" ""
+  ${If} $0 == ""
+  ${OrIf} $0 == "${PROGID}"
+    WriteRegStr HKCU "${CLASSES}\.scd" "" "${PROGID}"
+  ${Else}
+    DetailPrint "$(ScdLeftAlone)"
+  ${EndIf}
+  System::Call '${ASSOC_CHANGED}'
+  ; ---- end of the window program's place ----
 SectionEnd
 
 ; ---- Uninstall ---------------------------------------------------------------------------------
@@ -335,8 +365,24 @@ Section "Uninstall"
   !insertmacro InstalledFiles RemoveFile
   Delete "$INSTDIR\uninstall.exe"
 
-  ; ---- Reserved for the window program: its Start-menu entry and the .scd file type ----
-  ; ---- end of the reserved place ----
+  ; ---- The window program: its Start-menu entry and the .scd file type ----
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${SHORTCUT}"
+  DeleteRegKey HKCU "${CLASSES}\${PROGID}"
+  ; .scd's default only while it still names our ProgID (another program may have taken the
+  ; type since); its key only when that leaves it with no value and no subkey at all.
+  ReadRegStr $0 HKCU "${CLASSES}\.scd" ""
+  ${If} $0 == "${PROGID}"
+    DeleteRegValue HKCU "${CLASSES}\.scd" ""
+    EnumRegKey $1 HKCU "${CLASSES}\.scd" 0
+    EnumRegValue $2 HKCU "${CLASSES}\.scd" 0
+    ${If} $1 == ""
+    ${AndIf} $2 == ""
+      DeleteRegKey /ifempty HKCU "${CLASSES}\.scd"
+    ${EndIf}
+  ${EndIf}
+  System::Call '${ASSOC_CHANGED}'
+  ; ---- end of the window program's place ----
 
   Call un.RemoveFromUserPath
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
