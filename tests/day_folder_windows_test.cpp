@@ -13,6 +13,7 @@
 
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorReasons.h"
+#include "conversion/MessageLanguage.h"
 #include "conversion/RunMessages.h"
 #include "platform/DayFolder.h"
 #include "platform/Files.h"
@@ -80,7 +81,7 @@ TEST_F(DayFolderTest, ADayFileHeldOpenWithoutSharingIsReportedInUse) {
     } catch (const EDayFileError& e) {
         EXPECT_EQ(e.FileName, (Dir / "1996" / "SCD19960101.dat").string());
         EXPECT_EQ(e.ErrorCode, EBUSY);
-        EXPECT_EQ(runmsg::Reason(e.ErrorCode), "The file is in use by another program");
+        EXPECT_EQ(runmsg::Reason(e.ErrorCode), runmsg::Text("another program is using it"));
     }
     held.Close();
     EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "old\r\n");
@@ -155,7 +156,8 @@ TEST_F(WindowsRunTest, NamesWindowsForbidsAreRefusedClearly) {
         Run.OutputBase = name;
         RunOutcome outcome = Convert("old.scd");
         EXPECT_EQ(outcome.Result, RunResult::Failed) << name;
-        EXPECT_NE(outcome.Message.find("not allowed on Windows"), std::string::npos)
+        EXPECT_NE(outcome.Message.find(runmsg::Text("the name is not allowed there")),
+                  std::string::npos)
             << name << ": " << outcome.Message;
     }
     // Nothing was made: the folder holds the schedule alone.

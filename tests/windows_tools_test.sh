@@ -118,6 +118,14 @@ normalise() {
     iconv -f CP932 -t UTF-8 <"$work/windows.err" 2>&1 | replace "$(windows_path "$work/windows")" "<dir>" |
         sed -E ':a; s#(<dir>[^"]*)\\#\1/#; ta' >"$work/windows.err.utf8"
     replace "$work/linux" "<dir>" <"$work/linux.err" >"$work/linux.err.utf8"
+    # The walker names the files of a tree with the system's separator (tree\sub\c.txt): only
+    # the name before the first ":" is changed, never a line's text (a CP932 character may end
+    # in the byte of "\").
+    local file
+    for file in "$work/windows.out.utf8" "$work/windows.err.utf8"; do
+        LC_ALL=C sed -E ':a; s#^((sjgrep: )?tree[^:]*)\\#\1/#; ta' "$file" >"$file.names" &&
+            mv "$file.names" "$file"
+    done
 }
 
 # check NAME TOOL ARGS...: both sides on fresh copies of the inputs (hard links: the tools never
