@@ -1,7 +1,9 @@
-// The names of the day folder's temporary files, the same on every system (see DayFolder.h).
-// Tested by day_folder_test.
+// What the day folder does alike on every system: the names of its temporary files and the
+// comparison of a day file with a run's content (see DayFolder.h). Tested by day_folder_test.
 #include "platform/DayFolder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -26,4 +28,28 @@ bool TDayFolder::IsTemporaryName(std::string_view name) {
     if (tail.substr(0, 5) != ".dat.") return false;
     return tail.substr(5).find_first_not_of(std::string_view(Letters, sizeof Letters - 1)) ==
            std::string_view::npos;
+}
+
+void TPiecesComparer::SkipEndedPieces() {
+    while (Piece < Pieces.size() && At == Pieces[Piece].size()) {
+        ++Piece;
+        At = 0;
+    }
+}
+
+bool TPiecesComparer::Take(const char* data, size_t size) {
+    for (size_t i = 0; i < size;) {
+        SkipEndedPieces();
+        if (Piece == Pieces.size()) return false;  // the file is longer
+        size_t run = std::min(size - i, Pieces[Piece].size() - At);
+        if (std::memcmp(data + i, Pieces[Piece].data() + At, run) != 0) return false;
+        i += run;
+        At += run;
+    }
+    return true;
+}
+
+bool TPiecesComparer::Whole() {
+    SkipEndedPieces();
+    return Piece == Pieces.size();
 }

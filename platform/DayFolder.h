@@ -58,6 +58,23 @@ class EDayFileError : public EFCreateError {
     int ErrorCode;
 };
 
+// Compares a file's bytes, block by block as they are read, with the pieces of a day file's
+// content (the same on every system; each reads the file its own way).
+class TPiecesComparer {
+  public:
+    explicit TPiecesComparer(const std::vector<std::string_view>& pieces) : Pieces(pieces) {}
+    // Takes the next block; false as soon as the file differs (another byte, or longer).
+    bool Take(const char* data, size_t size);
+    // After the last block: whether the file held exactly the pieces.
+    bool Whole();
+
+  private:
+    void SkipEndedPieces();
+    const std::vector<std::string_view>& Pieces;
+    size_t Piece = 0;
+    size_t At = 0;  // within Pieces[Piece]
+};
+
 // What is at a day file's name, compared with the content a run has for it.
 enum class DayFileState { Missing, Same, Different };
 

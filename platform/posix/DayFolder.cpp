@@ -98,30 +98,14 @@ size_t TotalSize(const std::vector<std::string_view>& pieces) {
 // True when the open file holds exactly the pieces; it is read in blocks.
 bool HoldsExactly(int fd, const std::vector<std::string_view>& pieces) {
     char buffer[64 * 1024];
-    size_t piece = 0;
-    size_t at = 0;  // within pieces[piece]
+    TPiecesComparer comparer(pieces);
     while (true) {
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) break;
-        for (size_t i = 0; i < static_cast<size_t>(n);) {
-            while (piece < pieces.size() && at == pieces[piece].size()) {
-                ++piece;
-                at = 0;
-            }
-            if (piece == pieces.size()) return false;  // the file is longer
-            size_t run = std::min(static_cast<size_t>(n) - i, pieces[piece].size() - at);
-            if (std::memcmp(buffer + i, pieces[piece].data() + at, run) != 0) return false;
-            i += run;
-            at += run;
-        }
+        if (n == 0) return comparer.Whole();
+        if (!comparer.Take(buffer, static_cast<size_t>(n))) return false;
     }
-    while (piece < pieces.size() && at == pieces[piece].size()) {
-        ++piece;
-        at = 0;
-    }
-    return piece == pieces.size();
 }
 
 }  // namespace

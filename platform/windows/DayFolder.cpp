@@ -82,30 +82,14 @@ int WriteAllAndFlush(HANDLE file, const std::vector<std::string_view>& pieces) {
 // True when the open file holds exactly the pieces; it is read in blocks.
 bool HoldsExactly(HANDLE file, const std::vector<std::string_view>& pieces) {
     std::vector<char> buffer(64 * 1024);
-    size_t piece = 0;
-    size_t at = 0;  // within pieces[piece]
+    TPiecesComparer comparer(pieces);
     while (true) {
         DWORD n = 0;
         if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
             return false;
-        if (n == 0) break;
-        for (size_t i = 0; i < n;) {
-            while (piece < pieces.size() && at == pieces[piece].size()) {
-                ++piece;
-                at = 0;
-            }
-            if (piece == pieces.size()) return false;  // the file is longer
-            size_t run = std::min<size_t>(n - i, pieces[piece].size() - at);
-            if (std::memcmp(buffer.data() + i, pieces[piece].data() + at, run) != 0) return false;
-            i += run;
-            at += run;
-        }
+        if (n == 0) return comparer.Whole();
+        if (!comparer.Take(buffer.data(), n)) return false;
     }
-    while (piece < pieces.size() && at == pieces[piece].size()) {
-        ++piece;
-        at = 0;
-    }
-    return piece == pieces.size();
 }
 
 // Makes the folder and every missing parent; the errno value of a failure, else 0.
