@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "cli/FileWalker.h"
-#include "platform/Files.h"
 #include "tests/FileWalkerTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -15,10 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The walker names what it meets with the system's separator ("\\" on Windows).
-std::string WithSystemSeparator(std::string names) {
-    const char separator = JoinPath("a", "b")[1];
-    std::replace(names.begin(), names.end(), '/', separator);
+// The walker joins names with the system's separator ("\\" on Windows) and keeps operands as
+// typed: the cases are written with "/".
+std::string WithSlashes(std::string names) {
+    std::replace(names.begin(), names.end(), '\\', '/');
     return names;
 }
 
@@ -26,15 +25,15 @@ TEST_F(FileWalkerTest, TreesInPathOrder) {
     for (const WalkCase& c : WalkCases()) {
         if (c.NeedsLinks) continue;
         const WalkResult result = Walk(c.Options, c.Operands);
-        EXPECT_EQ(result.Files, WithSystemSeparator(c.Files)) << c.Name;
-        EXPECT_EQ(result.Warnings, WithSystemSeparator(c.Warnings)) << c.Name;
+        EXPECT_EQ(WithSlashes(result.Files), c.Files) << c.Name;
+        EXPECT_EQ(WithSlashes(result.Warnings), c.Warnings) << c.Name;
     }
 }
 
 TEST_F(FileWalkerTest, NoOperandWalksTheCurrentFolderWithoutDotSlash) {
     fs::current_path("t/a");
     const WalkResult result = Walk({true, false, {}, {}}, {});
-    EXPECT_EQ(result.Files, WithSystemSeparator("b/y.log\nx.txt\n"));
+    EXPECT_EQ(WithSlashes(result.Files), "b/y.log\nx.txt\n");
 }
 
 }  // namespace

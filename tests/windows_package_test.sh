@@ -318,6 +318,7 @@ path_case() {
     done
     set_path "${values[0]}"
     win "$setup" /S
+    settle
     check "PATH $name: after the install" test "$(path_value)" = "${values[1]}"
     [ "${values[2]}" = - ] || set_path "${values[2]}"
     win "$installed/uninstall.exe" /S
@@ -352,6 +353,7 @@ scd_case() {
     win reg add "$classes\\.scd" /v PerceivedType /d text /f >/dev/null 2>&1
     [ "${values[0]}" = - ] || win reg add "$classes\\.scd" /ve /d "${values[0]}" /f >/dev/null 2>&1
     win "$setup" /S
+    settle  # the installer's last registry writes and notifications are done before ours
     check ".scd $name: after the install" test "$(scd_default)" = "${values[1]}"
     check ".scd $name: $progid registered all the same" \
         test "$(reg_default "$classes\\$progid\\shell\\open\\command")" = \
