@@ -36,6 +36,8 @@ check() {
     fi
 }
 finish() {
+    local what
+    for what in "${failures[@]}"; do echo "failed: $what"; done
     echo "package-windows: $checks checks, ${#failures[@]} failed"
     [ ${#failures[@]} -eq 0 ]
     exit
@@ -80,9 +82,23 @@ rm -rf "$prefix"
 # win COMMAND...: runs a Windows program in the test's prefix. No Mono or Gecko is asked for, and
 # winemenubuilder is off: the Start-menu entry and the file type stay in the prefix, with no menu
 # entry or MIME type made for the Linux desktop.
-win() {
+# Under load Wine now and then fails to start a program: status 1 and not a byte written. Such a
+# start is tried again (up to three times); a program that ran and failed always says something.
+win_once() {
     env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
         LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 "$wine" "$@" </dev/null
+}
+win() {
+    local attempt status
+    for attempt in 1 2 3; do
+        win_once "$@" >"$scratch/win.out" 2>"$scratch/win.err"
+        status=$?
+        [ "$status" -eq 1 ] && [ ! -s "$scratch/win.out" ] && [ ! -s "$scratch/win.err" ] || break
+        settle
+    done
+    cat "$scratch/win.out"
+    cat "$scratch/win.err" >&2
+    return "$status"
 }
 # Waits until every program of the prefix has ended (the uninstaller goes on in a copy of itself).
 settle() { WINEPREFIX="$prefix" "$wineserver" -w; }
