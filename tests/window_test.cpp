@@ -138,9 +138,17 @@ class WindowTest : public QObject {
         std::string path = Dir->filePath(QString::fromStdString(file)).toStdString();
         form.ChooseFile = [path] { return std::optional<std::string>(path); };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         form.Ask = [this](const std::string& text, const char*, const char*) {
             Questions.push_back(text);
             return AnswerYes;
+        };
+        form.AskOfThree = [this](const TQuestion& question) {
+            Questions.push_back(question.Text);
+            return AnswerYes ? ::Answer::Yes : ::Answer::No;
         };
         form.RunView.Interval = 0ms;
     }
@@ -510,6 +518,10 @@ class WindowTest : public QObject {
             return std::optional<std::string>();
         };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         auto* target = form.findChild<QPushButton*>(button);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
@@ -998,6 +1010,10 @@ class WindowTest : public QObject {
         TForm1 form;
         form.show();
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         form.SetStartFile("start/given.scd");  // relative to the current directory
 
         struct Seen {
