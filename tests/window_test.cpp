@@ -83,6 +83,7 @@ std::pair<int, int> RecordsAndDays(const std::string& folder) {
     int records = 0, days = 0;
     if (!fs::is_directory(folder)) return {0, 0};
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;  // the runs kept for undo
         ++days;
         std::string bytes = ReadFile(entry.path().string());
         records += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -488,9 +489,8 @@ class WindowTest : public QObject {
         form.Button1Click();
 
         QVERIFY(stopped);
-        auto [written, days] = RecordsAndDays("1996");
-        QVERIFY(written >= 500 && written < records);
-        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Cancelled(written, days)});
+        QVERIFY(!fs::exists("1996"));  // a stopped run changes nothing
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Cancelled()});
         QVERIFY(Messages[0].Icon == BoxIcon::Information);
         QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
         QVERIFY(!form.RunInProgress());
@@ -579,11 +579,10 @@ class WindowTest : public QObject {
         QTest::newRow("no data, other years") << int(RunResult::NoData) << 0 << 0 << 2 << false
                                               << U("ほかの年の行: 2行（変換していません）");
         QTest::newRow("no data") << int(RunResult::NoData) << 0 << 0 << 0 << false << "";
-        // A run that did not finish states its counts in its message: once is enough.
-        QTest::newRow("stopped") << int(RunResult::Cancelled) << 5 << 2 << 0 << false
-                                 << U("保存先: /home/u/1996");
-        QTest::newRow("failed after some")
-            << int(RunResult::Failed) << 1 << 1 << 0 << true << U("保存先: /home/u/1996");
+        // A run that did not finish changed nothing: it has no figures but the lines of other
+        // years.
+        QTest::newRow("stopped") << int(RunResult::Cancelled) << 0 << 0 << 1 << false
+                                 << U("ほかの年の行: 1行（変換していません）");
         QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
     }
 
@@ -620,7 +619,7 @@ class WindowTest : public QObject {
         RunOutcome outcome;
         outcome.Result = RunResult::Failed;
         outcome.Message = runmsg::FileNotRead("/home/" + std::string(150, 'a') + "/old.scd", EIO) +
-                          "\n" + runmsg::NotFinished(3, 2);
+                          "\n" + runmsg::NotFinished();
         outcome.Count = 3;
         outcome.DayFiles = 2;
         outcome.Folder = folder;
@@ -796,7 +795,8 @@ class WindowTest : public QObject {
         }
         std::map<std::string, std::string> before;
         for (const auto& entry : fs::directory_iterator("1996"))
-            before[entry.path().filename().string()] = ReadFile(entry.path().string());
+            if (entry.is_regular_file())
+                before[entry.path().filename().string()] = ReadFile(entry.path().string());
         Messages.clear();
 
         auto* form = new TForm1;
@@ -818,8 +818,11 @@ class WindowTest : public QObject {
         QVERIFY(stopped);
         if (how == "cancel") delete form;
         QTRY_VERIFY(alive.isNull());
-        for (const auto& [name, content] : before)
-            QVERIFY2(ReadFile("1996/" + name) == content, name.c_str());
+        std::map<std::string, std::string> after;
+        for (const auto& entry : fs::directory_iterator("1996"))
+            if (entry.is_regular_file())
+                after[entry.path().filename().string()] = ReadFile(entry.path().string());
+        QVERIFY(after == before);  // nothing changed, nothing added
     }
 
     // Closing during a run asks first; 「続ける」 lets the run finish.
@@ -856,7 +859,7 @@ class WindowTest : public QObject {
             << QByteArray() << false << QByteArray() << true;  // names the path, below
         QTest::newRow("bad date") << QByteArray("1/1/1996\tok\nx 1996\n") << true
                                   << QByteArray::fromStdString(runmsg::BadRecordDate(2, "x 1996") +
-                                                               "\n" + runmsg::NotFinished(1, 1))
+                                                               "\n" + runmsg::NotFinished())
                                   << true;
     }
 
@@ -909,8 +912,8 @@ class WindowTest : public QObject {
         QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
     }
 
-    // Out of memory is a message, not an abort: in a run the records converted before are
-    // written as after any failure; elsewhere the exception display says it in Japanese.
+    // Out of memory is a message, not an abort: a run changes nothing, as after any failure;
+    // elsewhere the exception display says it in Japanese.
     void outOfMemoryIsAMessage_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("during the search") << "search";
@@ -928,10 +931,9 @@ class WindowTest : public QObject {
                 if (form.ConvertedTexts.size() >= 100) throw std::bad_alloc();
             });
             form.Button1Click();
-            auto [written, days] = RecordsAndDays("1996");
-            QVERIFY(written >= 100 && written < 8000);
+            QVERIFY(!fs::exists("1996"));
             QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::OutOfMemory() + "\n" +
-                                                              runmsg::NotFinished(written, days)});
+                                                              runmsg::NotFinished()});
             QVERIFY(Messages[0].Icon == BoxIcon::Error);
             QVERIFY(Exceptions.empty());
             return;
@@ -963,8 +965,7 @@ class WindowTest : public QObject {
         QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
         QCOMPARE(closes, 1);
         QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
-        int written = RecordsAndDays("1996").first;
-        QVERIFY(written >= 3 && written < 20000);
+        QVERIFY(!fs::exists("1996"));  // the stopped run changed nothing
     }
 
     // A popup the dialog left open must not take the first click of the run: here the click
@@ -994,8 +995,8 @@ class WindowTest : public QObject {
         QVERIFY(!popupSeen);
         QVERIFY(clicked);
         QCOMPARE(Messages.size(), size_t{1});
-        auto [written, days] = RecordsAndDays("1996");
-        QCOMPARE(Messages[0].Text, runmsg::Cancelled(written, days));
+        QVERIFY(!fs::exists("1996"));
+        QCOMPARE(Messages[0].Text, runmsg::Cancelled());
     }
 
     // The convert dialog (in Japanese) starts at the file named on the command line, selected;
