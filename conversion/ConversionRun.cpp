@@ -1,6 +1,7 @@
 // The conversion run, phase by phase.
 #include "conversion/ConversionRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -56,10 +57,16 @@ struct SearchEnd {
     bool Finished() const { return !Cancelled && Failure.empty(); }
 };
 
+// Memory set aside while a file is searched and given back the moment memory runs out, so that
+// the message that says so - and the unwinding of the run - can still be made.
+constexpr size_t ReserveBytes = 4 << 20;
+
 SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
                     TGrepOnMatch onMatch) {
     TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
+    std::unique_ptr<char[]> reserve(new char[ReserveBytes]);
+    std::fill_n(reserve.get(), ReserveBytes, '\0');  // really taken, not only promised
     try {
         grep.Grep(fileName);
         // A stop requested during the last read (one the system could not break off, such as
@@ -77,6 +84,7 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
     } catch (const std::bad_alloc&) {
+        reserve.reset();
         end.Failure = runmsg::OutOfMemory();
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
@@ -259,7 +267,9 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     outcome.NoTabLines = Converter.NoTabLines();
     outcome.Warnings = Converter.Warnings();
 
-    // Decide: a run that did not read its file to the end changes nothing.
+    // Decide: a run that did not read its file to the end changes nothing; its records are let
+    // go at once (after running out of memory, the rest of the run needs some).
+    if (!end.Finished()) ConvertedTexts.clear();
     if (end.Cancelled) {
         outcome.Result = RunResult::Cancelled;
         outcome.Message = runmsg::Cancelled();

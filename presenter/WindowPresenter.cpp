@@ -64,7 +64,7 @@ TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearTe
 }
 
 TQuestion CloseMidRunQuestion() {
-    return TQuestion{Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける"};
+    return TQuestion{Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける", nullptr, {}};
 }
 
 bool IsScdFileName(const std::string& name) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorReasons.h"
+#include "conversion/PacedView.h"
 #include "conversion/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
@@ -352,4 +354,24 @@ TEST(RunMessagesTest, QuotedLinesAreShortAndVisible) {
     std::string shown = runmsg::QuoteLine(binary);
     EXPECT_LE(shown.size(), 60u * 5 + 2);
     for (char c : shown) EXPECT_FALSE(c > 0 && c < 0x20);
+}
+
+// A record of megabytes is shown cut to one line's worth, ending with "…", never mid-character.
+TEST(PacedViewTest, AHugeRecordIsShownShortened) {
+    for (size_t offset : {0u, 1u}) {
+        std::string record = std::string(offset, 'x');
+        while (record.size() < 50'000'000) record += Sj("会議");
+        TPacedView view;
+        view.SetStatusText(record);
+        std::optional<std::string_view> shown = view.TakeStatus();
+        ASSERT_TRUE(shown.has_value());
+        ASSERT_LE(shown->size(), TPacedView::StatusBytes + 2);
+        EXPECT_GE(shown->size(), TPacedView::StatusBytes);
+        EXPECT_EQ(shown->substr(shown->size() - 2), Sj("…"));
+        std::string_view body = shown->substr(0, shown->size() - 2);
+        EXPECT_EQ(record.compare(0, body.size(), body), 0);
+        EXPECT_NO_THROW(Cp932ToUtf8(std::string(*shown)));  // whole characters only
+        view.SetStatusText("short");
+        EXPECT_EQ(view.TakeStatus(), std::optional<std::string_view>("short"));
+    }
 }
