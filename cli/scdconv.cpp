@@ -248,14 +248,12 @@ std::string RunSummary(const RunOutcome& outcome) {
     if (unchanged > 0)
         text += Counted(unchanged, N_("%1 day file already held it"),
                         N_("%1 day files already held it"));
-    if (!outcome.Folder.empty())
-        text += Substitute(_("folder: %1"), {outcome.Folder}) + "\n";
+    if (!outcome.Folder.empty()) text += Substitute(_("folder: %1"), {outcome.Folder}) + "\n";
     if (outcome.OtherYearLines > 0)
         text += Counted(outcome.OtherYearLines, N_("%1 line of another year skipped"),
                         N_("%1 lines of other years skipped"));
     if (outcome.NoTabLines > 0)
-        text += Counted(outcome.NoTabLines,
-                        N_("%1 line without a TAB (its day's record is empty)"),
+        text += Counted(outcome.NoTabLines, N_("%1 line without a TAB (its day's record is empty)"),
                         N_("%1 lines without a TAB (their days' records are empty)"));
     if (outcome.Recovered > 0) text += Cp932ToUtf8(runmsg::Recovered(outcome.Recovered)) + "\n";
     return text;

@@ -142,9 +142,9 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
 
 // How the writing phase ended.
 struct TConversionRun::WriteEnd {
-    std::string Failure;  // CP932, empty when none
-    bool Busy = false;    // another run holds the folder and the run did not wait
-    bool GaveUp = false;  // the wait for another run was cancelled
+    std::string Failure;    // CP932, empty when none
+    bool Busy = false;      // another run holds the folder and the run did not wait
+    bool GaveUp = false;    // the wait for another run was cancelled
     bool Declined = false;  // the user answered キャンセル
     bool Stopped = false;   // a stop came while the day files were prepared
     DayFileCounts Counts;
@@ -214,8 +214,8 @@ TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) 
                 WritePolicy policy = Policy;
                 if (!survey.Blocked.empty())
                     throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
-                int64_t changing = policy == WritePolicy::Merge ? survey.MergeChanged
-                                                                : survey.Changed;
+                int64_t changing =
+                    policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
                 if (changing > 0 && ConfirmReplace) {
                     ReplaceAnswer answer = ConfirmReplace(survey);
                     if (answer == ReplaceAnswer::Cancel) end.Declined = true;
@@ -343,9 +343,10 @@ UndoOutcome TConversionRun::InLockedFolder(
         TFolderLock lock(folder, hooks);
         if (!lock.Holds()) {
             outcome.Failed = true;
-            outcome.Message = lock.Error() != 0 ? runmsg::FolderNotUsable(outcome.Folder, lock.Error())
-                              : WaitForFolder  ? runmsg::WaitCancelled()
-                                               : runmsg::FolderBusy(outcome.Folder);
+            outcome.Message = lock.Error() != 0
+                                  ? runmsg::FolderNotUsable(outcome.Folder, lock.Error())
+                              : WaitForFolder ? runmsg::WaitCancelled()
+                                              : runmsg::FolderBusy(outcome.Folder);
             return outcome;
         }
         work(folder, outcome);
@@ -390,8 +391,8 @@ UndoOutcome TConversionRun::Recover(const std::string& yearText) {
     });
     if (outcome.Failed) return outcome;
     outcome.Done = true;
-    outcome.Message = putBack > 0 ? runmsg::Recovered(putBack)
-                                  : runmsg::NothingToRecover(outcome.Folder);
+    outcome.Message =
+        putBack > 0 ? runmsg::Recovered(putBack) : runmsg::NothingToRecover(outcome.Folder);
     return outcome;
 }
 

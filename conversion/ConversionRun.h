@@ -42,10 +42,10 @@ enum class ReplaceAnswer { Replace, Merge, Cancel };
 
 // How taking back the last run ended.
 struct UndoOutcome {
-    bool Done = false;    // a run was taken back (perhaps with some files refused)
-    bool Failed = false;  // the folder could not be used or changed
-    bool Missing = false; // there is no year folder
-    std::string Message;  // CP932
+    bool Done = false;     // a run was taken back (perhaps with some files refused)
+    bool Failed = false;   // the folder could not be used or changed
+    bool Missing = false;  // there is no year folder
+    std::string Message;   // CP932
     TFolderTransaction::UndoReport Report;
     std::string Folder;
 };

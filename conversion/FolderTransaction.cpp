@@ -17,8 +17,8 @@ std::string InRecords(const std::string& name) {
 }
 
 bool IsRunName(const std::string& name) {
-    return name.size() == 6 && std::all_of(name.begin(), name.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
+    return name.size() == 6 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The run folders below the hidden folder, oldest first ("000001", "000002", ...).

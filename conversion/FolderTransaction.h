@@ -60,10 +60,10 @@ class TFolderTransaction {
 
     // What Undo did.
     struct UndoReport {
-        bool Found = false;                  // there was a run to take back
-        int64_t Restored = 0;                // day files given their content before the run
-        int64_t Removed = 0;                 // day files the run had created, removed
-        std::vector<std::string> Refused;    // day files changed since the run: kept as they are
+        bool Found = false;                // there was a run to take back
+        int64_t Restored = 0;              // day files given their content before the run
+        int64_t Removed = 0;               // day files the run had created, removed
+        std::vector<std::string> Refused;  // day files changed since the run: kept as they are
     };
     // Takes back the last committed run of the folder.
     static UndoReport Undo(TDayFolder& folder);

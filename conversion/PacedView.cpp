@@ -12,7 +12,8 @@ void TPacedView::SetStatusText(std::string_view text) {
         Latest.assign(text);
     } else {
         size_t end = 0;
-        while (end < StatusBytes) end += IsDBCSLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        while (end < StatusBytes)
+            end += IsDBCSLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
         if (end > StatusBytes) end -= 2;
         Latest.assign(text.substr(0, end));
         Latest += "\x81\x63";  // …

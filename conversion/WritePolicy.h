@@ -47,8 +47,8 @@ struct DayFileChange {
 // them a replacing and a merging run would change, and each changed one.
 struct ReplaceSurvey {
     int64_t Existing = 0;
-    int64_t Changed = 0;        // replacing
-    int64_t MergeChanged = 0;   // merging
+    int64_t Changed = 0;       // replacing
+    int64_t MergeChanged = 0;  // merging
     std::vector<DayFileChange> Changes;
     std::string Blocked;  // the first day file name at which something stands that no run can
                           // replace (a folder); empty when none

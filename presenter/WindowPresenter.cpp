@@ -59,12 +59,13 @@ TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearTe
                    Utf8ToCp932("行、追加する: ") + runmsg::Grouped(change.LinesMerged) +
                    Utf8ToCp932("行\n");
     }
-    return TQuestion{runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル", "追加する",
-                     listing};
+    return TQuestion{runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル",
+                     "追加する", listing};
 }
 
 TQuestion CloseMidRunQuestion() {
-    return TQuestion{Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける", nullptr, {}};
+    return TQuestion{
+        Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける", nullptr, {}};
 }
 
 bool IsScdFileName(const std::string& name) {
@@ -178,8 +179,8 @@ void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string
     }
     if (!View.ShowEndBoxOfferingUndo(message) || ClosePending) return;
     UndoOutcome undo = Conversion.Undo(RunYear);
-    View.ShowEndBox(TBoxMessage{undo.Failed ? BoxIcon::Error : BoxIcon::Information,
-                                undo.Message, {}, {}, {}});
+    View.ShowEndBox(
+        TBoxMessage{undo.Failed ? BoxIcon::Error : BoxIcon::Information, undo.Message, {}, {}, {}});
 }
 
 RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {

@@ -13,15 +13,14 @@
 // search's own speed, and no state is shared between threads.
 //
 // Before a finished run changes existing day files, the presenter asks (置き換える, 追加する or
-// キャンセル, 「詳細」 listing them) while the run holds the folder's lock; the end box of a run that
-// changed day files offers 「元に戻す」, which takes the run back. While
-// another run writes into the year folder, the status list says that the run waits (state
-// Waiting) and 「中止」 ends the wait. A second run never starts while one is in progress.
-// Closing the window during a search asks whether to stop it; stopping writes only day files
-// that did not exist, and the window closes once the run has unwound, so the run never uses a
-// destroyed window. A failed run's box offers the list of every line that would stop the run.
-// No exception leaves a handler (Guarded).
-// Tested by presenter_test with a fake view, and through the Qt window by window_test.
+// キャンセル, 「詳細」 listing them) while the run holds the folder's lock; the end box of a run
+// that changed day files offers 「元に戻す」, which takes the run back. While another run writes
+// into the year folder, the status list says that the run waits (state Waiting) and 「中止」 ends
+// the wait. A second run never starts while one is in progress. Closing the window during a search
+// asks whether to stop it; stopping writes only day files that did not exist, and the window closes
+// once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
+// list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
+// presenter_test with a fake view, and through the Qt window by window_test.
 #pragma once
 
 #include <cstdint>

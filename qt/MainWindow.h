@@ -66,7 +66,8 @@ class TForm1 : public QWidget {
     // answer it themselves.
     std::function<bool(const std::string& text, const char* yes, const char* no)> Ask;
     // The question before a run changes existing day files (置き換える / 追加する / キャンセル,
-    // 「詳細」) and the end box with 「元に戻す」 (true when pressed). Tests answer them themselves.
+    // 「詳細」) and the end box with 「元に戻す」 (true when pressed). Tests answer them
+    // themselves.
     std::function<Answer(const TQuestion&)> AskOfThree;
     std::function<bool(const TBoxMessage&)> ShowMessageOfferingUndo;
 

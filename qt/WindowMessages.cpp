@@ -174,19 +174,17 @@ bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWi
 Answer AskThreeWay(const TQuestion& question, QWidget* parent) {
     const QString text = FromCp932(question.Text);
     while (true) {
-        std::unique_ptr<QMessageBox> box =
-            MakeBox(QMessageBox::Question, text, QString(), parent);
+        std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Question, text, QString(), parent);
         box->setStandardButtons(QMessageBox::NoButton);
         QPushButton* yes = box->addButton(QString::fromUtf8(question.Yes), QMessageBox::AcceptRole);
-        QPushButton* middle = question.Middle != nullptr
-                                  ? box->addButton(QString::fromUtf8(question.Middle),
-                                                   QMessageBox::AcceptRole)
-                                  : nullptr;
+        QPushButton* middle =
+            question.Middle != nullptr
+                ? box->addButton(QString::fromUtf8(question.Middle), QMessageBox::AcceptRole)
+                : nullptr;
         QPushButton* no = box->addButton(QString::fromUtf8(question.No), QMessageBox::RejectRole);
-        QPushButton* details =
-            question.Listing.empty()
-                ? nullptr
-                : box->addButton(QString::fromUtf8("詳細"), QMessageBox::ActionRole);
+        QPushButton* details = question.Listing.empty() ? nullptr
+                                                        : box->addButton(QString::fromUtf8("詳細"),
+                                                                         QMessageBox::ActionRole);
         yes->setObjectName("Yes");
         no->setObjectName("No");
         if (middle != nullptr) middle->setObjectName("Middle");

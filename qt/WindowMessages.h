@@ -16,8 +16,8 @@
 #include <string>
 
 #include "presenter/BoxMessage.h"
-#include "presenter/WindowView.h"
 #include "presenter/Guarded.h"
+#include "presenter/WindowView.h"
 
 class QMessageBox;
 class QWidget;

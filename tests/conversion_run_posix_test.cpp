@@ -45,8 +45,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     CliResult r =
         RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
-                         (Dir / "new" / "out" / "1996").string() + "\n");
+    EXPECT_EQ(r.Out,
+              "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
+                  (Dir / "new" / "out" / "1996").string() + "\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});

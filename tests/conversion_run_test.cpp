@@ -155,8 +155,8 @@ TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Count, 0);
     EXPECT_EQ(outcome.DayFiles, 0);
-    EXPECT_EQ(outcome.Message, runmsg::BadRecordDate(3, "memo 1996 without a date") + "\n" +
-                                   runmsg::NotFinished());
+    EXPECT_EQ(outcome.Message,
+              runmsg::BadRecordDate(3, "memo 1996 without a date") + "\n" + runmsg::NotFinished());
     EXPECT_NE(outcome.Message.find(Sj("3行目")), std::string::npos);
     EXPECT_FALSE(fs::exists("1996"));  // a run that stops writes nothing at all
 
@@ -197,7 +197,7 @@ TEST_F(ConversionRunTest, UnwritableOutputIsReported) {
               runmsg::DayFileNotWritten((Dir / "1996" / "SCD19960102.dat").string(), EISDIR) +
                   "\n" + runmsg::NotFinished());
     EXPECT_FALSE(fs::exists("1996/SCD19960101.dat"));  // all or nothing
-    EXPECT_EQ(FileCount("1996"), 1u);  // no temporary file left
+    EXPECT_EQ(FileCount("1996"), 1u);                  // no temporary file left
 }
 
 TEST_F(ConversionRunTest, TheYearFolderOrNothing) {

@@ -176,8 +176,10 @@ TEST_F(ExistingDayFilesTest, ReplacingIsNeverSilentAndTheSameContentIsNotRewritt
         << merge.Out;
     CliResult other = RunCommand(ToolCommand("cli/scdconv", {"b.scd"}) + " 2>/dev/null");
     EXPECT_EQ(other.Exit, 0);
-    EXPECT_EQ(other.Out, "The conversion has finished\n4 records converted\n2 day files replaced\n"
-                         "folder: " + (fs::current_path() / "1996").string() + "\n");
+    EXPECT_EQ(other.Out,
+              "The conversion has finished\n4 records converted\n2 day files replaced\n"
+              "folder: " +
+                  (fs::current_path() / "1996").string() + "\n");
     EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), b.Complete.at("SCD19960101.dat"));
     EXPECT_EQ(ReadBytes("1996/SCD19960103.dat"), a.Complete.at("SCD19960103.dat"));
     struct stat mode;
@@ -334,9 +336,12 @@ TEST_F(ExistingDayFilesTest, ScdconvSaysWhatARunDidAndTakesItBack) {
     CliResult first = RunTool("cli/scdconv", {"-C", "out", "one.scd"});
     EXPECT_EQ(first.Exit, 0);
     std::string folder = (fs::current_path() / "out" / "1996").string();
-    EXPECT_EQ(first.Out, "The conversion has finished\n2 records converted\n2 day files created\n"
-                         "folder: " + folder + "\n1 line of another year skipped\n"
-                         "1 line without a TAB (its day's record is empty)\n");
+    EXPECT_EQ(first.Out,
+              "The conversion has finished\n2 records converted\n2 day files created\n"
+              "folder: " +
+                  folder +
+                  "\n1 line of another year skipped\n"
+                  "1 line without a TAB (its day's record is empty)\n");
     CliResult merged = RunTool("cli/scdconv", {"-C", "out", "--merge", "two.scd"});
     EXPECT_EQ(merged.Exit, 0);
     EXPECT_NE(merged.Out.find("1 day file given more lines\n"), std::string::npos) << merged.Out;

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <new>
 
-#include "presenter/BoxMessage.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/FolderTransaction.h"
-#include "conversion/WritePolicy.h"
-#include "platform/FolderLock.h"
 #include "conversion/RunMessages.h"
+#include "conversion/WritePolicy.h"
 #include "platform/Application.h"
+#include "platform/FolderLock.h"
+#include "presenter/BoxMessage.h"
 #include "tests/ExistingDayFilesTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -123,8 +123,8 @@ TEST_F(ExistingDayFilesTest, ARunIsAllOrNothing) {
             if (state == FolderState::Empty) {
                 EXPECT_FALSE(fs::exists("1996")) << shown;
             }
-            std::string told = row.result == RunResult::Cancelled ? runmsg::Cancelled()
-                                                                   : runmsg::NotFinished();
+            std::string told =
+                row.result == RunResult::Cancelled ? runmsg::Cancelled() : runmsg::NotFinished();
             EXPECT_NE(outcome.Message.find(told), std::string::npos) << shown;
             if (row.stop == Stop::FlushBeforeMoves || row.stop == Stop::FlushAfterMoves) {
                 // Said as a failed flush, not as a folder that cannot be made or used.
@@ -140,7 +140,8 @@ TEST_F(ExistingDayFilesTest, TheAnswerDecidesAndTheCountAskedIsTheCountChanged) 
     const Schedule file = MakeSchedule("new", 5, 2);
     const Schedule other = MakeSchedule("old", 3, 1);
     WriteBytes("new.scd", file.Bytes);
-    for (ReplaceAnswer answer : {ReplaceAnswer::Cancel, ReplaceAnswer::Replace, ReplaceAnswer::Merge}) {
+    for (ReplaceAnswer answer :
+         {ReplaceAnswer::Cancel, ReplaceAnswer::Replace, ReplaceAnswer::Merge}) {
         Prepare(FolderState::OtherFileBefore, file, other);
         Files before = Snapshot("1996");
         ReplaceSurvey asked;

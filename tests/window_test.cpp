@@ -964,7 +964,7 @@ class WindowTest : public QObject {
         QVERIFY(Messages.empty());  // the window went away: no message about the stopped run
         QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
         QCOMPARE(closes, 1);
-        QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
+        QTRY_VERIFY(alive.isNull());   // closed, then deleted once the run had unwound
         QVERIFY(!fs::exists("1996"));  // the stopped run changed nothing
     }
 

@@ -13,8 +13,14 @@ namespace win32 {
 
 namespace {
 
-enum : int { FirstAnswer = 100, SecondAnswer, OpenFolderButton, DetailsButton, MiddleAnswer,
-             UndoButton };
+enum : int {
+    FirstAnswer = 100,
+    SecondAnswer,
+    OpenFolderButton,
+    DetailsButton,
+    MiddleAnswer,
+    UndoButton
+};
 
 // A task dialog centred on its owner; the button pressed (IDCANCEL for Esc or the close box).
 int ShowTaskDialog(HWND owner, PCWSTR icon, const std::wstring& text, const std::wstring& details,

@@ -335,8 +335,8 @@ std::vector<std::string> TDayFolder::List(const std::string& name) const {
 
 void TDayFolder::WriteSmallFile(const std::string& name, const std::string& text) {
     auto fail = [&](int error) { throw EDayFileError(FilePath(name), error); };
-    FileDescriptor file(openat(Fd, name.c_str(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    FileDescriptor file(
+        openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.Get() < 0) fail(errno);
     if (int error = WriteAll(file.Get(), {std::string_view(text)})) fail(error);
     if (fsync(file.Get()) != 0) fail(errno);
@@ -345,8 +345,7 @@ void TDayFolder::WriteSmallFile(const std::string& name, const std::string& text
 
 bool TDayFolder::ReadWholeFile(const std::string& name, std::string& content) const {
     content.clear();
-    FileDescriptor file(
-        openat(Fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(openat(Fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) return false;
     struct stat st;
     if (fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -292,8 +292,8 @@ std::string TDayFolder::PrepareFile(const std::string& fileName,
     // The replaced file's attributes (read-only, hidden) go with the new content; a read-only
     // file can still be moved to its name.
     DWORD old = GetFileAttributesW(Wide(FilePath(fileName)).c_str());
-    const DWORD kept =
-        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_ARCHIVE;
     if (old != INVALID_FILE_ATTRIBUTES &&
         !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
         (old & kept) != FILE_ATTRIBUTE_ARCHIVE &&
@@ -381,8 +381,8 @@ std::vector<std::string> TDayFolder::List(const std::string& name) const {
 }
 
 void TDayFolder::WriteSmallFile(const std::string& name, const std::string& text) {
-    THandle file(CreateFileW(Wide(FilePath(name)).c_str(), GENERIC_WRITE, 0, nullptr,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(CreateFileW(Wide(FilePath(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) throw EDayFileError(FilePath(name), LastErrno());
     if (int error = WriteAllAndFlush(file.Get(), {std::string_view(text)}))
         throw EDayFileError(FilePath(name), error);
