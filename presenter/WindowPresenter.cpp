@@ -232,13 +232,13 @@ std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
 ReplaceAnswer TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {
     // A window closed while it asked stops the run: nothing is replaced then.
     if (ClosePending) return ReplaceAnswer::Cancel;
-    Answer answer;
+    QuestionAnswer answer;
     {
         TScopedValue<WindowState> asking(Current, WindowState::Asking);
         answer = View.AskOfThree(ReplaceQuestion(survey, RunYear));
     }
-    if (ClosePending || answer == Answer::No) return ReplaceAnswer::Cancel;
-    return answer == Answer::Middle ? ReplaceAnswer::Merge : ReplaceAnswer::Replace;
+    if (ClosePending || answer == QuestionAnswer::No) return ReplaceAnswer::Cancel;
+    return answer == QuestionAnswer::Middle ? ReplaceAnswer::Merge : ReplaceAnswer::Replace;
 }
 
 bool TWindowPresenter::Ask(const TQuestion& question) {

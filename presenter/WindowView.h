@@ -23,7 +23,7 @@ struct TQuestion {
     std::string Listing;
 };
 
-enum class Answer { Yes, Middle, No };
+enum class QuestionAnswer { Yes, Middle, No };
 
 // Where the file dialog opens: a folder and the file selected in it (as given, perhaps relative
 // to the current directory), or empty for the dialog's own choice.
@@ -50,8 +50,8 @@ class IWindowView {
     virtual bool Ask(const TQuestion& question) = 0;
     // Asks a question with three answers (and 「詳細」 when it has a listing) and waits. A view
     // that shows only two buttons offers Yes and No.
-    virtual Answer AskOfThree(const TQuestion& question) {
-        return Ask(question) ? Answer::Yes : Answer::No;
+    virtual QuestionAnswer AskOfThree(const TQuestion& question) {
+        return Ask(question) ? QuestionAnswer::Yes : QuestionAnswer::No;
     }
     // The box at the end of a run (or a cancelled dialog), and waits until it is closed.
     virtual void ShowEndBox(const TBoxMessage& message) = 0;

@@ -68,7 +68,7 @@ class TForm1 : public QWidget {
     // The question before a run changes existing day files (置き換える / 追加する / キャンセル,
     // 「詳細」) and the end box with 「元に戻す」 (true when pressed). Tests answer them
     // themselves.
-    std::function<Answer(const TQuestion&)> AskOfThree;
+    std::function<QuestionAnswer(const TQuestion&)> AskOfThree;
     std::function<bool(const TBoxMessage&)> ShowMessageOfferingUndo;
 
     bool RunInProgress() const { return Presenter.RunInProgress(); }

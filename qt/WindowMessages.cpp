@@ -171,7 +171,7 @@ bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWi
     return box->clickedButton() == yesButton;
 }
 
-Answer AskThreeWay(const TQuestion& question, QWidget* parent) {
+QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent) {
     const QString text = FromCp932(question.Text);
     while (true) {
         std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Question, text, QString(), parent);
@@ -199,9 +199,9 @@ Answer AskThreeWay(const TQuestion& question, QWidget* parent) {
             ShowListing(question.Listing, parent, "内容が変わる日ファイルの一覧です。");
             continue;  // back to the question
         }
-        if (clicked == yes) return Answer::Yes;
-        if (clicked != nullptr && clicked == middle) return Answer::Middle;
-        return Answer::No;
+        if (clicked == yes) return QuestionAnswer::Yes;
+        if (clicked != nullptr && clicked == middle) return QuestionAnswer::Middle;
+        return QuestionAnswer::No;
     }
 }
 

@@ -51,6 +51,6 @@ bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWi
 // A question with three answers (the presenter's TQuestion, CP932 text and listing): Yes, Middle
 // or No (the default and the answer of Esc); 「詳細」, when it has a listing, shows the listing
 // and asks again.
-Answer AskThreeWay(const TQuestion& question, QWidget* parent);
+QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent);
 // The end box of a run with 「元に戻す」 besides its other buttons: true when that was pressed.
 bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent);

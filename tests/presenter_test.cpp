@@ -90,12 +90,12 @@ class TFakeWindow : public IWindowView {
         return AnswerYes;
     }
     // The question with three answers: AnswerOfThree when set, else Yes or No as AnswerYes says.
-    Answer AskOfThree(const TQuestion& question) override {
+    QuestionAnswer AskOfThree(const TQuestion& question) override {
         Questions.push_back(question.Text);
         Asked.push_back(question);
         if (AtQuestion) AtQuestion();
         if (AnswerOfThree) return *AnswerOfThree;
-        return AnswerYes ? Answer::Yes : Answer::No;
+        return AnswerYes ? QuestionAnswer::Yes : QuestionAnswer::No;
     }
     void ShowEndBox(const TBoxMessage& message) override { Boxes.push_back(message); }
     bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override {
@@ -103,7 +103,7 @@ class TFakeWindow : public IWindowView {
         ++UndoOffers;
         return PressUndo;
     }
-    std::optional<Answer> AnswerOfThree;
+    std::optional<QuestionAnswer> AnswerOfThree;
     std::function<void()> AtQuestion;
     std::vector<TQuestion> Asked;
     bool PressUndo = false;
@@ -220,7 +220,7 @@ TEST_F(PresenterTest, StopAndEscapeEndTheSearchWritingNothing) {
 // The question is asked holding the folder's lock (another run cannot change what it counted),
 // lists the day files that change, and its answer replaces, merges or writes nothing.
 TEST_F(PresenterTest, TheReplaceQuestionDecidesWhatHappensToChangedDayFiles) {
-    for (Answer answer : {Answer::Yes, Answer::Middle, Answer::No}) {
+    for (QuestionAnswer answer : {QuestionAnswer::Yes, QuestionAnswer::Middle, QuestionAnswer::No}) {
         SCOPED_TRACE(static_cast<int>(answer));
         fs::remove_all(Dir / "1996");
         Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tsame\r\n");
@@ -246,12 +246,12 @@ TEST_F(PresenterTest, TheReplaceQuestionDecidesWhatHappensToChangedDayFiles) {
         EXPECT_EQ(asked.Middle, std::string("追加する"));
         EXPECT_EQ(asked.No, std::string("キャンセル"));
         EXPECT_EQ(Cp932ToUtf8(asked.Listing), "1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n");
-        const char* expected = answer == Answer::Yes      ? "new\r\n"
-                               : answer == Answer::Middle ? "old\r\nnew\r\n"
+        const char* expected = answer == QuestionAnswer::Yes      ? "new\r\n"
+                               : answer == QuestionAnswer::Middle ? "old\r\nnew\r\n"
                                                           : "old\r\n";
         EXPECT_EQ(DayFile("SCD19960101.dat"), expected);
         ASSERT_EQ(Window.Boxes.size(), 1u);
-        if (answer == Answer::No) {
+        if (answer == QuestionAnswer::No) {
             EXPECT_EQ(Window.Boxes[0].Text, runmsg::ReplaceDeclined());
         }
     }

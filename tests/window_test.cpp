@@ -149,7 +149,7 @@ class WindowTest : public QObject {
         };
         form.AskOfThree = [this](const TQuestion& question) {
             Questions.push_back(question.Text);
-            return AnswerYes ? ::Answer::Yes : ::Answer::No;
+            return AnswerYes ? QuestionAnswer::Yes : QuestionAnswer::No;
         };
         form.RunView.Interval = 0ms;
     }

@@ -107,13 +107,19 @@ in_cp932() {
     for arg in "$@"; do printf '%s\0' "$arg" | to_cp932; done
 }
 
-# What the Windows side printed, as the Linux side prints it: UTF-8 (unless raw), and in
-# standard error the folder it ran in and the Windows separators of the paths below it as on
-# Linux.
+# What the Windows side printed, as the Linux side prints it: UTF-8 (unless raw), and the folder
+# it ran in and the Windows separators of the paths below it as on Linux (in standard output too,
+# which names the folder a conversion wrote into, unless raw).
 normalise() {
     local raw=$1
-    if [ "$raw" = raw ]; then cp "$work/windows.out" "$work/windows.out.utf8"; else
-        iconv -f CP932 -t UTF-8 <"$work/windows.out" >"$work/windows.out.utf8" 2>&1
+    if [ "$raw" = raw ]; then
+        cp "$work/windows.out" "$work/windows.out.utf8"
+        cp "$work/linux.out" "$work/linux.out.utf8"
+    else
+        iconv -f CP932 -t UTF-8 <"$work/windows.out" 2>&1 |
+            replace "$(windows_path "$work/windows")" "<dir>" |
+            sed -E ':a; s#(<dir>[^"]*)\\#\1/#; ta' >"$work/windows.out.utf8"
+        replace "$work/linux" "<dir>" <"$work/linux.out" >"$work/linux.out.utf8"
     fi
     iconv -f CP932 -t UTF-8 <"$work/windows.err" 2>&1 | replace "$(windows_path "$work/windows")" "<dir>" |
         sed -E ':a; s#(<dir>[^"]*)\\#\1/#; ta' >"$work/windows.err.utf8"
@@ -159,11 +165,13 @@ check() {
         echo "exit status: linux $(cat "$work/linux.status"), windows $(cat "$work/windows.status")" >"$work/status.diff"
         problems+=("$work/status.diff")
     fi
-    diff "$work/linux.out" "$work/windows.out.utf8" >"$work/out.diff" || problems+=("$work/out.diff")
+    diff "$work/linux.out.utf8" "$work/windows.out.utf8" >"$work/out.diff" || problems+=("$work/out.diff")
     if [ "${err:-yes}" = yes ]; then
         diff "$work/linux.err.utf8" "$work/windows.err.utf8" >"$work/err.diff" || problems+=("$work/err.diff")
     fi
-    diff -r --exclude=.scdconv.lock "$work/linux" "$work/windows" >"$work/files.diff" 2>&1 ||
+    # The runs kept for undo name their temporary files, which are random.
+    diff -r --exclude=.scdconv.lock --exclude=.scdconv-runs "$work/linux" "$work/windows" \
+        >"$work/files.diff" 2>&1 ||
         problems+=("$work/files.diff")
     if [ ${#problems[@]} -eq 0 ]; then
         pass "$name"

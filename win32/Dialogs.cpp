@@ -56,7 +56,7 @@ bool AskQuestion(HWND owner, const TQuestion& question) {
                           SecondAnswer) == FirstAnswer;
 }
 
-Answer AskThreeWay(HWND owner, const TQuestion& question) {
+QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question) {
     std::wstring yes = WideFromUtf8(question.Yes), no = WideFromUtf8(question.No),
                  middle = WideFromUtf8(question.Middle != nullptr ? question.Middle : ""),
                  details = WideFromUtf8("詳細");
@@ -71,9 +71,9 @@ Answer AskThreeWay(HWND owner, const TQuestion& question) {
             ShowListingWindow(owner, Cp932ToUtf8(question.Listing));
             continue;  // back to the question
         }
-        if (pressed == FirstAnswer) return Answer::Yes;
-        if (pressed == MiddleAnswer) return Answer::Middle;
-        return Answer::No;
+        if (pressed == FirstAnswer) return QuestionAnswer::Yes;
+        if (pressed == MiddleAnswer) return QuestionAnswer::Middle;
+        return QuestionAnswer::No;
     }
 }
 

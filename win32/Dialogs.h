@@ -16,7 +16,7 @@ namespace win32 {
 bool AskQuestion(HWND owner, const TQuestion& question);
 // Three answers (Yes, Middle, No: the default and the answer of Esc); 「詳細」, when the question
 // has a listing, shows it and then the question again.
-Answer AskThreeWay(HWND owner, const TQuestion& question);
+QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question);
 // The box and its buttons: 「フォルダーを開く」 opens the folder, 「詳細」 shows the listing and
 // then the box again. Waits until it is closed.
 void ShowEndBox(HWND owner, const TBoxMessage& message);

@@ -429,7 +429,7 @@ bool TMainWindow::Ask(const TQuestion& question) {
     return AskQuestion(Window, question);
 }
 
-Answer TMainWindow::AskOfThree(const TQuestion& question) {
+QuestionAnswer TMainWindow::AskOfThree(const TQuestion& question) {
     return AskThreeWay(Window, question);
 }
 
