@@ -357,3 +357,24 @@ TEST_F(ExistingDayFilesTest, ScdconvSaysWhatARunDidAndTakesItBack) {
     EXPECT_NE(none.Out.find("no conversion to take back"), std::string::npos) << none.Out;
     EXPECT_EQ(RunTool("cli/scdconv", {"--undo", "one.scd"}, true).Exit, 2);
 }
+
+// A replaced day file keeps its owner and group where the run may set them (a run as root, as
+// under sudo); a run that may not still replaces it, keeping the mode.
+TEST_F(ExistingDayFilesTest, AReplacedDayFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only a run as root may give a file to another owner";
+    fs::create_directory("1996");
+    WriteBytes("1996/SCD19960101.dat", "old\r\n");
+    ASSERT_EQ(chown("1996/SCD19960101.dat", 4321, 8765), 0);
+    ASSERT_EQ(chmod("1996/SCD19960101.dat", 0640), 0);
+    WriteBytes("new.scd", "1/1/1996\tnew\r\n");
+    ASSERT_EQ(Convert("new.scd").Replaced, 1);
+    struct stat st;
+    ASSERT_EQ(stat("1996/SCD19960101.dat", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "new\r\n");
+    // Undo gives back the very file, owner and all.
+    EXPECT_TRUE(Run.Undo("1996").Done);
+    EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "old\r\n");
+}
