@@ -653,6 +653,70 @@ class WindowTest : public QObject {
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder))});
     }
 
+    // The question before a run changes day files: its three answers, 「詳細」 with the list of
+    // the day files that change (then the question again), and Esc for キャンセル; the end box
+    // of a run that changed day files offers 「元に戻す」.
+    void threeWayQuestionAndUndoButton() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TQuestion question{Sj("question"), "置き換える", "キャンセル", "追加する",
+                           Sj("1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n")};
+        struct Row {
+            const char* press;
+            QuestionAnswer expected;
+        } rows[] = {{"Yes", QuestionAnswer::Yes},
+                    {"Middle", QuestionAnswer::Middle},
+                    {"No", QuestionAnswer::No},
+                    {"Esc", QuestionAnswer::No}};
+        for (const Row& row : rows) {
+            QStringList buttons;
+            QString listing;
+            std::function<void()> answer = [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                if (buttons.isEmpty()) {
+                    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+                    // 「詳細」 first: the listing, then the question again.
+                    QTimer::singleShot(0, [&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (auto* text = modal->findChild<QPlainTextEdit*>("ListingText"))
+                            listing = text->toPlainText();
+                        modal->close();
+                        QTimer::singleShot(0, answer);
+                    });
+                    box->findChild<QPushButton*>("Details")->click();
+                    return;
+                }
+                if (std::string(row.press) == "Esc") {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    box->findChild<QPushButton*>(row.press)->click();
+                }
+            };
+            QTimer::singleShot(0, answer);
+            QCOMPARE(AskThreeWay(question, &form), row.expected);
+            QVERIFY(buttons.contains(U("置き換える")) && buttons.contains(U("追加する")) &&
+                    buttons.contains(U("キャンセル")) && buttons.contains(U("詳細")));
+            QCOMPARE(listing, U("1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n"));
+        }
+
+        TBoxMessage message{BoxIcon::Information, runmsg::Finished(), {}, {}, {}};
+        for (bool undo : {true, false}) {
+            QTimer::singleShot(0, [undo] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                QCOMPARE(box->findChild<QPushButton*>("Undo")->text(), U("元に戻す"));
+                if (undo) {
+                    box->findChild<QPushButton*>("Undo")->click();
+                } else {
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            QCOMPARE(ShowMessageBoxOfferingUndo(message, &form), undo);
+        }
+    }
+
     // No program for folders: the user is told, nothing is started.
     void openFolderFailsVisibly() {
         TForm1 form;
