@@ -116,7 +116,9 @@ click_at() {
 click_convert() {
     click_at 580 125
 }
-# Presses keys in the box the window shows (a window of the same caption, not the window).
+# Presses keys in the box the window shows (a window of the same caption, not the window), then
+# waits until that box has gone (10 s at most): the next box - the end box after a question,
+# shown once the run has written - is then a box of its own.
 box_keys() {
     local id=""
     for _ in $(seq 1 300); do
@@ -127,6 +129,10 @@ box_keys() {
     [ -n "$id" ] || return 1
     xdotool windowfocus --sync "$id" 2>/dev/null
     xdotool key --delay 80 "$@"
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name "^$CAPTION\$" 2>/dev/null | grep -qx "$id" || break
+        sleep 0.1
+    done
     sleep 0.5
 }
 # Types text into the named window.
