@@ -280,7 +280,7 @@ int PrintOutcome(const RunOutcome& outcome) {
 int PrintUndo(const UndoOutcome& outcome) {
     if (outcome.Failed) {
         WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
-        return ExitError;
+        return StopRequested() ? StoppedStatus() : ExitError;  // a wait for the lock, stopped
     }
     if (!outcome.Done) {
         WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
@@ -293,7 +293,7 @@ int PrintUndo(const UndoOutcome& outcome) {
 int PrintRecover(const UndoOutcome& outcome) {
     if (outcome.Failed) {
         WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
-        return ExitError;
+        return StopRequested() ? StoppedStatus() : ExitError;
     }
     WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
     return ExitConverted;

@@ -212,6 +212,12 @@ TEST_F(ExistingDayFilesTest, OneRunPerFolderAtATime) {
         EXPECT_EQ(stopped.Wait(), 143) << stopped.Err();
         EXPECT_TRUE(Snapshot("out/1996").empty());
 
+        // Taking a run back waits for the folder as a run does, and stops the same way.
+        Child undo = Start({"--undo", "-C", "out"}, "u.err");
+        ASSERT_TRUE(undo.WaitForErr("waiting"));
+        kill(undo.Pid, SIGTERM);
+        EXPECT_EQ(undo.Wait(), 143) << undo.Err();
+
         held.Release();
         EXPECT_EQ(first.Wait(), 0) << first.Err();
         EXPECT_EQ(second.Wait(), 0) << second.Err();
