@@ -130,7 +130,9 @@ class TForm1::TQtView : public IWindowView {
     bool Ask(const TQuestion& question) override {
         return Form.Ask(question.Text, question.Yes, question.No);
     }
-    QuestionAnswer AskOfThree(const TQuestion& question) override { return Form.AskOfThree(question); }
+    QuestionAnswer AskOfThree(const TQuestion& question) override {
+        return Form.AskOfThree(question);
+    }
     void ShowEndBox(const TBoxMessage& message) override { Form.ShowMessage(message); }
     bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override {
         return Form.ShowMessageOfferingUndo(message);

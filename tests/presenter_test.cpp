@@ -220,7 +220,8 @@ TEST_F(PresenterTest, StopAndEscapeEndTheSearchWritingNothing) {
 // The question is asked holding the folder's lock (another run cannot change what it counted),
 // lists the day files that change, and its answer replaces, merges or writes nothing.
 TEST_F(PresenterTest, TheReplaceQuestionDecidesWhatHappensToChangedDayFiles) {
-    for (QuestionAnswer answer : {QuestionAnswer::Yes, QuestionAnswer::Middle, QuestionAnswer::No}) {
+    for (QuestionAnswer answer :
+         {QuestionAnswer::Yes, QuestionAnswer::Middle, QuestionAnswer::No}) {
         SCOPED_TRACE(static_cast<int>(answer));
         fs::remove_all(Dir / "1996");
         Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tsame\r\n");
@@ -248,7 +249,7 @@ TEST_F(PresenterTest, TheReplaceQuestionDecidesWhatHappensToChangedDayFiles) {
         EXPECT_EQ(Cp932ToUtf8(asked.Listing), "1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n");
         const char* expected = answer == QuestionAnswer::Yes      ? "new\r\n"
                                : answer == QuestionAnswer::Middle ? "old\r\nnew\r\n"
-                                                          : "old\r\n";
+                                                                  : "old\r\n";
         EXPECT_EQ(DayFile("SCD19960101.dat"), expected);
         ASSERT_EQ(Window.Boxes.size(), 1u);
         if (answer == QuestionAnswer::No) {
