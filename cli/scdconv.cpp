@@ -1,15 +1,19 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check] [--merge] [--no-wait] [--] FILE.scd
+//   scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
 // -C is given; it is made when something is about to be written). YEAR is four digits from 1900
 // to 2100, 1996 unless given. Progress goes to stderr when it is a terminal; the end message to
 // stdout, a failure to stderr. SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and
 // closing the console; platform/StopRequests.h) stop the run like the window's cancel, even
-// while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
-// existing ones are left as they were, and the exit status is 128 + the signal's number. --check
-// reads the file and reports what a run would do without writing anything.
+// while a read waits on a FIFO, a pipe or a terminal, or while the day files are prepared: no
+// day file is changed, and the exit status is 128 + the signal's number. A finished run prints
+// its figures after the end message. --check reads the file and reports what a run would do
+// without writing anything; --undo takes the last run into the year folder back; --recover only
+// takes back what a run that was killed while it committed left half done (every run does that
+// first anyway).
 #include <chrono>
 #include <string>
 
@@ -36,7 +40,8 @@ constexpr int ExitError = 2;
 constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ctrl-C
 
 const char* const Usage =
-    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
+    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--merge] [--no-wait] [--] FILE.scd\n"
+       "       scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]\n"
        "       scdconv --help | --version\n");
 
 const char* const Help =
@@ -50,7 +55,14 @@ const char* const Help =
        "  --check      read FILE and report what a conversion would do: the records of the\n"
        "               year, the day files, the lines of other years, every line that\n"
        "               would stop it, the record lines without a TAB, and the existing\n"
-       "               day files it would replace; nothing is written\n"
+       "               day files it would replace or merge; nothing is written\n"
+       "  --merge      keep the lines of existing day files and add the lines of the\n"
+       "               conversion they do not hold, instead of replacing them\n"
+       "  --undo       take back the last conversion into the year folder (the last 10\n"
+       "               can be taken back one after another); a day file changed since is\n"
+       "               kept and named\n"
+       "  --recover    take back a conversion that was cut off while it moved its day\n"
+       "               files into place (every conversion does this first by itself)\n"
        "  --no-wait    fail at once when another conversion is writing into the year\n"
        "               folder, instead of waiting for it to end\n"
        "  --help       show this help and exit\n"
@@ -59,11 +71,12 @@ const char* const Help =
        "A line whose date has a third piece naming another year (12/24/1997, 12/24/97) is\n"
        "skipped. A date that is not a number, or not a day of the calendar, stops the\n"
        "conversion at that line. A file saved as UTF-8 (even with a few invalid bytes) is\n"
-       "refused. Day files are written at the end, each whole. A conversion that finishes\n"
-       "replaces existing day files and says how many changed; one that stops (a bad\n"
-       "line, a read error, a signal, memory) writes only day files that did not exist\n"
-       "and leaves every existing one as it was. A day file that already holds the same\n"
-       "content is not written again. One conversion at a time writes into a year folder.\n"
+       "refused. Day files are written at the end, all of them in one step: a conversion\n"
+       "that does not finish (a bad line, a read error, a signal, memory, a full disk)\n"
+       "changes no day file. A day file that already holds the same content is not\n"
+       "written again. One conversion at a time writes into a year folder. What a\n"
+       "conversion replaced is kept in the hidden folder YEAR/.scdconv-runs for --undo;\n"
+       "delete that folder to free its room.\n"
        "\n"
        "Exit status: 0 records converted (--check: a conversion would succeed); 1 no record\n"
        "of the year; 2 usage error, refused file or failed conversion (--check: a line or\n"
@@ -156,6 +169,9 @@ struct Options {
     bool DirGiven = false;
     std::string File;
     bool Check = false;
+    bool Merge = false;
+    bool Undo = false;
+    bool Recover = false;
     bool NoWait = false;
 };
 
@@ -179,7 +195,7 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
            "\n";
 }
 
-int PrintCheck(const CheckReport& report, const std::string& year) {
+int PrintCheck(const CheckReport& report, const std::string& year, bool merge) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
@@ -191,11 +207,15 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
         WriteOut(Substitute(_("lines without a TAB: %1 (warning)"),
                             {std::to_string(report.NoTabLines)}) +
                  "\n");
-    if (report.Replace.Existing > 0)
-        WriteOut(Substitute(_("would replace %1 day files (%2 with other content)"),
-                            {std::to_string(report.Replace.Existing),
-                             std::to_string(report.Replace.Changed)}) +
-                 "\n");
+    int64_t changing = merge ? report.Replace.MergeChanged : report.Replace.Changed;
+    if (changing > 0) {
+        const char* format =
+            merge ? (changing == 1 ? _("would add lines to %1 existing day file")
+                                   : _("would add lines to %1 existing day files"))
+                  : (changing == 1 ? _("would replace %1 existing day file with other content")
+                                   : _("would replace %1 existing day files with other content"));
+        WriteOut(Substitute(format, {std::to_string(changing)}) + "\n");
+    }
     if (report.Cancelled) {
         WriteErr(std::string("scdconv: ") + _("the check was stopped") + "\n");
         return StoppedStatus();
@@ -208,15 +228,41 @@ int PrintCheck(const CheckReport& report, const std::string& year) {
     return report.Records > 0 ? ExitConverted : ExitNoData;
 }
 
+// One line of the figures: the singular or the plural sentence, with the count grouped.
+std::string Counted(int64_t count, const char* one, const char* many) {
+    return Substitute(count == 1 ? _(one) : _(many), {runmsg::Grouped(count)}) + "\n";
+}
+
+// What a finished run did, as the window's end box tells it.
+std::string RunSummary(const RunOutcome& outcome) {
+    std::string text;
+    text += Counted(outcome.Count, N_("%1 record converted"), N_("%1 records converted"));
+    if (outcome.Created > 0)
+        text += Counted(outcome.Created, N_("%1 day file created"), N_("%1 day files created"));
+    if (outcome.Replaced > 0)
+        text += Counted(outcome.Replaced, N_("%1 day file replaced"), N_("%1 day files replaced"));
+    if (outcome.Merged > 0)
+        text += Counted(outcome.Merged, N_("%1 day file given more lines"),
+                        N_("%1 day files given more lines"));
+    int64_t unchanged = outcome.DayFiles - outcome.Created - outcome.Replaced - outcome.Merged;
+    if (unchanged > 0)
+        text += Counted(unchanged, N_("%1 day file already held it"),
+                        N_("%1 day files already held it"));
+    if (!outcome.Folder.empty()) text += Substitute(_("folder: %1"), {outcome.Folder}) + "\n";
+    if (outcome.OtherYearLines > 0)
+        text += Counted(outcome.OtherYearLines, N_("%1 line of another year skipped"),
+                        N_("%1 lines of other years skipped"));
+    if (outcome.NoTabLines > 0)
+        text += Counted(outcome.NoTabLines, N_("%1 line without a TAB (its day's record is empty)"),
+                        N_("%1 lines without a TAB (their days' records are empty)"));
+    if (outcome.Recovered > 0) text += Cp932ToUtf8(runmsg::Recovered(outcome.Recovered)) + "\n";
+    return text;
+}
+
 int PrintOutcome(const RunOutcome& outcome) {
     switch (outcome.Result) {
         case RunResult::Converted:
-            if (outcome.Replaced > 0)
-                WriteErr("scdconv: " +
-                         Substitute(_("replaced %1 existing day files with other content"),
-                                    {std::to_string(outcome.Replaced)}) +
-                         "\n");
-            WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            WriteOut(Cp932ToUtf8(outcome.Message) + "\n" + RunSummary(outcome));
             return ExitConverted;
         case RunResult::NoData:
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
@@ -229,6 +275,28 @@ int PrintOutcome(const RunOutcome& outcome) {
     }
     WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
     return ExitError;
+}
+
+int PrintUndo(const UndoOutcome& outcome) {
+    if (outcome.Failed) {
+        WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+        return StopRequested() ? StoppedStatus() : ExitError;  // a wait for the lock, stopped
+    }
+    if (!outcome.Done) {
+        WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+        return ExitNoData;
+    }
+    WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+    return outcome.Report.Refused.empty() ? ExitConverted : ExitError;
+}
+
+int PrintRecover(const UndoOutcome& outcome) {
+    if (outcome.Failed) {
+        WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+        return StopRequested() ? StoppedStatus() : ExitError;
+    }
+    WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+    return ExitConverted;
 }
 
 }  // namespace
@@ -248,6 +316,12 @@ int Main(int argc, char** argv) {
             return ExitConverted;
         } else if (!optionsEnded && arg == "--check") {
             options.Check = true;
+        } else if (!optionsEnded && arg == "--merge") {
+            options.Merge = true;
+        } else if (!optionsEnded && arg == "--undo") {
+            options.Undo = true;
+        } else if (!optionsEnded && arg == "--recover") {
+            options.Recover = true;
         } else if (!optionsEnded && arg == "--no-wait") {
             options.NoWait = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
@@ -267,7 +341,14 @@ int Main(int argc, char** argv) {
             options.File = arg;
         }
     }
-    if (options.File.empty()) return UsageError(_("no FILE given"));
+    const bool folderOnly = options.Undo || options.Recover;
+    if (options.Undo && options.Recover)
+        return UsageError(_("--undo and --recover cannot be given together"));
+    if (folderOnly && (options.Check || options.Merge))
+        return UsageError(_("--undo and --recover take no --check or --merge"));
+    if (folderOnly && !options.File.empty())
+        return UsageError(_("--undo and --recover take no FILE"));
+    if (!folderOnly && options.File.empty()) return UsageError(_("no FILE given"));
     if (!IsYear(options.Year)) {
         std::string shown =
             options.Year.size() > 20 ? options.Year.substr(0, 20) + "..." : options.Year;
@@ -280,7 +361,7 @@ int Main(int argc, char** argv) {
     // FILE and DIR are taken relative to where scdconv started; DIR and the year folder below it
     // are made only when a run writes.
     std::string file = options.File;
-    if (!IsAbsolutePath(file)) file = JoinPath(GetCurrentDir(), file);
+    if (!folderOnly && !IsAbsolutePath(file)) file = JoinPath(GetCurrentDir(), file);
 
     uint64_t fileSize = RegularFileSize(file);
     // The character converters and the catalog's answer are made ready now, while memory is
@@ -294,6 +375,7 @@ int Main(int argc, char** argv) {
     TConversionRun run(grep, converter, convertedTexts, view);
     run.OutputBase = options.Dir;
     run.WaitForFolder = !options.NoWait;
+    run.Policy = options.Merge ? WritePolicy::Merge : WritePolicy::Replace;
     run.OnWaiting = [&] {
         WriteErr(std::string("scdconv: ") +
                  _("waiting for another conversion into the year folder to end") + "\n");
@@ -311,10 +393,12 @@ int Main(int argc, char** argv) {
         }
     } hookScope;
 
+    if (options.Undo) return PrintUndo(run.Undo(options.Year));
+    if (options.Recover) return PrintRecover(run.Recover(options.Year));
     if (options.Check) {
         CheckReport report = run.Check(file, options.Year);
         view.Finish(!report.Cancelled && report.FileProblem.empty());
-        return PrintCheck(report, options.Year);
+        return PrintCheck(report, options.Year, options.Merge);
     }
     RunOutcome outcome = run.Run(file, options.Year);
     view.Finish(outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData);

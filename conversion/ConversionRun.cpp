@@ -1,7 +1,9 @@
 // The conversion run, phase by phase.
 #include "conversion/ConversionRun.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "conversion/RunMessages.h"
@@ -55,10 +57,16 @@ struct SearchEnd {
     bool Finished() const { return !Cancelled && Failure.empty(); }
 };
 
+// Memory set aside while a file is searched and given back the moment memory runs out, so that
+// the message that says so - and the unwinding of the run - can still be made.
+constexpr size_t ReserveBytes = 4 << 20;
+
 SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
                     TGrepOnMatch onMatch) {
     TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
+    std::unique_ptr<char[]> reserve(new char[ReserveBytes]);
+    std::fill_n(reserve.get(), ReserveBytes, '\0');  // really taken, not only promised
     try {
         grep.Grep(fileName);
         // A stop requested during the last read (one the system could not break off, such as
@@ -76,6 +84,7 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
     } catch (const std::bad_alloc&) {
+        reserve.reset();
         end.Failure = runmsg::OutOfMemory();
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
@@ -129,19 +138,17 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
     return pass;
 }
 
-std::string Joined(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty()) return first + second;
-    return first + "\n" + second;
-}
-
 }  // namespace
 
 // How the writing phase ended.
 struct TConversionRun::WriteEnd {
-    std::string Failure;  // CP932, empty when none
-    bool Busy = false;    // another run holds the folder and the run did not wait
-    bool GaveUp = false;  // the wait for another run was cancelled
+    std::string Failure;    // CP932, empty when none
+    bool Busy = false;      // another run holds the folder and the run did not wait
+    bool GaveUp = false;    // the wait for another run was cancelled
+    bool Declined = false;  // the user answered キャンセル
+    bool Stopped = false;   // a stop came while the day files were prepared
     DayFileCounts Counts;
+    int64_t Recovered = 0;
     std::string Folder;
 };
 
@@ -164,13 +171,18 @@ std::string TConversionRun::FolderOf(const std::string& yearText) const {
     return JoinPath(OutputBase, yearText);
 }
 
-TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yearText,
-                                                          WritePolicy policy) {
+bool TConversionRun::StopWanted() {
+    ProcessMessages();  // the window paints and takes 中止; scdconv looks for a signal
+    return Grep.Cancel || StopRequested();
+}
+
+TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) {
     WriteEnd end;
     end.Folder = TDayFolder::PathOf(FolderOf(yearText));
+    std::unique_ptr<TDayFolder> folder;
     try {
-        TDayFolder folder(FolderOf(yearText));
-        end.Folder = folder.CurrentPath();
+        folder = std::make_unique<TDayFolder>(FolderOf(yearText));
+        end.Folder = folder->CurrentPath();
         TFolderLock::WaitHooks hooks;
         bool waited = false;
         if (WaitForFolder) {
@@ -184,30 +196,58 @@ TConversionRun::WriteEnd TConversionRun::WriteUnderPolicy(const std::string& yea
                 return !Grep.Cancel;
             };
         }
-        TFolderLock lock(folder, hooks);
-        if (!lock.Holds()) {
-            if (lock.Error() != 0) {
-                end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
-            } else if (WaitForFolder) {
-                end.GaveUp = true;
+        {
+            TFolderLock lock(*folder, hooks);
+            if (!lock.Holds()) {
+                if (lock.Error() != 0) {
+                    end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
+                } else if (WaitForFolder) {
+                    end.GaveUp = true;
+                } else {
+                    end.Busy = true;
+                }
             } else {
-                end.Busy = true;
+                if (waited) View.ClearStatus();
+                end.Recovered = TFolderTransaction::Recover(*folder);
+                // What is asked about is what the folder holds now, under the lock.
+                ReplaceSurvey survey = SurveyDayFiles(*folder, ConvertedTexts, yearText);
+                WritePolicy policy = Policy;
+                if (!survey.Blocked.empty())
+                    throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
+                int64_t changing =
+                    policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
+                if (changing > 0 && ConfirmReplace) {
+                    ReplaceAnswer answer = ConfirmReplace(survey);
+                    if (answer == ReplaceAnswer::Cancel) end.Declined = true;
+                    if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
+                    if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
+                }
+                if (!end.Declined) {
+                    TFolderTransaction transaction(*folder);
+                    if (!PrepareDayFiles(transaction, *folder, ConvertedTexts, yearText, policy,
+                                         end.Counts, [this] { return StopWanted(); })) {
+                        end.Stopped = true;
+                    } else {
+                        transaction.Commit();  // success is only reported once it is on the disk
+                    }
+                }
             }
-            return end;
         }
-        if (waited) View.ClearStatus();
-        folder.RemoveLeftovers();
-        WriteDayFiles(folder, ConvertedTexts, yearText, policy, end.Counts);
-        folder.Sync();  // success is only reported once it is on the disk
     } catch (const EFolderError& e) {
         end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
     } catch (const EDayFileError& e) {
         end.Failure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const EFlushError& e) {
+        end.Failure = runmsg::NotFlushed(e.Folder, e.ErrorCode);
     } catch (const std::bad_alloc&) {
         end.Failure = runmsg::OutOfMemory();
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
     }
+    bool changed = end.Failure.empty() && !end.Stopped && !end.Declined && !end.GaveUp &&
+                   !end.Busy && end.Counts.Holding() > 0;
+    if (!changed) end.Counts = DayFileCounts();
+    if (folder && !changed) folder->RemoveIfMadeAndEmpty();
     return end;
 }
 
@@ -227,50 +267,144 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     outcome.NoTabLines = Converter.NoTabLines();
     outcome.Warnings = Converter.Warnings();
 
-    // Decide.
-    bool finished = end.Finished();
-    if (finished && ConvertedTexts.empty()) {
+    // Decide: a run that did not read its file to the end changes nothing; its records are let
+    // go at once (after running out of memory, the rest of the run needs some).
+    if (!end.Finished()) ConvertedTexts.clear();
+    if (end.Cancelled) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled();
+        return outcome;
+    }
+    if (!end.Failure.empty()) {
+        outcome.Message = end.Failure + "\n" + runmsg::NotFinished();
+        return outcome;
+    }
+    if (ConvertedTexts.empty()) {
         outcome.Result = RunResult::NoData;
         outcome.Message = runmsg::NoData(yearText);
         return outcome;
     }
-    if (finished && ConfirmReplace) {
-        ReplaceSurvey survey = SurveyDayFiles(FolderOf(yearText), ConvertedTexts, yearText);
-        if (survey.Changed > 0 && !ConfirmReplace(survey)) {
-            outcome.Result = RunResult::Cancelled;
-            outcome.Message = runmsg::ReplaceDeclined();
-            return outcome;
-        }
-    }
 
-    // Open and lock the folder, write under the policy.
-    WriteEnd write;
-    if (!ConvertedTexts.empty())
-        write = WriteUnderPolicy(yearText, finished ? WritePolicy::Replace : WritePolicy::OnlyNew);
+    // Lock, survey, ask, prepare, commit.
+    WriteEnd write = WriteDays(yearText);
     const DayFileCounts& counts = write.Counts;
     outcome.Count = counts.Records;
     outcome.DayFiles = counts.Holding();
+    outcome.Created = counts.Created;
     outcome.Replaced = counts.Replaced;
-    outcome.KeptOld = counts.KeptOld;
+    outcome.Merged = counts.Merged;
+    outcome.Recovered = write.Recovered;
     if (outcome.DayFiles > 0) outcome.Folder = write.Folder;
 
     // The outcome.
     if (write.Busy) {
-        outcome.Message = Joined(end.Failure, runmsg::FolderBusy(write.Folder));
+        outcome.Message = runmsg::FolderBusy(write.Folder);
     } else if (write.GaveUp) {
         outcome.Result = RunResult::Cancelled;
-        outcome.Message = Joined(end.Failure, runmsg::WaitCancelled());
-    } else if (std::string failure = Joined(end.Failure, write.Failure); !failure.empty()) {
-        outcome.Message =
-            failure + "\n" + runmsg::NotFinished(outcome.Count, outcome.DayFiles, outcome.KeptOld);
-    } else if (end.Cancelled) {
+        outcome.Message = runmsg::WaitCancelled();
+    } else if (write.Declined) {
         outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::Cancelled(outcome.Count, outcome.DayFiles, outcome.KeptOld);
+        outcome.Message = runmsg::ReplaceDeclined();
+    } else if (!write.Failure.empty()) {
+        outcome.Message = write.Failure + "\n" + runmsg::NotFinished();
+    } else if (write.Stopped) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled();
     } else {
         outcome.Result = RunResult::Converted;
         outcome.Message = runmsg::Finished();
     }
     return outcome;
+}
+
+UndoOutcome TConversionRun::InLockedFolder(
+    const std::string& yearText, const std::function<void(TDayFolder&, UndoOutcome&)>& work) {
+    UndoOutcome outcome;
+    std::string path = FolderOf(yearText);
+    outcome.Folder = TDayFolder::PathOf(path);
+    if (StatusOf(path).Kind != FileKind::Directory) {
+        outcome.Missing = true;
+        return outcome;
+    }
+    try {
+        TDayFolder folder(path);
+        outcome.Folder = folder.CurrentPath();
+        TFolderLock::WaitHooks hooks;
+        if (WaitForFolder) {
+            hooks.Waiting = [&] {
+                View.SetStatusText(runmsg::WaitingForFolder());
+                if (OnWaiting) OnWaiting();
+            };
+            hooks.KeepWaiting = [&] {
+                ProcessMessages();
+                return !Grep.Cancel && !StopRequested();
+            };
+        }
+        TFolderLock lock(folder, hooks);
+        if (!lock.Holds()) {
+            outcome.Failed = true;
+            outcome.Message = lock.Error() != 0
+                                  ? runmsg::FolderNotUsable(outcome.Folder, lock.Error())
+                              : WaitForFolder ? runmsg::WaitCancelled()
+                                              : runmsg::FolderBusy(outcome.Folder);
+            return outcome;
+        }
+        work(folder, outcome);
+    } catch (const EFolderError& e) {
+        outcome.Failed = true;
+        outcome.Message = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
+    } catch (const EDayFileError& e) {
+        outcome.Failed = true;
+        outcome.Message = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const EFlushError& e) {
+        outcome.Failed = true;
+        outcome.Message = runmsg::NotFlushed(e.Folder, e.ErrorCode);
+    }
+    return outcome;
+}
+
+UndoOutcome TConversionRun::Undo(const std::string& yearText) {
+    UndoOutcome outcome = InLockedFolder(yearText, [](TDayFolder& folder, UndoOutcome& undo) {
+        TFolderTransaction::Recover(folder);
+        undo.Report = TFolderTransaction::Undo(folder);
+    });
+    if (outcome.Failed) return outcome;
+    if (!outcome.Report.Found) {
+        outcome.Message = runmsg::NothingToUndo(outcome.Folder);
+        return outcome;
+    }
+    outcome.Done = true;
+    outcome.Message = runmsg::Undone(outcome.Report.Restored, outcome.Report.Removed);
+    if (!outcome.Report.Refused.empty()) {
+        std::string names;
+        for (const std::string& name : outcome.Report.Refused)
+            names += (names.empty() ? "" : ", ") + name;
+        outcome.Message += "\n" + runmsg::UndoRefused(outcome.Folder, names);
+    }
+    return outcome;
+}
+
+UndoOutcome TConversionRun::Recover(const std::string& yearText) {
+    int64_t putBack = 0;
+    UndoOutcome outcome = InLockedFolder(yearText, [&](TDayFolder& folder, UndoOutcome&) {
+        putBack = TFolderTransaction::Recover(folder);
+    });
+    if (outcome.Failed) return outcome;
+    outcome.Done = true;
+    outcome.Message =
+        putBack > 0 ? runmsg::Recovered(putBack) : runmsg::NothingToRecover(outcome.Folder);
+    return outcome;
+}
+
+bool TConversionRun::CanUndo(const std::string& yearText) const {
+    std::string path = FolderOf(yearText);
+    if (StatusOf(path).Kind != FileKind::Directory) return false;
+    try {
+        TDayFolder folder(path);
+        return TFolderTransaction::UndoableRuns(folder) > 0;
+    } catch (const EFolderError&) {
+        return false;
+    }
 }
 
 RunOutcome TConversionRun::Run(const std::string& fileName, const std::string& yearText) {
@@ -306,6 +440,10 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
             report.FileProblem = runmsg::FolderNotUsable(TDayFolder::PathOf(folder), error);
         } else {
             report.Replace = SurveyDayFiles(folder, ConvertedTexts, yearText);
+            // A run could not put its day file where a folder stands: it would fail there.
+            if (!report.Replace.Blocked.empty())
+                report.FileProblem = runmsg::DayFileNotWritten(
+                    JoinPath(TDayFolder::PathOf(folder), report.Replace.Blocked), EISDIR);
         }
     }
     return report;

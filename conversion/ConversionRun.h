@@ -7,18 +7,20 @@
 //      UTF-8 is refused with nothing made or written;
 //   2. search into memory: every record through TRecordConverter into TConvertedTexts; nothing
 //      is written while the file is read;
-//   3. decide: the run finished (the end of the file) or stopped (a failing record, a read error,
-//      out of memory, a cancel, a signal);
+//   3. decide: only a run that read its file to the end goes on; one that stopped (a failing
+//      record, a read error, out of memory, a cancel, a signal) changes nothing and says so;
 //   4. open and lock the year folder (made only now), waiting while another run writes into it;
-//      temporary files of killed runs are removed;
-//   5. write under the policy of WritePolicy.h: a finished run replaces, a stopped one writes
-//      only day files that do not exist yet - it never takes away what the user already has;
-//   6. make it durable and say how the run ended, with every figure.
-// Before a finished run replaces day files whose content changes, ConfirmReplace (when set) is
-// asked; the window asks the user.
+//      take back what a killed run left half done (FolderTransaction.h's Recover);
+//   5. survey the existing day files, holding the lock, and ask (ConfirmReplace) before any
+//      changes: what is replaced or merged is exactly what the user was told;
+//   6. prepare every new content in a temporary file (a stop is honoured between two files,
+//      and the window's events are let through), then commit them in one short, journaled step
+//      that Undo can take back; a failure or a stop before the commit changes nothing;
+//   7. say how the run ended, with every figure.
 //
 // Check runs the same search without making or writing anything and lists every line that would
-// stop a run, the warnings, and what a run would replace.
+// stop a run, the warnings, what a run would replace or merge, and a day file's name that a run
+// could not write (a folder stands there).
 #pragma once
 
 #include <cstdint>
@@ -28,11 +30,25 @@
 
 #include "conversion/ConversionView.h"
 #include "conversion/ConvertedTexts.h"
+#include "conversion/FolderTransaction.h"
 #include "conversion/RecordConverter.h"
 #include "conversion/WritePolicy.h"
 #include "grep/Grep.h"
 
 enum class RunResult { Converted, NoData, Failed, Cancelled };
+
+// The answers to the question before a run changes existing day files.
+enum class ReplaceAnswer { Replace, Merge, Cancel };
+
+// How taking back the last run ended.
+struct UndoOutcome {
+    bool Done = false;     // a run was taken back (perhaps with some files refused)
+    bool Failed = false;   // the folder could not be used or changed
+    bool Missing = false;  // there is no year folder
+    std::string Message;   // CP932
+    TFolderTransaction::UndoReport Report;
+    std::string Folder;
+};
 
 // How a run ended, for the message box and the window's display.
 struct RunOutcome {
@@ -40,8 +56,10 @@ struct RunOutcome {
     std::string Message;         // CP932, for the message box
     int64_t Count = 0;           // records of the run now in their day files
     int64_t DayFiles = 0;        // day files that hold them
+    int64_t Created = 0;         // day files that did not exist before
     int64_t Replaced = 0;        // existing day files given other content
-    int64_t KeptOld = 0;         // existing day files a stopped run left as they were
+    int64_t Merged = 0;          // existing day files that gained lines of the run
+    int64_t Recovered = 0;       // day files an earlier, cut off run had changed, put back first
     int64_t OtherYearLines = 0;  // lines holding the year text that are records of other years
     int64_t NoTabLines = 0;      // record lines without a TAB (warnings)
     std::vector<LineProblem> Warnings;  // the first of them
@@ -54,7 +72,7 @@ struct CheckReport {
     int64_t DayFiles = 0;
     int64_t OtherYearLines = 0;
     int64_t NoTabLines = 0;
-    ReplaceSurvey Replace;              // existing day files a run would replace
+    ReplaceSurvey Replace;              // existing day files a run would replace or merge
     std::vector<LineProblem> Problems;  // every line that would stop the run, in file order
     std::vector<LineProblem> Warnings;  // record lines without a TAB, in file order
     std::string FileProblem;  // CP932: why the run would fail as a whole (file, folder); or empty
@@ -73,9 +91,11 @@ class TConversionRun {
     // While another run holds the year folder: wait for it (the view shows that it waits, and
     // the grep's Cancel ends the wait), or give up at once.
     bool WaitForFolder = true;
-    // Asked before a finished run replaces existing day files with other content; false writes
-    // nothing. Unset: replace without asking.
-    std::function<bool(const ReplaceSurvey&)> ConfirmReplace;
+    // Replace (the default) or merge existing day files that get other content.
+    WritePolicy Policy = WritePolicy::Replace;
+    // Asked, holding the folder's lock, before a finished run changes existing day files: the
+    // answer replaces, merges, or writes nothing. Unset: Policy without asking.
+    std::function<ReplaceAnswer(const ReplaceSurvey&)> ConfirmReplace;
     // Called once when the run starts to wait for another (besides the view's status).
     std::function<void()> OnWaiting;
 
@@ -93,13 +113,25 @@ class TConversionRun {
     // Reads the file as Search would, writing nothing. ERegExpParser reaches the caller.
     CheckReport Check(const std::string& fileName, const std::string& yearText);
 
+    // Takes back the last run into the year folder of yearText below OutputBase (holding its
+    // lock, waiting as a run does).
+    UndoOutcome Undo(const std::string& yearText);
+    // Takes back what a run killed while it committed left half done (every run does that first
+    // anyway); Done and the message say what it did.
+    UndoOutcome Recover(const std::string& yearText);
+    // Whether the year folder holds a run that Undo can take back.
+    bool CanUndo(const std::string& yearText) const;
+
     bool Running() const { return InProgress; }
     // The year folder of yearText below OutputBase.
     std::string FolderOf(const std::string& yearText) const;
 
   private:
     struct WriteEnd;
-    WriteEnd WriteUnderPolicy(const std::string& yearText, WritePolicy policy);
+    WriteEnd WriteDays(const std::string& yearText);
+    bool StopWanted();
+    UndoOutcome InLockedFolder(const std::string& yearText,
+                               const std::function<void(TDayFolder&, UndoOutcome&)>& work);
 
     TGrep& Grep;
     TRecordConverter& Converter;

@@ -3,8 +3,21 @@
 
 #include <algorithm>
 
+#include "platform/Cp932.h"
+
 void TPacedView::SetStatusText(std::string_view text) {
-    Latest.assign(text);
+    // A status list shows one line: a record of megabytes is cut, at a character's boundary,
+    // so that neither this copy nor the window's drawing grows with it.
+    if (text.size() <= StatusBytes) {
+        Latest.assign(text);
+    } else {
+        size_t end = 0;
+        while (end < StatusBytes)
+            end += IsDBCSLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end > StatusBytes) end -= 2;
+        Latest.assign(text.substr(0, end));
+        Latest += "\x81\x63";  // …
+    }
     Changed = true;
 }
 

@@ -26,7 +26,9 @@ class TPacedView : public IConversionView {
     std::function<Clock::time_point()> Now = [] { return Clock::now(); };
 
     // IConversionView: called for every record; only remembered.
+    // The status shown: the text, or its first StatusBytes bytes and "…" for a longer one.
     void SetStatusText(std::string_view text) override;
+    static constexpr size_t StatusBytes = 400;
     void ClearStatus() override;
     void SetProgressRange(int64_t) override {}  // the window shows the share of the file read
     void SetProgressPosition(int64_t) override {}

@@ -23,19 +23,6 @@ std::string Say(const char* english, std::initializer_list<std::string_view> val
 
 constexpr size_t QuotedCharacters = 60;
 
-// How much of a run that did not finish was kept: the tail of the stop and failure messages.
-std::string KeptSoFar(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    if (records > 0 && keptOld > 0)
-        return Say(N_("Converted and saved until then: records: %1, day files: %2. Existing day "
-                      "files left as they were: %3."),
-                   {Num(records), Num(dayFiles), Num(keptOld)});
-    if (records > 0)
-        return Say(N_("Converted and saved until then: records: %1, day files: %2."),
-                   {Num(records), Num(dayFiles)});
-    if (keptOld > 0) return Say(N_("Existing day files left as they were: %1."), {Num(keptOld)});
-    return Say(N_("No data has been converted."));
-}
-
 // How to save a file as Shift_JIS on Linux.
 std::string SaveAsShiftJis() {
     return Say(
@@ -185,8 +172,8 @@ std::string DayFileNotWritten(const std::string& fileName, int errorCode) {
                {ForMessage(fileName), Reason(errorCode), WriteAdvice(errorCode)});
 }
 
-std::string Cancelled(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    return Say(N_("The conversion was stopped.\n%1"), {KeptSoFar(records, dayFiles, keptOld)});
+std::string Cancelled() {
+    return Say(N_("The conversion was stopped.\nNo day file has been changed."));
 }
 
 std::string UnexpectedError(const std::string& reason) {
@@ -199,8 +186,41 @@ std::string OutOfMemory() {
            "try again."));
 }
 
-std::string NotFinished(int64_t records, int64_t dayFiles, int64_t keptOld) {
-    return Say(N_("The conversion did not finish. %1"), {KeptSoFar(records, dayFiles, keptOld)});
+std::string NotFinished() {
+    return Say(N_("The conversion did not finish. No day file has been changed."));
+}
+
+std::string NotFlushed(const std::string& folder, int errorCode) {
+    return Say(N_("The day files could not be put on the disk in the folder \"%1\" (%2).\n%3"),
+               {ForMessage(folder), Reason(errorCode), WriteAdvice(errorCode)});
+}
+
+std::string Recovered(int64_t dayFiles) {
+    return Say(N_("An earlier conversion into this folder had been cut off; its day files were "
+                  "put back as they were before it: %1."),
+               {Num(dayFiles)});
+}
+
+std::string Undone(int64_t restored, int64_t removed) {
+    return Say(N_("The last conversion was taken back: day files put back as they were: %1, day "
+                  "files it had made, removed: %2."),
+               {Num(restored), Num(removed)});
+}
+
+std::string UndoRefused(const std::string& folder, const std::string& names) {
+    return Say(N_("These day files in the folder \"%1\" were changed after the conversion and "
+                  "have been kept as they are: %2"),
+               {ForMessage(folder), names});
+}
+
+std::string NothingToUndo(const std::string& folder) {
+    return Say(N_("There is no conversion to take back in the folder \"%1\"."),
+               {ForMessage(folder)});
+}
+
+std::string NothingToRecover(const std::string& folder) {
+    return Say(N_("No conversion into the folder \"%1\" was left unfinished."),
+               {ForMessage(folder)});
 }
 
 }  // namespace runmsg

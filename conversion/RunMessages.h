@@ -46,14 +46,24 @@ std::string WaitCancelled();
 std::string ReplaceQuestion(int64_t changedDayFiles);
 std::string ReplaceDeclined();
 
-// 変換を途中で中止しました + what was kept: the records and the day files that hold them, and
-// keptOld existing day files left as they were.
-std::string Cancelled(int64_t records, int64_t dayFiles, int64_t keptOld = 0);
+// 変換を途中で中止しました, and that no day file was changed.
+std::string Cancelled();
 std::string UnexpectedError(const std::string& reason);
 // Memory ran out (std::bad_alloc): in a run, before NotFinished; elsewhere on its own.
 std::string OutOfMemory();
-// The end of every message of a run that did not finish: that it did not, and what was kept.
-std::string NotFinished(int64_t records, int64_t dayFiles, int64_t keptOld = 0);
+// The end of every message of a run that did not finish: that it did not, and that no day file
+// was changed.
+std::string NotFinished();
+// What was written could not be put on the disk.
+std::string NotFlushed(const std::string& folder, int errorCode);
+// The end box's line when an earlier run's unfinished step was taken back first.
+std::string Recovered(int64_t dayFiles);
+
+// Taking back the last run (scdconv --undo, the window's 元に戻す).
+std::string Undone(int64_t restored, int64_t removed);
+std::string UndoRefused(const std::string& folder, const std::string& names);
+std::string NothingToUndo(const std::string& folder);
+std::string NothingToRecover(const std::string& folder);
 
 // A count with thousands separators: 3,421,672.
 std::string Grouped(int64_t value);

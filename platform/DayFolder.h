@@ -20,6 +20,14 @@
 //
 // Sync makes what was written durable: one syncfs for the file system and an fsync of the folder.
 //
+// A run that changes several day files as one step (conversion/FolderTransaction.h) uses the
+// smaller pieces below instead: PrepareFile writes a day file's new content to a hidden temporary
+// file (taking over the mode, and the owner and group where the process may set them, of the file
+// it will replace), KeepCopy keeps what is at a name under another (a hard link, or a move where
+// the file system has none), Move puts a file at a name, and the small-file calls keep the run's
+// journal. Names given to them are relative to the folder and may lead into a folder inside it
+// ("sub/name").
+//
 // That is the POSIX implementation (platform/posix/DayFolder.cpp). The Windows one
 // (platform/windows/DayFolder.cpp) keeps the same promises with the system's own calls: a new
 // day file is written to a hidden temporary file, flushed (FlushFileBuffers) and moved to its
@@ -58,6 +66,18 @@ class EDayFileError : public EFCreateError {
     int ErrorCode;
 };
 
+// Putting what was written on the disk failed (syncfs, fsync, FlushFileBuffers); Folder is the
+// year folder's full path.
+class EFlushError : public Exception {
+  public:
+    EFlushError(const std::string& folder, int errorCode)
+        : Exception("Cannot flush the folder \"" + folder + "\""),
+          Folder(folder),
+          ErrorCode(errorCode) {}
+    std::string Folder;
+    int ErrorCode;
+};
+
 // Compares a file's bytes, block by block as they are read, with the pieces of a day file's
 // content (the same on every system; each reads the file its own way).
 class TPiecesComparer {
@@ -77,6 +97,9 @@ class TPiecesComparer {
 
 // What is at a day file's name, compared with the content a run has for it.
 enum class DayFileState { Missing, Same, Different };
+
+// What is at a name in the folder (a link is not followed: it is Other).
+enum class EntryKind { Missing, File, Folder, Other };
 
 class TDayFolder {
   public:
@@ -100,8 +123,41 @@ class TDayFolder {
     bool CreateFile(const std::string& fileName, const std::vector<std::string_view>& pieces);
     // Removes the temporary files runs that were killed left in the folder; how many.
     int RemoveLeftovers();
-    // Puts everything written so far on the disk. Raises EFolderError.
+    // Puts everything written so far on the disk. Raises EFlushError.
     void Sync();
+
+    // What is at name, without following a link.
+    EntryKind KindOf(const std::string& name) const;
+    // Writes the pieces to a new hidden temporary file beside fileName and returns its name. The
+    // file takes over the permission bits (Windows: the attributes) of the regular file now at
+    // fileName, and its owner and group where the process may set them. Raises EDayFileError
+    // (naming fileName); nothing is left behind then.
+    std::string PrepareFile(const std::string& fileName,
+                            const std::vector<std::string_view>& pieces);
+    // Keeps what is at name under copyName as well: a hard link where the file system has them
+    // (name stays in place, so readers never miss it), otherwise a move. Raises EDayFileError.
+    void KeepCopy(const std::string& name, const std::string& copyName);
+    // Moves from to the name to. replace: whatever is at to is replaced (a read-only file too);
+    // otherwise false, nothing moved, when to exists. Raises EDayFileError naming to.
+    bool Move(const std::string& from, const std::string& to, bool replace);
+    // Removes the file at name (a read-only one too); true when it is gone (or was never there).
+    bool Remove(const std::string& name);
+    // Makes the folder name (hidden on Windows) unless it exists. Raises EFolderError.
+    void MakeFolder(const std::string& name);
+    // Removes the folder name with the files in it, as far as it can.
+    void RemoveFolder(const std::string& name);
+    // The names in the folder name ("" for this folder), "." and ".." left out.
+    std::vector<std::string> List(const std::string& name) const;
+    // Writes text as the whole content of name (made or replaced) and flushes it to the disk.
+    // Raises EDayFileError.
+    void WriteSmallFile(const std::string& name, const std::string& text);
+    // The content of the regular file at name; false when there is none or it cannot be read.
+    bool ReadWholeFile(const std::string& name, std::string& content) const;
+    // Whether the constructor made the folder (it did not exist before).
+    bool Made() const { return MadeHere; }
+    // Removes the folder itself when the constructor made it and it is empty (but for the lock's
+    // file), so that a run that changed nothing leaves no folder behind. Best effort.
+    void RemoveIfMadeAndEmpty();
 
     // The folder's descriptor (POSIX) or HANDLE (Windows), for its lock.
     std::intptr_t Handle() const { return Fd; }
@@ -129,6 +185,7 @@ class TDayFolder {
                                     const std::vector<std::string_view>& pieces);
 
     static inline bool UnnamedFiles = true;
+    bool MadeHere = false;
     std::string Path;
     std::intptr_t Fd = -1;
 };

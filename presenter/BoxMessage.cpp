@@ -28,8 +28,10 @@ std::string RunFigures(const RunOutcome& outcome) {
         line("変換したデータ: " + Num(outcome.Count) + "件（日ファイル " + Num(outcome.DayFiles) +
              "個）");
     }
+    if (outcome.Created > 0) line("新しく作った日ファイル: " + Num(outcome.Created) + "個");
     if (outcome.Replaced > 0)
         line("置き換えた日ファイル: " + Num(outcome.Replaced) + "個（内容が変わりました）");
+    if (outcome.Merged > 0) line("行を追加した日ファイル: " + Num(outcome.Merged) + "個");
     if (!outcome.Folder.empty() && outcome.DayFiles > 0) {
         if (!figures.empty()) figures += "\n";
         figures += Utf8ToCp932("保存先: ") + runmsg::ForMessage(outcome.Folder);
@@ -45,6 +47,10 @@ std::string RunFigures(const RunOutcome& outcome) {
                        warning.Line + Utf8ToCp932("」");
         }
         if (static_cast<int64_t>(ListedWarnings) < outcome.NoTabLines) line("  …");
+    }
+    if (outcome.Recovered > 0) {
+        if (!figures.empty()) figures += "\n";
+        figures += runmsg::Recovered(outcome.Recovered);
     }
     return figures;
 }

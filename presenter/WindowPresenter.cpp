@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 #include "conversion/RunMessages.h"
@@ -48,12 +49,23 @@ class TScopedValue {
 
 }  // namespace
 
-TQuestion ReplaceQuestion(int64_t changedDayFiles) {
-    return TQuestion{runmsg::ReplaceQuestion(changedDayFiles), "置き換える", "キャンセル"};
+TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearText) {
+    std::string listing;
+    for (const DayFileChange& change : survey.Changes) {
+        char date[16];
+        std::snprintf(date, sizeof date, "/%02d/%02d", change.Month, change.Day);
+        listing += yearText + date + Utf8ToCp932("  ") + runmsg::Grouped(change.LinesBefore) +
+                   Utf8ToCp932("行 → 置き換える: ") + runmsg::Grouped(change.LinesReplaced) +
+                   Utf8ToCp932("行、追加する: ") + runmsg::Grouped(change.LinesMerged) +
+                   Utf8ToCp932("行\n");
+    }
+    return TQuestion{runmsg::ReplaceQuestion(survey.Changed), "置き換える", "キャンセル",
+                     "追加する", listing};
 }
 
 TQuestion CloseMidRunQuestion() {
-    return TQuestion{Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける"};
+    return TQuestion{
+        Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける", nullptr, {}};
 }
 
 bool IsScdFileName(const std::string& name) {
@@ -151,14 +163,24 @@ void TWindowPresenter::ConvertFile(const std::optional<std::string>& dropped) {
     Start = TDialogStart{FolderOfFile(*file), {}};
 
     RunOutcome outcome = SearchFile(*file);
-    if (!ClosePending) {
-        TBoxMessage message = EndOfRunMessage(outcome);
-        if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(*file);
-        Current = WindowState::Finished;
-        View.ShowEndBox(message);
-    }
+    if (!ClosePending) ShowEndOfRun(outcome, *file);
     Conversion.End();
     ShowIdle();
+}
+
+void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName) {
+    TBoxMessage message = EndOfRunMessage(outcome);
+    if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(fileName);
+    Current = WindowState::Finished;
+    bool changed = outcome.Created + outcome.Replaced + outcome.Merged > 0;
+    if (!changed) {
+        View.ShowEndBox(message);
+        return;
+    }
+    if (!View.ShowEndBoxOfferingUndo(message) || ClosePending) return;
+    UndoOutcome undo = Conversion.Undo(RunYear);
+    View.ShowEndBox(
+        TBoxMessage{undo.Failed ? BoxIcon::Error : BoxIcon::Information, undo.Message, {}, {}, {}});
 }
 
 RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
@@ -207,9 +229,16 @@ std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
     return listing;
 }
 
-bool TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {
+ReplaceAnswer TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {
     // A window closed while it asked stops the run: nothing is replaced then.
-    return !ClosePending && Ask(ReplaceQuestion(survey.Changed)) && !ClosePending;
+    if (ClosePending) return ReplaceAnswer::Cancel;
+    QuestionAnswer answer;
+    {
+        TScopedValue<WindowState> asking(Current, WindowState::Asking);
+        answer = View.AskOfThree(ReplaceQuestion(survey, RunYear));
+    }
+    if (ClosePending || answer == QuestionAnswer::No) return ReplaceAnswer::Cancel;
+    return answer == QuestionAnswer::Middle ? ReplaceAnswer::Merge : ReplaceAnswer::Replace;
 }
 
 bool TWindowPresenter::Ask(const TQuestion& question) {

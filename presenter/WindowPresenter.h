@@ -12,14 +12,15 @@
 // hook, so the window moves and answers within a tenth of a second while the run goes at the
 // search's own speed, and no state is shared between threads.
 //
-// Before a finished run replaces day files whose content changes, the presenter asks; while
-// another run writes into the year folder, the status list says that the run waits (state
-// Waiting) and 「中止」 ends the wait. A second run never starts while one is in progress.
-// Closing the window during a search asks whether to stop it; stopping writes only day files
-// that did not exist, and the window closes once the run has unwound, so the run never uses a
-// destroyed window. A failed run's box offers the list of every line that would stop the run.
-// No exception leaves a handler (Guarded).
-// Tested by presenter_test with a fake view, and through the Qt window by window_test.
+// Before a finished run changes existing day files, the presenter asks (置き換える, 追加する or
+// キャンセル, 「詳細」 listing them) while the run holds the folder's lock; the end box of a run
+// that changed day files offers 「元に戻す」, which takes the run back. While another run writes
+// into the year folder, the status list says that the run waits (state Waiting) and 「中止」 ends
+// the wait. A second run never starts while one is in progress. Closing the window during a search
+// asks whether to stop it; stopping writes only day files that did not exist, and the window closes
+// once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
+// list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
+// presenter_test with a fake view, and through the Qt window by window_test.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,9 @@ inline constexpr const char* StopCaption = "中止";
 inline constexpr const char* StopTip = "変換を中止（Esc）";
 
 // The questions the window asks.
-TQuestion ReplaceQuestion(int64_t changedDayFiles);
+// Before a run changes existing day files: 置き換える / 追加する / キャンセル, with the list of the
+// day files that change (date, lines before and after) for 「詳細」.
+TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearText);
 TQuestion CloseMidRunQuestion();
 
 // Whether name is a file the window converts when it is dropped: a .scd file (any case).
@@ -102,8 +105,9 @@ class TWindowPresenter {
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
     std::string StoppingLines(const std::string& fileName);
-    bool ConfirmReplace(const ReplaceSurvey& survey);
+    ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
+    void ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName);
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();
     void ShowIdle();

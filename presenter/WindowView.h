@@ -13,12 +13,17 @@
 // of a pipe, whose size is unknown).
 enum class ProgressShape { Empty, Thousandths, Busy };
 
-// A question with two answers; the second is the default and the answer of Esc.
+// A question with two answers, or three (Middle between them); No is the default and the answer
+// of Esc. A Listing (CP932) is offered by 「詳細」.
 struct TQuestion {
     std::string Text;  // CP932
     const char* Yes;
     const char* No;
+    const char* Middle = nullptr;
+    std::string Listing;
 };
+
+enum class QuestionAnswer { Yes, Middle, No };
 
 // Where the file dialog opens: a folder and the file selected in it (as given, perhaps relative
 // to the current directory), or empty for the dialog's own choice.
@@ -43,8 +48,19 @@ class IWindowView {
     virtual void SetConvertButton(const char* caption, const char* tip) = 0;
     // Asks and waits: true for the first answer.
     virtual bool Ask(const TQuestion& question) = 0;
+    // Asks a question with three answers (and 「詳細」 when it has a listing) and waits. A view
+    // that shows only two buttons offers Yes and No.
+    virtual QuestionAnswer AskOfThree(const TQuestion& question) {
+        return Ask(question) ? QuestionAnswer::Yes : QuestionAnswer::No;
+    }
     // The box at the end of a run (or a cancelled dialog), and waits until it is closed.
     virtual void ShowEndBox(const TBoxMessage& message) = 0;
+    // The end box of a run that can be taken back, with 「元に戻す」 besides: true when that was
+    // pressed. A view without the button shows the plain end box.
+    virtual bool ShowEndBoxOfferingUndo(const TBoxMessage& message) {
+        ShowEndBox(message);
+        return false;
+    }
     // Handles the events that are waiting (repaints, clicks, keys) and returns.
     virtual void LetEventsThrough() = 0;
     // Closes the window now.

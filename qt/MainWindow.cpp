@@ -130,7 +130,13 @@ class TForm1::TQtView : public IWindowView {
     bool Ask(const TQuestion& question) override {
         return Form.Ask(question.Text, question.Yes, question.No);
     }
+    QuestionAnswer AskOfThree(const TQuestion& question) override {
+        return Form.AskOfThree(question);
+    }
     void ShowEndBox(const TBoxMessage& message) override { Form.ShowMessage(message); }
+    bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override {
+        return Form.ShowMessageOfferingUndo(message);
+    }
     void LetEventsThrough() override { QCoreApplication::processEvents(); }
     void CloseWindow() override { Form.close(); }
     void CloseLeftOverPopups() override {
@@ -219,6 +225,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     ShowMessage = [this](const TBoxMessage& message) { ShowMessageBox(message, this); };
     Ask = [this](const std::string& text, const char* yes, const char* no) {
         return AskQuestion(QString::fromStdString(Cp932ToUtf8(text)), Text(yes), Text(no), this);
+    };
+    AskOfThree = [this](const TQuestion& question) { return AskThreeWay(question, this); };
+    ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+        return ShowMessageBoxOfferingUndo(message, this);
     };
 }
 

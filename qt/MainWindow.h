@@ -65,6 +65,11 @@ class TForm1 : public QWidget {
     // Asks a question (CP932 text, UTF-8 answers) and waits: true for the first answer. Tests
     // answer it themselves.
     std::function<bool(const std::string& text, const char* yes, const char* no)> Ask;
+    // The question before a run changes existing day files (置き換える / 追加する / キャンセル,
+    // 「詳細」) and the end box with 「元に戻す」 (true when pressed). Tests answer them
+    // themselves.
+    std::function<QuestionAnswer(const TQuestion&)> AskOfThree;
+    std::function<bool(const TBoxMessage&)> ShowMessageOfferingUndo;
 
     bool RunInProgress() const { return Presenter.RunInProgress(); }
     bool Searching() const { return Presenter.Searching(); }

@@ -121,12 +121,13 @@ namespace {
 
 // Every line that would stop the run, in a window of its own with a list that scrolls, above
 // its OK button.
-void ShowListing(const std::string& listing, QWidget* parent) {
+void ShowListing(const std::string& listing, QWidget* parent,
+                 const char* heading = "変換を止める行の一覧です。") {
     QDialog dialog(parent);
     dialog.setObjectName("Listing");
     dialog.setWindowTitle(WindowCaption());
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QString::fromUtf8("変換を止める行の一覧です。"), &dialog));
+    layout->addWidget(new QLabel(QString::fromUtf8(heading), &dialog));
     auto* list = new QPlainTextEdit(FromCp932(listing), &dialog);
     list->setObjectName("ListingText");
     list->setReadOnly(true);
@@ -168,6 +169,58 @@ bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWi
     SetMinimumWidth(*box, text.split('\n'));
     box->exec();
     return box->clickedButton() == yesButton;
+}
+
+QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent) {
+    const QString text = FromCp932(question.Text);
+    while (true) {
+        std::unique_ptr<QMessageBox> box = MakeBox(QMessageBox::Question, text, QString(), parent);
+        box->setStandardButtons(QMessageBox::NoButton);
+        QPushButton* yes = box->addButton(QString::fromUtf8(question.Yes), QMessageBox::AcceptRole);
+        QPushButton* middle =
+            question.Middle != nullptr
+                ? box->addButton(QString::fromUtf8(question.Middle), QMessageBox::AcceptRole)
+                : nullptr;
+        QPushButton* no = box->addButton(QString::fromUtf8(question.No), QMessageBox::RejectRole);
+        QPushButton* details = question.Listing.empty() ? nullptr
+                                                        : box->addButton(QString::fromUtf8("詳細"),
+                                                                         QMessageBox::ActionRole);
+        yes->setObjectName("Yes");
+        no->setObjectName("No");
+        if (middle != nullptr) middle->setObjectName("Middle");
+        if (details != nullptr) details->setObjectName("Details");
+        box->setDefaultButton(no);
+        box->setEscapeButton(no);
+        SetMinimumWidth(*box, text.split('\n'));
+        box->exec();
+        QAbstractButton* clicked = box->clickedButton();
+        box.reset();
+        if (clicked != nullptr && clicked == details) {
+            ShowListing(question.Listing, parent, "内容が変わる日ファイルの一覧です。");
+            continue;  // back to the question
+        }
+        if (clicked == yes) return QuestionAnswer::Yes;
+        if (clicked != nullptr && clicked == middle) return QuestionAnswer::Middle;
+        return QuestionAnswer::No;
+    }
+}
+
+bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent) {
+    while (true) {
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(message, parent);
+        QPushButton* undo = box->addButton(QString::fromUtf8("元に戻す"), QMessageBox::ActionRole);
+        undo->setObjectName("Undo");
+        box->exec();
+        QAbstractButton* clicked = box->clickedButton();
+        QString name = clicked != nullptr ? clicked->objectName() : QString();
+        box.reset();
+        if (name == QLatin1String("Details")) {
+            ShowListing(message.Listing, parent);
+            continue;
+        }
+        if (name == QLatin1String("OpenFolder")) OpenFolder(message.Folder, parent);
+        return name == QLatin1String("Undo");
+    }
 }
 
 void ShowWarningBox(const QString& text, QWidget* parent) {

@@ -17,6 +17,7 @@
 
 #include "presenter/BoxMessage.h"
 #include "presenter/Guarded.h"
+#include "presenter/WindowView.h"
 
 class QMessageBox;
 class QWidget;
@@ -47,3 +48,9 @@ std::function<bool()> SetFolderHandlerCheck(std::function<bool()> check);
 // A question with two answers (UTF-8 button texts): true for the first. The second is the
 // default and the answer of Esc.
 bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWidget* parent);
+// A question with three answers (the presenter's TQuestion, CP932 text and listing): Yes, Middle
+// or No (the default and the answer of Esc); 「詳細」, when it has a listing, shows the listing
+// and asks again.
+QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent);
+// The end box of a run with 「元に戻す」 besides its other buttons: true when that was pressed.
+bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent);

@@ -13,6 +13,7 @@
 
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorReasons.h"
+#include "conversion/FolderTransaction.h"
 #include "conversion/RunMessages.h"
 #include "platform/FolderLock.h"
 #include "tests/FakeView.h"
@@ -33,7 +34,8 @@ class ConversionRunTest : public TempDirTest {
         return static_cast<size_t>(
             std::count_if(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator(), [](const auto& entry) {
-                              return entry.path().filename() != TFolderLock::LockFileName();
+                              return entry.path().filename() != TFolderLock::LockFileName() &&
+                                     entry.path().filename() != RunRecordsFolder;
                           }));
     }
 

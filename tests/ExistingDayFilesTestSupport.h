@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conversion/ConversionRun.h"
+#include "conversion/FolderTransaction.h"
 #include "conversion/RecordDate.h"
 #include "platform/FolderLock.h"
 #include "tests/FakeView.h"
@@ -21,13 +22,16 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
 // Every file in a folder by name, with its content; empty for a missing folder. The lock's own
-// file (where the system needs one) is not the user's and is left out.
+// file (where the system needs one) and the hidden folder of the runs kept for undo are not the
+// user's and are left out; any other folder shows as "<folder>".
 inline Files Snapshot(const fs::path& folder) {
     Files files;
     if (!fs::exists(folder)) return files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != TFolderLock::LockFileName()) files[name] = ReadBytes(entry.path());
+        if (name == TFolderLock::LockFileName() || name == RunRecordsFolder) continue;
+        files[name] = fs::is_directory(fs::symlink_status(entry.path())) ? "<folder>"
+                                                                         : ReadBytes(entry.path());
     }
     return files;
 }
@@ -53,22 +57,9 @@ inline Schedule MakeSchedule(const std::string& tag, int days, int perDay, size_
     return s;
 }
 
-// After a run that stopped: every file that existed is as it was; every new one holds the first
-// records of its day, whole lines only.
-inline void ExpectNothingTakenAway(const Files& before, const Files& after, const Files& complete,
-                                   const std::string& row) {
-    for (const auto& [name, content] : before) {
-        auto now = after.find(name);
-        ASSERT_NE(now, after.end()) << row << ": " << name << " is gone";
-        EXPECT_EQ(now->second, content) << row << ": " << name << " was changed";
-    }
-    for (const auto& [name, content] : after) {
-        if (before.count(name)) continue;
-        auto whole = complete.find(name);
-        ASSERT_NE(whole, complete.end()) << row << ": unexpected " << name;
-        EXPECT_EQ(whole->second.compare(0, content.size(), content), 0) << row << ": " << name;
-        EXPECT_TRUE(content.empty() || content.back() == '\n') << row << ": " << name;
-    }
+// After a run that did not finish: the folder is exactly as it was, and no temporary file is left.
+inline void ExpectNothingChanged(const Files& before, const Files& after, const std::string& row) {
+    EXPECT_EQ(after, before) << row;
 }
 
 class ExistingDayFilesTest : public TempDirTest {
@@ -82,7 +73,7 @@ class ExistingDayFilesTest : public TempDirTest {
     TConversionRun Run{Grep, Converter, Converted, View};
 };
 
-enum class FolderState { Empty, SameFileBefore, OtherFileBefore };
+enum class FolderState { Empty, SameFileBefore, OtherFileBefore, MergeIntoOther };
 
 // Sets the folder up as the state says; the other file covers the same days and one more.
 inline void Prepare(FolderState state, const Schedule& same, const Schedule& other) {
@@ -90,6 +81,7 @@ inline void Prepare(FolderState state, const Schedule& same, const Schedule& oth
     if (state == FolderState::Empty) return;
     fs::create_directory("1996");
     const Files& files = state == FolderState::SameFileBefore ? same.Complete : other.Complete;
+    // MergeIntoOther: the other file's output, merged into by the run.
     for (const auto& [name, content] : files) WriteBytes("1996/" + name, content);
 }
 
@@ -101,6 +93,8 @@ inline const char* Name(FolderState state) {
             return "complete earlier output";
         case FolderState::OtherFileBefore:
             return "another file's output";
+        case FolderState::MergeIntoOther:
+            return "merged into another file's output";
     }
     return "";
 }

@@ -45,7 +45,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     CliResult r =
         RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "The conversion has finished\n");
+    EXPECT_EQ(r.Out,
+              "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
+                  (Dir / "new" / "out" / "1996").string() + "\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});
@@ -127,15 +129,13 @@ TEST_F(ConversionRunTest, ScdconvFailedOutputIsAnError) {
 }
 
 // scdconv stopped by a signal in the middle of a long search: the exit status says which, the
-// message says how many records were kept, and every day file it wrote is whole.
+// message says that no day file was changed, and none was.
 TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
     std::string bytes;
-    std::map<int, std::string> days;
     for (int i = 0; bytes.size() < 30'000'000; ++i) {
         int day = i % 28 + 1;
         std::string text = Sj("予定") + std::to_string(i);
         bytes += "2/" + std::to_string(day) + "/1996\t" + text + "\r\n";
-        days[day] += text + "\r\n";
     }
     WriteBytes("long.scd", bytes);
     std::string scdconv = std::string(SJ_BINARY_DIR) + "/cli/scdconv";
@@ -162,17 +162,10 @@ TEST_F(ConversionRunTest, ScdconvStopsAtASignal) {
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         std::string err = ReadBytes("err.txt");
-        EXPECT_NE(
-            err.find("The conversion was stopped.\nConverted and saved until then: records: "),
-            std::string::npos)
+        EXPECT_NE(err.find("The conversion was stopped.\nNo day file has been changed."),
+                  std::string::npos)
             << err;
-        // Each day file holds the first records of its day, whole lines only.
-        for (const auto& entry : fs::directory_iterator("1996")) {
-            int day = std::stoi(entry.path().filename().string().substr(9, 2));
-            std::string content = ReadBytes(entry.path());
-            EXPECT_EQ(days[day].compare(0, content.size(), content), 0) << entry.path();
-            EXPECT_TRUE(content.empty() || content.back() == '\n') << entry.path();
-        }
+        EXPECT_FALSE(fs::exists("1996"));
     }
 }
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorReasons.h"
+#include "conversion/PacedView.h"
 #include "conversion/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
@@ -46,13 +48,15 @@ TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
                                          runmsg::WaitCancelled(),
                                          runmsg::ReplaceQuestion(2),
                                          runmsg::ReplaceDeclined(),
-                                         runmsg::Cancelled(0, 0),
-                                         runmsg::Cancelled(3, 1),
-                                         runmsg::Cancelled(3, 1, 2),
-                                         runmsg::Cancelled(0, 0, 2),
+                                         runmsg::Cancelled(),
                                          runmsg::UnexpectedError("x"),
                                          runmsg::OutOfMemory(),
-                                         runmsg::NotFinished(1, 1)};
+                                         runmsg::NotFinished(),
+                                         runmsg::Recovered(3),
+                                         runmsg::Undone(2, 1),
+                                         runmsg::UndoRefused("1996", "SCD19960101.dat"),
+                                         runmsg::NothingToUndo("1996"),
+                                         runmsg::NothingToRecover("1996")};
     // EDQUOT, which only POSIX has, in conversion_run_posix_test.cpp.
     for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, EEXIST, ENOSPC, EROFS, ENAMETOOLONG,
                       EMFILE, ENFILE, EIO, EXDEV}) {
@@ -112,6 +116,7 @@ TEST_F(ConversionRunTest, RecordsAcrossTheBlockBoundary) {
     EXPECT_EQ(outcome.Count, n);
     size_t lines = 0;
     for (const auto& entry : fs::directory_iterator("1996")) {
+        if (!entry.is_regular_file()) continue;  // the runs kept for undo
         std::string content = ReadBytes(entry.path());
         lines += static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
     }
@@ -148,13 +153,12 @@ TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
                "1/1/1996\tgood\n1/2/1996\tgood too\nmemo 1996 without a date\n1/3/1996\tnever\n");
     RunOutcome outcome = Convert("bad.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
-    EXPECT_EQ(outcome.Count, 2);
-    EXPECT_EQ(outcome.DayFiles, 2);
-    EXPECT_EQ(outcome.Message, runmsg::BadRecordDate(3, "memo 1996 without a date") + "\n" +
-                                   runmsg::NotFinished(2, 2));
+    EXPECT_EQ(outcome.Count, 0);
+    EXPECT_EQ(outcome.DayFiles, 0);
+    EXPECT_EQ(outcome.Message,
+              runmsg::BadRecordDate(3, "memo 1996 without a date") + "\n" + runmsg::NotFinished());
     EXPECT_NE(outcome.Message.find(Sj("3行目")), std::string::npos);
-    EXPECT_EQ(FileCount("1996"), 2u);  // the records before keep their files
-    EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
+    EXPECT_FALSE(fs::exists("1996"));  // a run that stops writes nothing at all
 
     WriteBytes("first.scd", "\t1996 no date\n");
     RunOutcome first = Convert("first.scd");
@@ -164,7 +168,7 @@ TEST_F(ConversionRunTest, BadDateAfterGoodOnesIsReportedWithItsLine) {
     WriteBytes("nosuch.scd", "1/1/1996\tgood\n2/30/1996\tnever\n");
     RunOutcome nosuch = Convert("nosuch.scd");
     EXPECT_EQ(nosuch.Message, runmsg::NoSuchDate(2, "2/30/1996\tnever", 2, 30, "1996") + "\n" +
-                                  runmsg::NotFinished(1, 1));
+                                  runmsg::NotFinished());
     EXPECT_NE(nosuch.Message.find(Sj("1996年2月30日という日付はありません")), std::string::npos);
 }
 
@@ -188,13 +192,12 @@ TEST_F(ConversionRunTest, UnwritableOutputIsReported) {
     WriteBytes("old.scd", "1/1/1996\ta\n1/2/1996\tb\n1/3/1996\tc\n");
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
-    EXPECT_EQ(outcome.Count, 1);
+    EXPECT_EQ(outcome.Count, 0);
     EXPECT_EQ(outcome.Message,
               runmsg::DayFileNotWritten((Dir / "1996" / "SCD19960102.dat").string(), EISDIR) +
-                  "\n" + runmsg::NotFinished(1, 1));
-    EXPECT_EQ(Day("SCD19960101.dat"), "a\r\n");
-    EXPECT_FALSE(fs::exists("1996/SCD19960103.dat"));
-    EXPECT_EQ(FileCount("1996"), 2u);  // no temporary file left
+                  "\n" + runmsg::NotFinished());
+    EXPECT_FALSE(fs::exists("1996/SCD19960101.dat"));  // all or nothing
+    EXPECT_EQ(FileCount("1996"), 1u);                  // no temporary file left
 }
 
 TEST_F(ConversionRunTest, TheYearFolderOrNothing) {
@@ -203,7 +206,7 @@ TEST_F(ConversionRunTest, TheYearFolderOrNothing) {
     RunOutcome outcome = Convert("old.scd");
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_EQ(outcome.Message, runmsg::FolderNotUsable((Dir / "1996").string(), ENOTDIR) + "\n" +
-                                   runmsg::NotFinished(0, 0));
+                                   runmsg::NotFinished());
     EXPECT_NE(outcome.Message.find("1996"), std::string::npos);
     EXPECT_EQ(FileCount("."), 2u);  // nothing written beside it
     EXPECT_EQ(ReadBytes("1996"), "a file named like the folder");
@@ -242,9 +245,9 @@ TEST_F(ConversionRunTest, CancelIsReportedAsCancelled) {
     RunOutcome outcome = Convert("long.scd");
     SetProcessMessagesHook(previous);
     EXPECT_EQ(outcome.Result, RunResult::Cancelled);
-    EXPECT_EQ(outcome.Count, 3);
-    EXPECT_EQ(outcome.Message, runmsg::Cancelled(3, 1));
-    EXPECT_EQ(Day("SCD19960101.dat"), "line\r\nline\r\nline\r\n");  // kept
+    EXPECT_EQ(outcome.Count, 0);
+    EXPECT_EQ(outcome.Message, runmsg::Cancelled());
+    EXPECT_FALSE(fs::exists("1996"));  // a stopped run writes nothing
 }
 
 TEST_F(ConversionRunTest, PatternErrorsReachTheCaller) {
@@ -351,4 +354,24 @@ TEST(RunMessagesTest, QuotedLinesAreShortAndVisible) {
     std::string shown = runmsg::QuoteLine(binary);
     EXPECT_LE(shown.size(), 60u * 5 + 2);
     for (char c : shown) EXPECT_FALSE(c > 0 && c < 0x20);
+}
+
+// A record of megabytes is shown cut to one line's worth, ending with "…", never mid-character.
+TEST(PacedViewTest, AHugeRecordIsShownShortened) {
+    for (size_t offset : {0u, 1u}) {
+        std::string record = std::string(offset, 'x');
+        while (record.size() < 50'000'000) record += Sj("会議");
+        TPacedView view;
+        view.SetStatusText(record);
+        std::optional<std::string_view> shown = view.TakeStatus();
+        ASSERT_TRUE(shown.has_value());
+        ASSERT_LE(shown->size(), TPacedView::StatusBytes + 2);
+        EXPECT_GE(shown->size(), TPacedView::StatusBytes);
+        EXPECT_EQ(shown->substr(shown->size() - 2), Sj("…"));
+        std::string_view body = shown->substr(0, shown->size() - 2);
+        EXPECT_EQ(record.compare(0, body.size(), body), 0);
+        EXPECT_NO_THROW(Cp932ToUtf8(std::string(*shown)));  // whole characters only
+        view.SetStatusText("short");
+        EXPECT_EQ(view.TakeStatus(), std::optional<std::string_view>("short"));
+    }
 }

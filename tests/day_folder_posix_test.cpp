@@ -149,11 +149,11 @@ TEST_F(FullDiskTest, EveryDayFileIsOldOrWholeAndNoTemporaryFileRemains) {
     EXPECT_EQ(outcome.Result, RunResult::Failed);
     EXPECT_NE(outcome.Message.find(runmsg::Reason(ENOSPC)), std::string::npos);
     EXPECT_NE(outcome.Message.find(runmsg::WriteAdvice(ENOSPC)), std::string::npos);
-    EXPECT_NE(outcome.Message.find(runmsg::NotFinished(outcome.Count, outcome.DayFiles)),
-              std::string::npos);
-    EXPECT_LT(outcome.DayFiles, 6);
-    EXPECT_EQ(outcome.Count, outcome.DayFiles * 40);
-    ExpectOldOrWhole("1996", expected, "old\r\n");
+    EXPECT_NE(outcome.Message.find(runmsg::NotFinished()), std::string::npos);
+    EXPECT_EQ(outcome.DayFiles, 0);
+    // All or nothing: every day file is still the old one.
+    for (const auto& [name, content] : expected)
+        EXPECT_EQ(ReadBytes("1996/" + name), "old\r\n") << name;
     EXPECT_TRUE(Leftovers("1996").empty());
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "conversion/FolderTransaction.h"
 #include "tests/CliRunner.h"
 #include "tests/ExistingDayFilesTestSupport.h"
 #include "tests/TestSupport.h"
@@ -113,7 +114,10 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
         const char* name;
         int signal;  // 0: the memory cap
         int exit;
-    } rows[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"memory cap", 0, 2}};
+    } rows[] = {{"SIGINT", SIGINT, 130},
+                {"SIGTERM", SIGTERM, 143},
+                {"SIGHUP", SIGHUP, 129},
+                {"memory cap", 0, 2}};
     for (const Row& row : rows) {
         if (row.signal == 0 && !AddressSpaceCanBeLimited) continue;
         for (FolderState state : {FolderState::SameFileBefore, FolderState::OtherFileBefore}) {
@@ -131,7 +135,9 @@ TEST_F(ExistingDayFilesTest, ScdconvStoppedBySignalsOrMemoryTakesNothingAway) {
             if (row.signal == 0) {
                 EXPECT_NE(child.Err().find("Memory ran out"), std::string::npos) << child.Err();
             }
-            ExpectNothingTakenAway(before, Snapshot("1996"), file.Complete, shown);
+            EXPECT_NE(child.Err().find("No day file has been changed"), std::string::npos)
+                << shown << ": " << child.Err();
+            ExpectNothingChanged(before, Snapshot("1996"), shown);
         }
     }
 }
@@ -156,13 +162,24 @@ TEST_F(ExistingDayFilesTest, ReplacingIsNeverSilentAndTheSameContentIsNotRewritt
     ASSERT_EQ(stat("1996/SCD19960103.dat", &now), 0);
     EXPECT_EQ(now.st_ino, kept.st_ino);
 
+    // The same file checked: nothing would change, and the check says nothing about it.
+    CliResult same = RunTool("cli/scdconv", {"--check", "a.scd"});
+    EXPECT_EQ(same.Out.find("would"), std::string::npos) << same.Out;
+
     // Another file with two of the days: the check says so, the run says so.
     CliResult check = RunTool("cli/scdconv", {"--check", "b.scd"});
-    EXPECT_NE(check.Out.find("would replace 2 day files (2 with other content)"), std::string::npos)
+    EXPECT_NE(check.Out.find("would replace 2 existing day files with other content"),
+              std::string::npos)
         << check.Out;
-    CliResult other = RunCommand(ToolCommand("cli/scdconv", {"b.scd"}) + " 2>&1 >/dev/null");
+    CliResult merge = RunTool("cli/scdconv", {"--check", "--merge", "b.scd"});
+    EXPECT_NE(merge.Out.find("would add lines to 2 existing day files"), std::string::npos)
+        << merge.Out;
+    CliResult other = RunCommand(ToolCommand("cli/scdconv", {"b.scd"}) + " 2>/dev/null");
     EXPECT_EQ(other.Exit, 0);
-    EXPECT_EQ(other.Out, "scdconv: replaced 2 existing day files with other content\n");
+    EXPECT_EQ(other.Out,
+              "The conversion has finished\n4 records converted\n2 day files replaced\n"
+              "folder: " +
+                  (fs::current_path() / "1996").string() + "\n");
     EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), b.Complete.at("SCD19960101.dat"));
     EXPECT_EQ(ReadBytes("1996/SCD19960103.dat"), a.Complete.at("SCD19960103.dat"));
     struct stat mode;
@@ -194,6 +211,12 @@ TEST_F(ExistingDayFilesTest, OneRunPerFolderAtATime) {
         kill(stopped.Pid, SIGTERM);
         EXPECT_EQ(stopped.Wait(), 143) << stopped.Err();
         EXPECT_TRUE(Snapshot("out/1996").empty());
+
+        // Taking a run back waits for the folder as a run does, and stops the same way.
+        Child undo = Start({"--undo", "-C", "out"}, "u.err");
+        ASSERT_TRUE(undo.WaitForErr("waiting"));
+        kill(undo.Pid, SIGTERM);
+        EXPECT_EQ(undo.Wait(), 143) << undo.Err();
 
         held.Release();
         EXPECT_EQ(first.Wait(), 0) << first.Err();
@@ -250,4 +273,114 @@ TEST_F(ExistingDayFilesTest, NoFolderIsMadeForARefusedFileOrNothingToWrite) {
     EXPECT_EQ(RunTool("cli/scdconv", {"--check", "-C", "new", "good.scd"}).Exit, 0);
     EXPECT_EQ(RunTool("cli/scdconv", {"--check", "good.scd"}).Exit, 2);
     EXPECT_FALSE(fs::exists("new"));
+}
+
+// A run killed at any point of its commit leaves a journal that the next run - or
+// scdconv --recover - plays back before anything else: the folder then holds its state from
+// before the killed run, every day file whole.
+TEST_F(ExistingDayFilesTest, AKillDuringTheCommitIsTakenBackByTheNextRun) {
+    const Schedule file = MakeSchedule("new", 6, 3);
+    const Schedule other = MakeSchedule("old", 4, 2);
+    WriteBytes("new.scd", file.Bytes);
+    struct Row {
+        const char* step;
+        size_t index;
+    } rows[] = {{"flush", 0}, {"commit", 0}, {"commit", 2}, {"commit", 5}, {"flush", 1}};
+    for (const Row& row : rows) {
+        for (bool byTool : {false, true}) {
+            std::string shown = std::string(row.step) + " " + std::to_string(row.index) +
+                                (byTool ? ", scdconv --recover" : ", the next run");
+            Prepare(FolderState::OtherFileBefore, file, other);
+            Files before = Snapshot("1996");
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                TFolderTransaction::FaultForTesting = [&](std::string_view step, size_t index) {
+                    if (step == row.step && index == row.index) _exit(9);  // as a kill would
+                };
+                Convert("new.scd");
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << shown;
+            bool journalLeft = false;
+            for (const auto& entry : fs::directory_iterator(fs::path("1996") / RunRecordsFolder))
+                journalLeft |= !fs::exists(entry.path() / "committed");
+            EXPECT_TRUE(journalLeft) << shown;
+
+            if (byTool) {
+                CliResult recover = RunTool("cli/scdconv", {"--recover"});
+                EXPECT_EQ(recover.Exit, 0) << shown << ": " << recover.Out;
+                EXPECT_NE(recover.Out.find("put back"), std::string::npos) << recover.Out;
+                EXPECT_EQ(Snapshot("1996"), before) << shown;
+                for (const auto& entry : fs::directory_iterator("1996"))
+                    EXPECT_FALSE(TDayFolder::IsTemporaryName(entry.path().filename().string()))
+                        << shown << ": " << entry.path();
+                continue;
+            }
+            // The next run recovers first, then does its own work on the old state.
+            Run.Policy = WritePolicy::Merge;
+            RunOutcome next = Convert("new.scd");
+            Run.Policy = WritePolicy::Replace;
+            EXPECT_EQ(next.Result, RunResult::Converted) << shown;
+            EXPECT_GT(next.Recovered, 0) << shown;
+            EXPECT_EQ(next.Merged, 4) << shown;  // merged into the old files, not the new ones
+            Files expected = before;
+            for (const auto& [name, content] : file.Complete) expected[name] += content;
+            EXPECT_EQ(Snapshot("1996"), expected) << shown;
+            EXPECT_TRUE(Run.Undo("1996").Done);
+            EXPECT_EQ(Snapshot("1996"), before) << shown << ", undone";
+        }
+    }
+}
+
+// The terminal tells what the window tells, in the right English number; --undo and --merge.
+TEST_F(ExistingDayFilesTest, ScdconvSaysWhatARunDidAndTakesItBack) {
+    WriteBytes("one.scd", "1/1/1996\tone\r\n1/1/1997\tnext year 1996\r\n1/2/1996 no tab\r\n");
+    WriteBytes("two.scd", "1/1/1996\tone\r\n1/1/1996\ttwo\r\n");
+    CliResult first = RunTool("cli/scdconv", {"-C", "out", "one.scd"});
+    EXPECT_EQ(first.Exit, 0);
+    std::string folder = (fs::current_path() / "out" / "1996").string();
+    EXPECT_EQ(first.Out,
+              "The conversion has finished\n2 records converted\n2 day files created\n"
+              "folder: " +
+                  folder +
+                  "\n1 line of another year skipped\n"
+                  "1 line without a TAB (its day's record is empty)\n");
+    CliResult merged = RunTool("cli/scdconv", {"-C", "out", "--merge", "two.scd"});
+    EXPECT_EQ(merged.Exit, 0);
+    EXPECT_NE(merged.Out.find("1 day file given more lines\n"), std::string::npos) << merged.Out;
+    EXPECT_EQ(ReadBytes("out/1996/SCD19960101.dat"), "one\r\ntwo\r\n");
+
+    CliResult undo = RunTool("cli/scdconv", {"--undo", "-C", "out"});
+    EXPECT_EQ(undo.Exit, 0) << undo.Out;
+    EXPECT_EQ(ReadBytes("out/1996/SCD19960101.dat"), "one\r\n");
+    EXPECT_EQ(RunTool("cli/scdconv", {"--undo", "-C", "out"}).Exit, 0);
+    EXPECT_FALSE(fs::exists("out/1996/SCD19960101.dat"));
+    CliResult none = RunTool("cli/scdconv", {"--undo", "-C", "out"}, true);
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_NE(none.Out.find("no conversion to take back"), std::string::npos) << none.Out;
+    EXPECT_EQ(RunTool("cli/scdconv", {"--undo", "one.scd"}, true).Exit, 2);
+}
+
+// A replaced day file keeps its owner and group where the run may set them (a run as root, as
+// under sudo); a run that may not still replaces it, keeping the mode.
+TEST_F(ExistingDayFilesTest, AReplacedDayFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only a run as root may give a file to another owner";
+    fs::create_directory("1996");
+    WriteBytes("1996/SCD19960101.dat", "old\r\n");
+    ASSERT_EQ(chown("1996/SCD19960101.dat", 4321, 8765), 0);
+    ASSERT_EQ(chmod("1996/SCD19960101.dat", 0640), 0);
+    WriteBytes("new.scd", "1/1/1996\tnew\r\n");
+    ASSERT_EQ(Convert("new.scd").Replaced, 1);
+    struct stat st;
+    ASSERT_EQ(stat("1996/SCD19960101.dat", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "new\r\n");
+    // Undo gives back the very file, owner and all.
+    EXPECT_TRUE(Run.Undo("1996").Done);
+    EXPECT_EQ(ReadBytes("1996/SCD19960101.dat"), "old\r\n");
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -88,7 +89,25 @@ class TFakeWindow : public IWindowView {
         Questions.push_back(question.Text);
         return AnswerYes;
     }
+    // The question with three answers: AnswerOfThree when set, else Yes or No as AnswerYes says.
+    QuestionAnswer AskOfThree(const TQuestion& question) override {
+        Questions.push_back(question.Text);
+        Asked.push_back(question);
+        if (AtQuestion) AtQuestion();
+        if (AnswerOfThree) return *AnswerOfThree;
+        return AnswerYes ? QuestionAnswer::Yes : QuestionAnswer::No;
+    }
     void ShowEndBox(const TBoxMessage& message) override { Boxes.push_back(message); }
+    bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override {
+        ShowEndBox(message);
+        ++UndoOffers;
+        return PressUndo;
+    }
+    std::optional<QuestionAnswer> AnswerOfThree;
+    std::function<void()> AtQuestion;
+    std::vector<TQuestion> Asked;
+    bool PressUndo = false;
+    int UndoOffers = 0;
     void LetEventsThrough() override {
         ++Ticks;
         if (OnEvents) OnEvents();
@@ -180,7 +199,7 @@ TEST_F(PresenterTest, TheWindowRunsOnTheClockNotPerRecord) {
     EXPECT_LE(Window.Statuses.size(), static_cast<size_t>(Window.Ticks) + 3);
 }
 
-TEST_F(PresenterTest, StopAndEscapeEndTheSearchKeepingWhatWasConverted) {
+TEST_F(PresenterTest, StopAndEscapeEndTheSearchWritingNothing) {
     Offer("a.scd", Schedule(50000));
     bool stopped = false;
     Window.OnEvents = [&] {
@@ -193,32 +212,68 @@ TEST_F(PresenterTest, StopAndEscapeEndTheSearchKeepingWhatWasConverted) {
     ASSERT_TRUE(stopped);
     ASSERT_EQ(Window.Boxes.size(), 1u);
     EXPECT_EQ(Window.Boxes[0].Text.rfind(Sj("変換を途中で中止しました"), 0), 0u);
-    EXPECT_TRUE(fs::exists(Dir / "1996" / "SCD19960101.dat"));
+    EXPECT_FALSE(fs::exists(Dir / "1996"));  // a stopped run changes nothing
     EXPECT_EQ(Window.Captions.back(), ConvertCaption);
     EXPECT_EQ(Presenter.State(), WindowState::Idle);
 }
 
-TEST_F(PresenterTest, TheReplaceQuestionDecidesWhetherChangedDayFilesAreReplaced) {
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes);
+// The question is asked holding the folder's lock (another run cannot change what it counted),
+// lists the day files that change, and its answer replaces, merges or writes nothing.
+TEST_F(PresenterTest, TheReplaceQuestionDecidesWhatHappensToChangedDayFiles) {
+    for (QuestionAnswer answer :
+         {QuestionAnswer::Yes, QuestionAnswer::Middle, QuestionAnswer::No}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         fs::remove_all(Dir / "1996");
         Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tsame\r\n");
         fs::create_directories(Dir / "1996");
         WriteBytes(Dir / "1996" / "SCD19960101.dat", "old\r\n");
         WriteBytes(Dir / "1996" / "SCD19960102.dat", "same\r\n");
-        Window.AnswerYes = yes;
+        Window.AnswerOfThree = answer;
         Window.Questions.clear();
+        Window.Asked.clear();
         Window.Boxes.clear();
+        Window.AtQuestion = [&] {
+            EXPECT_EQ(Presenter.State(), WindowState::Asking);
+            TDayFolder folder((Dir / "1996").string());
+            TFolderLock other(folder, TFolderLock::WaitHooks{});
+            EXPECT_FALSE(other.Holds()) << "the folder is not locked while the user is asked";
+        };
         Presenter.ConvertPressed();
-        EXPECT_EQ(Window.Questions, std::vector<std::string>{ReplaceQuestion(1).Text});
-        EXPECT_EQ(DayFile("SCD19960101.dat"), yes ? "new\r\n" : "old\r\n");
+        Window.AtQuestion = nullptr;
+        ASSERT_EQ(Window.Asked.size(), 1u);
+        const TQuestion& asked = Window.Asked[0];
+        EXPECT_EQ(asked.Text, runmsg::ReplaceQuestion(1));
+        EXPECT_EQ(asked.Yes, std::string("置き換える"));
+        EXPECT_EQ(asked.Middle, std::string("追加する"));
+        EXPECT_EQ(asked.No, std::string("キャンセル"));
+        EXPECT_EQ(Cp932ToUtf8(asked.Listing), "1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n");
+        const char* expected = answer == QuestionAnswer::Yes      ? "new\r\n"
+                               : answer == QuestionAnswer::Middle ? "old\r\nnew\r\n"
+                                                                  : "old\r\n";
+        EXPECT_EQ(DayFile("SCD19960101.dat"), expected);
         ASSERT_EQ(Window.Boxes.size(), 1u);
-        if (!yes) {
+        if (answer == QuestionAnswer::No) {
             EXPECT_EQ(Window.Boxes[0].Text, runmsg::ReplaceDeclined());
         }
     }
-    EXPECT_EQ(ReplaceQuestion(1).Yes, std::string("置き換える"));
-    EXPECT_EQ(ReplaceQuestion(1).No, std::string("キャンセル"));
+    Window.AnswerOfThree.reset();
+}
+
+// The end box of a run that changed day files offers 「元に戻す」; pressing it puts the folder
+// back and says so.
+TEST_F(PresenterTest, TheEndBoxTakesTheRunBack) {
+    fs::create_directories(Dir / "1996");
+    WriteBytes(Dir / "1996" / "SCD19960101.dat", "old\r\n");
+    Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tnew too\r\n");
+    Window.PressUndo = true;
+    Presenter.ConvertPressed();
+    EXPECT_EQ(Window.UndoOffers, 1);
+    ASSERT_EQ(Window.Boxes.size(), 2u);
+    EXPECT_EQ(Window.Boxes[0].Text, runmsg::Finished());
+    EXPECT_EQ(Window.Boxes[1].Text, runmsg::Undone(1, 1));
+    EXPECT_EQ(DayFile("SCD19960101.dat"), "old\r\n");
+    EXPECT_FALSE(fs::exists(Dir / "1996" / "SCD19960102.dat"));
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
 }
 
 TEST_F(PresenterTest, TheSameFileTwiceAsksNothing) {

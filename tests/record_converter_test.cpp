@@ -160,7 +160,10 @@ TEST_F(RecordConverterTest, KeepsRecordsAndWritesEachDayOnceAtTheEnd) {
 
     TDayFolder folder("1996");
     DayFileCounts counts;
-    WriteDayFiles(folder, Converted, "1996", WritePolicy::Replace, counts);
+    TFolderTransaction transaction(folder);
+    ASSERT_TRUE(PrepareDayFiles(transaction, folder, Converted, "1996", WritePolicy::Replace,
+                                counts, [] { return false; }));
+    transaction.Commit();
     EXPECT_EQ(ReadBytes("1996/SCD19960315.dat"), Sj("会議") + "\r\nsecond\r\n");
     EXPECT_TRUE(fs::exists("1996/SCD19960316.dat"));
     EXPECT_EQ(ReadBytes("1996/SCD19960316.dat"), "");

@@ -138,7 +138,11 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
         int Exit;
         std::string English, Japanese;
     } rows[] = {
-        {{"old.scd"}, 0, "The conversion has finished\n", "変換が終わりました\n"},
+        // The figures that follow (with the folder's path) are compared as far as given.
+        {{"old.scd"},
+         0,
+         "The conversion has finished\n1 record converted\n",
+         "変換が終わりました\n変換したデータ: 1件\n"},
         {{"--year", "2001", "old.scd"},
          1,
          "There is no data of the year 2001!\n",
@@ -168,19 +172,21 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          2,
          "scdconv: The date of the data on line 2 does not exist, so the conversion stopped "
          "(there is no day 2/30/1996).\n\"2/30/1996<TAB>b\"\nCorrect the date of this line, "
-         "then convert again.\nThe conversion did not finish. Converted and saved until "
-         "then: records: 1, day files: 1.\n",
+         "then convert again.\nThe conversion did not finish. No day file has been changed.\n",
          "scdconv: 2行目のデータの日付は存在しない日付のため、変換を中断しました（1996年2月30日と"
          "いう日付はありません）。\n「2/30/1996<TAB>b」\nこの行の日付を直してから、もう一度変換"
-         "してください。\n変換は最後まで終わっていません。それまでの1件は変換して、1個の日ファイル"
-         "に保存しました。\n"},
+         "してください。\n変換は最後まで終わっていません。日ファイルは一つも変更していません。\n"},
     };
     for (const Row& row : rows) {
         for (const auto& [locale, expected] :
              {std::pair{"C", row.English}, std::pair{"ja_JP.UTF-8", row.Japanese}}) {
             CliResult r = Run(locale, "cli/scdconv", row.Args);
             EXPECT_EQ(r.Exit, row.Exit) << locale << " " << row.Args.front();
-            EXPECT_EQ(r.Out, expected) << locale;
+            if (row.Exit == 0) {
+                EXPECT_EQ(r.Out.substr(0, expected.size()), expected) << locale;
+            } else {
+                EXPECT_EQ(r.Out, expected) << locale;
+            }
         }
     }
     fs::current_path(previous);

@@ -116,7 +116,9 @@ click_at() {
 click_convert() {
     click_at 580 125
 }
-# Presses keys in the box the window shows (a window of the same caption, not the window).
+# Presses keys in the box the window shows (a window of the same caption, not the window), then
+# waits until that box has gone (10 s at most): the next box - the end box after a question,
+# shown once the run has written - is then a box of its own.
 box_keys() {
     local id=""
     for _ in $(seq 1 300); do
@@ -127,6 +129,10 @@ box_keys() {
     [ -n "$id" ] || return 1
     xdotool windowfocus --sync "$id" 2>/dev/null
     xdotool key --delay 80 "$@"
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name "^$CAPTION\$" 2>/dev/null | grep -qx "$id" || break
+        sleep 0.1
+    done
     sleep 0.5
 }
 # Types text into the named window.
@@ -175,10 +181,7 @@ big_schedule() {
 
 # Day files in a folder, as "name size checksum" lines.
 listing() {
-    (cd "$1" 2>/dev/null && find . -type f -name 'SCD*.dat' -exec md5sum {} + | sort -k2)
-}
-records_in() {
-    cat "$1"/*.dat 2>/dev/null | LC_ALL=C grep -c $'\r$'
+    (cd "$1" 2>/dev/null && find . -maxdepth 1 -type f -name 'SCD*.dat' -exec md5sum {} + | sort -k2)
 }
 
 start_window() {  # start_window DIR ARGS...: the window, in DIR, in the background
@@ -221,7 +224,7 @@ check day-files-as-scdconv-writes diff <(listing "$WORK/reference/1996") <(listi
 check day-files-exist test -s "$WORK/one/1996/SCD19960315.dat"
 
 # 2. The replace question: the same file with a changed record asks; Enter takes the default
-# キャンセル and nothing changes; Shift+Tab then Enter takes 置き換える.
+# キャンセル and nothing changes; Shift+Tab twice (past 追加する) then Enter takes 置き換える.
 sed -i 's/new year/changed/' "$WORK/one/small.scd"
 before=$(md5sum <"$WORK/one/1996/SCD19960101.dat")
 ask_again() {
@@ -239,15 +242,15 @@ box_keys Return
 sleep 1
 check replace-declined-keeps-day-file test "$(md5sum <"$WORK/one/1996/SCD19960101.dat")" = "$before"
 check replace-question-asked-again ask_again
-box_keys shift+Tab Return  # 置き換える
+box_keys shift+Tab shift+Tab Return  # 置き換える
 wait_windows "$CAPTION" 2
 box_keys Return
 sleep 1
 check replace-accepted-changes-day-file grep -q changed "$WORK/one/1996/SCD19960101.dat"
 check closes-when-idle close_window
 
-# 3. A long run stopped with 中止 (the convert button, which keeps the focus): day files
-# that did not exist are written with the records so far, fewer than the whole file's.
+# 3. A long run stopped with 中止 (the convert button, which keeps the focus): no day file is
+# written, not even the folder.
 mkdir -p "$WORK/big"
 big_schedule "${BIG_MEGABYTES:-120}" >"$WORK/big/big.scd"
 start_window "$WORK/big" big.scd
@@ -263,9 +266,7 @@ stop_run() {
 check stop-long-run stop_run
 box_keys Return
 sleep 1
-total=$(LC_ALL=C grep -c $'\r$' "$WORK/big/big.scd")
-written=$(records_in "$WORK/big/1996")
-check stopped-run-wrote-part test "$written" -lt "$total"
+check stopped-run-wrote-nothing test ! -e "$WORK/big/1996"
 check window-answers-after-stop close_window
 
 # 4. The year field's arrows: the up arrow makes 1996 into 1997, and the run converts 1997.

@@ -83,6 +83,7 @@ std::pair<int, int> RecordsAndDays(const std::string& folder) {
     int records = 0, days = 0;
     if (!fs::is_directory(folder)) return {0, 0};
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;  // the runs kept for undo
         ++days;
         std::string bytes = ReadFile(entry.path().string());
         records += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -138,9 +139,17 @@ class WindowTest : public QObject {
         std::string path = Dir->filePath(QString::fromStdString(file)).toStdString();
         form.ChooseFile = [path] { return std::optional<std::string>(path); };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         form.Ask = [this](const std::string& text, const char*, const char*) {
             Questions.push_back(text);
             return AnswerYes;
+        };
+        form.AskOfThree = [this](const TQuestion& question) {
+            Questions.push_back(question.Text);
+            return AnswerYes ? QuestionAnswer::Yes : QuestionAnswer::No;
         };
         form.RunView.Interval = 0ms;
     }
@@ -480,9 +489,8 @@ class WindowTest : public QObject {
         form.Button1Click();
 
         QVERIFY(stopped);
-        auto [written, days] = RecordsAndDays("1996");
-        QVERIFY(written >= 500 && written < records);
-        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Cancelled(written, days)});
+        QVERIFY(!fs::exists("1996"));  // a stopped run changes nothing
+        QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::Cancelled()});
         QVERIFY(Messages[0].Icon == BoxIcon::Information);
         QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
         QVERIFY(!form.RunInProgress());
@@ -510,6 +518,10 @@ class WindowTest : public QObject {
             return std::optional<std::string>();
         };
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         auto* target = form.findChild<QPushButton*>(button);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
@@ -567,11 +579,10 @@ class WindowTest : public QObject {
         QTest::newRow("no data, other years") << int(RunResult::NoData) << 0 << 0 << 2 << false
                                               << U("ほかの年の行: 2行（変換していません）");
         QTest::newRow("no data") << int(RunResult::NoData) << 0 << 0 << 0 << false << "";
-        // A run that did not finish states its counts in its message: once is enough.
-        QTest::newRow("stopped") << int(RunResult::Cancelled) << 5 << 2 << 0 << false
-                                 << U("保存先: /home/u/1996");
-        QTest::newRow("failed after some")
-            << int(RunResult::Failed) << 1 << 1 << 0 << true << U("保存先: /home/u/1996");
+        // A run that did not finish changed nothing: it has no figures but the lines of other
+        // years.
+        QTest::newRow("stopped") << int(RunResult::Cancelled) << 0 << 0 << 1 << false
+                                 << U("ほかの年の行: 1行（変換していません）");
         QTest::newRow("failed at once") << int(RunResult::Failed) << 0 << 0 << 0 << true << "";
     }
 
@@ -608,7 +619,7 @@ class WindowTest : public QObject {
         RunOutcome outcome;
         outcome.Result = RunResult::Failed;
         outcome.Message = runmsg::FileNotRead("/home/" + std::string(150, 'a') + "/old.scd", EIO) +
-                          "\n" + runmsg::NotFinished(3, 2);
+                          "\n" + runmsg::NotFinished();
         outcome.Count = 3;
         outcome.DayFiles = 2;
         outcome.Folder = folder;
@@ -640,6 +651,70 @@ class WindowTest : public QObject {
         QDesktopServices::unsetUrlHandler("file");
         SetFolderHandlerCheck(previousCheck);
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder))});
+    }
+
+    // The question before a run changes day files: its three answers, 「詳細」 with the list of
+    // the day files that change (then the question again), and Esc for キャンセル; the end box
+    // of a run that changed day files offers 「元に戻す」.
+    void threeWayQuestionAndUndoButton() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TQuestion question{Sj("question"), "置き換える", "キャンセル", "追加する",
+                           Sj("1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n")};
+        struct Row {
+            const char* press;
+            QuestionAnswer expected;
+        } rows[] = {{"Yes", QuestionAnswer::Yes},
+                    {"Middle", QuestionAnswer::Middle},
+                    {"No", QuestionAnswer::No},
+                    {"Esc", QuestionAnswer::No}};
+        for (const Row& row : rows) {
+            QStringList buttons;
+            QString listing;
+            std::function<void()> answer = [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                if (buttons.isEmpty()) {
+                    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+                    // 「詳細」 first: the listing, then the question again.
+                    QTimer::singleShot(0, [&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (auto* text = modal->findChild<QPlainTextEdit*>("ListingText"))
+                            listing = text->toPlainText();
+                        modal->close();
+                        QTimer::singleShot(0, answer);
+                    });
+                    box->findChild<QPushButton*>("Details")->click();
+                    return;
+                }
+                if (std::string(row.press) == "Esc") {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    box->findChild<QPushButton*>(row.press)->click();
+                }
+            };
+            QTimer::singleShot(0, answer);
+            QCOMPARE(AskThreeWay(question, &form), row.expected);
+            QVERIFY(buttons.contains(U("置き換える")) && buttons.contains(U("追加する")) &&
+                    buttons.contains(U("キャンセル")) && buttons.contains(U("詳細")));
+            QCOMPARE(listing, U("1996/01/01  1行 → 置き換える: 1行、追加する: 2行\n"));
+        }
+
+        TBoxMessage message{BoxIcon::Information, runmsg::Finished(), {}, {}, {}};
+        for (bool undo : {true, false}) {
+            QTimer::singleShot(0, [undo] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                QCOMPARE(box->findChild<QPushButton*>("Undo")->text(), U("元に戻す"));
+                if (undo) {
+                    box->findChild<QPushButton*>("Undo")->click();
+                } else {
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            QCOMPARE(ShowMessageBoxOfferingUndo(message, &form), undo);
+        }
     }
 
     // No program for folders: the user is told, nothing is started.
@@ -784,7 +859,8 @@ class WindowTest : public QObject {
         }
         std::map<std::string, std::string> before;
         for (const auto& entry : fs::directory_iterator("1996"))
-            before[entry.path().filename().string()] = ReadFile(entry.path().string());
+            if (entry.is_regular_file())
+                before[entry.path().filename().string()] = ReadFile(entry.path().string());
         Messages.clear();
 
         auto* form = new TForm1;
@@ -806,8 +882,11 @@ class WindowTest : public QObject {
         QVERIFY(stopped);
         if (how == "cancel") delete form;
         QTRY_VERIFY(alive.isNull());
-        for (const auto& [name, content] : before)
-            QVERIFY2(ReadFile("1996/" + name) == content, name.c_str());
+        std::map<std::string, std::string> after;
+        for (const auto& entry : fs::directory_iterator("1996"))
+            if (entry.is_regular_file())
+                after[entry.path().filename().string()] = ReadFile(entry.path().string());
+        QVERIFY(after == before);  // nothing changed, nothing added
     }
 
     // Closing during a run asks first; 「続ける」 lets the run finish.
@@ -844,7 +923,7 @@ class WindowTest : public QObject {
             << QByteArray() << false << QByteArray() << true;  // names the path, below
         QTest::newRow("bad date") << QByteArray("1/1/1996\tok\nx 1996\n") << true
                                   << QByteArray::fromStdString(runmsg::BadRecordDate(2, "x 1996") +
-                                                               "\n" + runmsg::NotFinished(1, 1))
+                                                               "\n" + runmsg::NotFinished())
                                   << true;
     }
 
@@ -897,8 +976,8 @@ class WindowTest : public QObject {
         QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
     }
 
-    // Out of memory is a message, not an abort: in a run the records converted before are
-    // written as after any failure; elsewhere the exception display says it in Japanese.
+    // Out of memory is a message, not an abort: a run changes nothing, as after any failure;
+    // elsewhere the exception display says it in Japanese.
     void outOfMemoryIsAMessage_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("during the search") << "search";
@@ -916,10 +995,9 @@ class WindowTest : public QObject {
                 if (form.ConvertedTexts.size() >= 100) throw std::bad_alloc();
             });
             form.Button1Click();
-            auto [written, days] = RecordsAndDays("1996");
-            QVERIFY(written >= 100 && written < 8000);
+            QVERIFY(!fs::exists("1996"));
             QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::OutOfMemory() + "\n" +
-                                                              runmsg::NotFinished(written, days)});
+                                                              runmsg::NotFinished()});
             QVERIFY(Messages[0].Icon == BoxIcon::Error);
             QVERIFY(Exceptions.empty());
             return;
@@ -950,9 +1028,8 @@ class WindowTest : public QObject {
         QVERIFY(Messages.empty());  // the window went away: no message about the stopped run
         QCOMPARE(Questions, std::vector<std::string>{Sj("変換中です。中止して終了しますか？")});
         QCOMPARE(closes, 1);
-        QTRY_VERIFY(alive.isNull());  // closed, then deleted once the run had unwound
-        int written = RecordsAndDays("1996").first;
-        QVERIFY(written >= 3 && written < 20000);
+        QTRY_VERIFY(alive.isNull());   // closed, then deleted once the run had unwound
+        QVERIFY(!fs::exists("1996"));  // the stopped run changed nothing
     }
 
     // A popup the dialog left open must not take the first click of the run: here the click
@@ -982,8 +1059,8 @@ class WindowTest : public QObject {
         QVERIFY(!popupSeen);
         QVERIFY(clicked);
         QCOMPARE(Messages.size(), size_t{1});
-        auto [written, days] = RecordsAndDays("1996");
-        QCOMPARE(Messages[0].Text, runmsg::Cancelled(written, days));
+        QVERIFY(!fs::exists("1996"));
+        QCOMPARE(Messages[0].Text, runmsg::Cancelled());
     }
 
     // The convert dialog (in Japanese) starts at the file named on the command line, selected;
@@ -998,6 +1075,10 @@ class WindowTest : public QObject {
         TForm1 form;
         form.show();
         form.ShowMessage = [this](const TBoxMessage& message) { Messages.push_back(message); };
+        form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
+            Messages.push_back(message);
+            return false;
+        };
         form.SetStartFile("start/given.scd");  // relative to the current directory
 
         struct Seen {

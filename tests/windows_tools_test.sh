@@ -107,13 +107,19 @@ in_cp932() {
     for arg in "$@"; do printf '%s\0' "$arg" | to_cp932; done
 }
 
-# What the Windows side printed, as the Linux side prints it: UTF-8 (unless raw), and in
-# standard error the folder it ran in and the Windows separators of the paths below it as on
-# Linux.
+# What the Windows side printed, as the Linux side prints it: UTF-8 (unless raw), and the folder
+# it ran in and the Windows separators of the paths below it as on Linux (in standard output too,
+# which names the folder a conversion wrote into, unless raw).
 normalise() {
     local raw=$1
-    if [ "$raw" = raw ]; then cp "$work/windows.out" "$work/windows.out.utf8"; else
-        iconv -f CP932 -t UTF-8 <"$work/windows.out" >"$work/windows.out.utf8" 2>&1
+    if [ "$raw" = raw ]; then
+        cp "$work/windows.out" "$work/windows.out.utf8"
+        cp "$work/linux.out" "$work/linux.out.utf8"
+    else
+        iconv -f CP932 -t UTF-8 <"$work/windows.out" 2>&1 |
+            replace "$(windows_path "$work/windows")" "<dir>" |
+            sed -E ':a; s#(<dir>[^"]*)\\#\1/#; ta' >"$work/windows.out.utf8"
+        replace "$work/linux" "<dir>" <"$work/linux.out" >"$work/linux.out.utf8"
     fi
     iconv -f CP932 -t UTF-8 <"$work/windows.err" 2>&1 | replace "$(windows_path "$work/windows")" "<dir>" |
         sed -E ':a; s#(<dir>[^"]*)\\#\1/#; ta' >"$work/windows.err.utf8"
@@ -159,11 +165,13 @@ check() {
         echo "exit status: linux $(cat "$work/linux.status"), windows $(cat "$work/windows.status")" >"$work/status.diff"
         problems+=("$work/status.diff")
     fi
-    diff "$work/linux.out" "$work/windows.out.utf8" >"$work/out.diff" || problems+=("$work/out.diff")
+    diff "$work/linux.out.utf8" "$work/windows.out.utf8" >"$work/out.diff" || problems+=("$work/out.diff")
     if [ "${err:-yes}" = yes ]; then
         diff "$work/linux.err.utf8" "$work/windows.err.utf8" >"$work/err.diff" || problems+=("$work/err.diff")
     fi
-    diff -r --exclude=.scdconv.lock "$work/linux" "$work/windows" >"$work/files.diff" 2>&1 ||
+    # The runs kept for undo name their temporary files, which are random.
+    diff -r --exclude=.scdconv.lock --exclude=.scdconv-runs "$work/linux" "$work/windows" \
+        >"$work/files.diff" 2>&1 ||
         problems+=("$work/files.diff")
     if [ ${#problems[@]} -eq 0 ]; then
         pass "$name"
@@ -525,32 +533,14 @@ has_read() { [ "$(awk '/^rchar:/ {print $2}' "/proc/$child/io" 2>/dev/null || ec
 says() { [[ $(iconv -f CP932 -t UTF-8 <"$work/windows.err" 2>/dev/null) == *"$1"* ]]; }
 holds() { [ -s "$work/held" ]; }
 
-# Every existing day file is as it was; every new one holds the first records of its day (whole
-# lines) of the complete run. Writes what differs to $work/stop.diff.
-nothing_taken_away() {
-    local before=$1 folder=$2 complete=$3 file name bad=0
-    : >"$work/stop.diff"
-    for file in "$before"/*; do
-        name=${file##*/}
-        cmp -s "$file" "$folder/$name" || { echo "$name changed" >>"$work/stop.diff"; bad=1; }
-    done
-    for file in "$folder"/SCD*; do
-        name=${file##*/}
-        [ -e "$before/$name" ] && continue
-        local size
-        size=$(stat -c %s "$file")
-        if ! cmp -s -n "$size" "$file" "$complete/$name" ||
-            { [ "$size" -gt 0 ] && [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" != '\n' ]; }; then
-            echo "$name is not the start of its day's records" >>"$work/stop.diff"
-            bad=1
-        fi
-    done
-    return $bad
+# The folder is exactly as it was before (the lock's file and the runs kept for undo aside).
+# Writes what differs to $work/stop.diff.
+nothing_changed() {
+    diff -r --exclude=.scdconv.lock --exclude=.scdconv-runs "$1" "$2" >"$work/stop.diff" 2>&1
 }
 
 # Ctrl-C: Wine turns SIGINT into CTRL_C_EVENT for the console handler (SetConsoleCtrlHandler) of
-# a program busy reading: the run stops, exits with 130, writes only the day files that did not
-# exist and says so. (A program blocked in a read of a pipe or a FIFO is not reached: Wine cannot
+# a program busy reading: the run stops, exits with 130, changes no day file and says so. (A program blocked in a read of a pipe or a FIFO is not reached: Wine cannot
 # cancel such a read, CancelSynchronousIo, so the stop waits for the writer.)
 ctrl_c_check() {
     local name="scdconv stopped by Ctrl-C (SIGINT to the Wine process)"
@@ -579,8 +569,8 @@ ctrl_c_check() {
         [ "$stopped" = yes ] || echo "the run ended before it could be stopped"
         [ "$status" -eq 130 ] || echo "exit status $status, not 130"
         says "The conversion was stopped" || echo "no message of the stop"
-        nothing_taken_away "$work/before" "$work/windows/1996" "$work/complete/1996" || cat "$work/stop.diff"
-        [ "$(find "$work/windows/1996" -name 'SCD*' | wc -l)" -gt 3 ] || echo "no new day file was written"
+        says "No day file has been changed" || echo "no word that nothing was changed"
+        nothing_changed "$work/before" "$work/windows/1996" || cat "$work/stop.diff"
     } >"$work/ctrl-c.diff" 2>&1
     if [ -s "$work/ctrl-c.diff" ]; then
         iconv -f CP932 -t UTF-8 <"$work/windows.err" >>"$work/ctrl-c.diff" 2>&1
@@ -649,7 +639,8 @@ lock_checks() {
     wait "$child"
     status=$?
     if [ "$waited" = yes ] && [ "$status" -eq 0 ] &&
-        diff -r --exclude=.scdconv.lock "$work/complete/1996" "$work/windows/1996" >"$work/lock.diff" 2>&1; then
+        diff -r --exclude=.scdconv.lock --exclude=.scdconv-runs "$work/complete/1996" \
+            "$work/windows/1996" >"$work/lock.diff" 2>&1; then
         pass "$name"
     else
         echo "waited: $waited, exit status $status" >>"$work/lock.diff"

@@ -13,7 +13,14 @@ namespace win32 {
 
 namespace {
 
-enum : int { FirstAnswer = 100, SecondAnswer, OpenFolderButton, DetailsButton };
+enum : int {
+    FirstAnswer = 100,
+    SecondAnswer,
+    OpenFolderButton,
+    DetailsButton,
+    MiddleAnswer,
+    UndoButton
+};
 
 // A task dialog centred on its owner; the button pressed (IDCANCEL for Esc or the close box).
 int ShowTaskDialog(HWND owner, PCWSTR icon, const std::wstring& text, const std::wstring& details,
@@ -49,10 +56,35 @@ bool AskQuestion(HWND owner, const TQuestion& question) {
                           SecondAnswer) == FirstAnswer;
 }
 
-void ShowEndBox(HWND owner, const TBoxMessage& message) {
+QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question) {
+    std::wstring yes = WideFromUtf8(question.Yes), no = WideFromUtf8(question.No),
+                 middle = WideFromUtf8(question.Middle != nullptr ? question.Middle : ""),
+                 details = WideFromUtf8("詳細");
+    std::vector<TASKDIALOG_BUTTON> buttons{{FirstAnswer, yes.c_str()}};
+    if (question.Middle != nullptr) buttons.push_back({MiddleAnswer, middle.c_str()});
+    buttons.push_back({SecondAnswer, no.c_str()});
+    if (!question.Listing.empty()) buttons.push_back({DetailsButton, details.c_str()});
+    while (true) {
+        int pressed = ShowTaskDialog(owner, TD_WARNING_ICON, WideFromCp932(question.Text), {},
+                                     buttons, SecondAnswer);
+        if (pressed == DetailsButton) {
+            ShowListingWindow(owner, Cp932ToUtf8(question.Listing));
+            continue;  // back to the question
+        }
+        if (pressed == FirstAnswer) return QuestionAnswer::Yes;
+        if (pressed == MiddleAnswer) return QuestionAnswer::Middle;
+        return QuestionAnswer::No;
+    }
+}
+
+namespace {
+
+// The end box, with 「元に戻す」 when offerUndo: whether that was pressed.
+bool ShowEndBoxWith(HWND owner, const TBoxMessage& message, bool offerUndo) {
     static const std::wstring ok = L"OK", open = WideFromUtf8("フォルダーを開く"),
-                              details = WideFromUtf8("詳細");
+                              details = WideFromUtf8("詳細"), undo = WideFromUtf8("元に戻す");
     std::vector<TASKDIALOG_BUTTON> buttons;
+    if (offerUndo) buttons.push_back({UndoButton, undo.c_str()});
     if (!message.Folder.empty()) buttons.push_back({OpenFolderButton, open.c_str()});
     if (!message.Listing.empty()) buttons.push_back({DetailsButton, details.c_str()});
     buttons.push_back({IDOK, ok.c_str()});
@@ -65,8 +97,18 @@ void ShowEndBox(HWND owner, const TBoxMessage& message) {
             continue;  // back to the box
         }
         if (pressed == OpenFolderButton) OpenFolder(owner, message.Folder);
-        return;
+        return pressed == UndoButton;
     }
+}
+
+}  // namespace
+
+void ShowEndBox(HWND owner, const TBoxMessage& message) {
+    ShowEndBoxWith(owner, message, false);
+}
+
+bool ShowEndBoxOfferingUndo(HWND owner, const TBoxMessage& message) {
+    return ShowEndBoxWith(owner, message, true);
 }
 
 void ShowWarning(HWND owner, const std::string& text) {

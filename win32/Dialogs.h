@@ -14,9 +14,14 @@ namespace win32 {
 
 // Two answers: true for the first; the second is the default and the answer of Esc.
 bool AskQuestion(HWND owner, const TQuestion& question);
+// Three answers (Yes, Middle, No: the default and the answer of Esc); 「詳細」, when the question
+// has a listing, shows it and then the question again.
+QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question);
 // The box and its buttons: 「フォルダーを開く」 opens the folder, 「詳細」 shows the listing and
 // then the box again. Waits until it is closed.
 void ShowEndBox(HWND owner, const TBoxMessage& message);
+// The same with 「元に戻す」 besides: true when that was pressed.
+bool ShowEndBoxOfferingUndo(HWND owner, const TBoxMessage& message);
 // A warning (UTF-8) with an OK button.
 void ShowWarning(HWND owner, const std::string& text);
 // The file dialog for a .scd file, starting at start; the chosen file (UTF-8), or nothing.

@@ -429,6 +429,14 @@ bool TMainWindow::Ask(const TQuestion& question) {
     return AskQuestion(Window, question);
 }
 
+QuestionAnswer TMainWindow::AskOfThree(const TQuestion& question) {
+    return AskThreeWay(Window, question);
+}
+
+bool TMainWindow::ShowEndBoxOfferingUndo(const TBoxMessage& message) {
+    return win32::ShowEndBoxOfferingUndo(Window, message);
+}
+
 void TMainWindow::ShowEndBox(const TBoxMessage& message) {
     win32::ShowEndBox(Window, message);
 }

@@ -61,7 +61,9 @@ class TMainWindow : private IWindowView {
     void SetProgress(int thousandths) override;
     void SetConvertButton(const char* caption, const char* tip) override;
     bool Ask(const TQuestion& question) override;
+    QuestionAnswer AskOfThree(const TQuestion& question) override;
     void ShowEndBox(const TBoxMessage& message) override;
+    bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override;
     void LetEventsThrough() override;
     void CloseWindow() override;
 

@@ -112,7 +112,7 @@ bool HoldsExactly(int fd, const std::vector<std::string_view>& pieces) {
 
 TDayFolder::TDayFolder(const std::string& path) : Path(path) {
     std::error_code made;
-    std::filesystem::create_directories(path, made);
+    MadeHere = std::filesystem::create_directories(path, made);
     // A handle that can be read: the lock, syncfs and fsync need one. When making failed, opening
     // tells why best (a file at the name: ENOTDIR), unless nothing is there at all.
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -231,7 +231,136 @@ int TDayFolder::RemoveLeftovers() {
 }
 
 void TDayFolder::Sync() {
-    if (syncfs(Fd) != 0 || fsync(Fd) != 0) throw EFolderError(CurrentPath(), errno);
+    if (syncfs(Fd) != 0 || fsync(Fd) != 0) throw EFlushError(CurrentPath(), errno);
+}
+
+EntryKind TDayFolder::KindOf(const std::string& name) const {
+    struct stat st;
+    if (fstatat(Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    if (S_ISREG(st.st_mode)) return EntryKind::File;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+std::string TDayFolder::PrepareFile(const std::string& fileName,
+                                    const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
+    std::string temporary;
+    int fd = OpenTemporaryFile(Fd, fileName, temporary);
+    if (fd < 0) fail(errno);
+    TemporaryName guard(Fd, temporary);
+    FileDescriptor file(fd);
+    if (int error = WriteAll(file.Get(), pieces)) fail(error);
+    struct stat old;
+    if (fstatat(Fd, fileName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        // The owner and group first: changing them may clear set-id bits that fchmod then puts
+        // back. Only a process that may (root, under sudo) gives a file away; a user may still
+        // give it a group of their own. Neither is a reason to fail the run.
+        struct stat mine;
+        if (fstat(file.Get(), &mine) == 0 &&
+            (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+            fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+            (void)!fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
+        }
+        if (fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
+    }
+    if (int error = file.Close()) fail(error);  // delayed write errors show up here
+    guard.Release();
+    return temporary;
+}
+
+void TDayFolder::KeepCopy(const std::string& name, const std::string& copyName) {
+    if (linkat(Fd, name.c_str(), Fd, copyName.c_str(), 0) == 0) return;
+    // No hard links here (FAT, some shares) or none for this kind of entry: move it instead.
+    if (renameat(Fd, name.c_str(), Fd, copyName.c_str()) != 0)
+        throw EDayFileError(FilePath(name), errno);
+}
+
+bool TDayFolder::Move(const std::string& from, const std::string& to, bool replace) {
+    if (replace) {
+        if (renameat(Fd, from.c_str(), Fd, to.c_str()) != 0)
+            throw EDayFileError(FilePath(to), errno);
+        return true;
+    }
+    if (renameat2(Fd, from.c_str(), Fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL) throw EDayFileError(FilePath(to), errno);
+    // No RENAME_NOREPLACE here: a hard link fails on an existing name just as well.
+    if (linkat(Fd, from.c_str(), Fd, to.c_str(), 0) != 0) {
+        if (errno == EEXIST) return false;
+        throw EDayFileError(FilePath(to), errno);
+    }
+    unlinkat(Fd, from.c_str(), 0);
+    return true;
+}
+
+bool TDayFolder::Remove(const std::string& name) {
+    return unlinkat(Fd, name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+void TDayFolder::MakeFolder(const std::string& name) {
+    if (mkdirat(Fd, name.c_str(), 0777) != 0 && errno != EEXIST)
+        throw EFolderError(FilePath(name), errno);
+}
+
+void TDayFolder::RemoveFolder(const std::string& name) {
+    for (const std::string& entry : List(name)) {
+        std::string inner = name + "/" + entry;
+        if (KindOf(inner) == EntryKind::Folder) {
+            RemoveFolder(inner);
+        } else {
+            unlinkat(Fd, inner.c_str(), 0);
+        }
+    }
+    unlinkat(Fd, name.c_str(), AT_REMOVEDIR);
+}
+
+std::vector<std::string> TDayFolder::List(const std::string& name) const {
+    std::vector<std::string> names;
+    int dirFd = openat(Fd, name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return names;
+    DIR* dir = fdopendir(dirFd);
+    if (dir == nullptr) {
+        close(dirFd);
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+    }
+    closedir(dir);
+    return names;
+}
+
+void TDayFolder::WriteSmallFile(const std::string& name, const std::string& text) {
+    auto fail = [&](int error) { throw EDayFileError(FilePath(name), error); };
+    FileDescriptor file(
+        openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.Get() < 0) fail(errno);
+    if (int error = WriteAll(file.Get(), {std::string_view(text)})) fail(error);
+    if (fsync(file.Get()) != 0) fail(errno);
+    if (int error = file.Close()) fail(error);
+}
+
+bool TDayFolder::ReadWholeFile(const std::string& name, std::string& content) const {
+    content.clear();
+    FileDescriptor file(openat(Fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return false;
+    struct stat st;
+    if (fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char buffer[64 * 1024];
+    while (true) {
+        ssize_t n = read(file.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void TDayFolder::RemoveIfMadeAndEmpty() {
+    if (MadeHere && List("").empty()) rmdir(Path.c_str());
 }
 
 std::string TDayFolder::CurrentPath() const {

@@ -147,6 +147,7 @@ int WhyNotReplaced(const std::wstring& target) {
 
 TDayFolder::TDayFolder(const std::string& path) : Path(PathOf(path)) {
     if (int forbidden = ForbiddenNameError(Path)) throw EFolderError(Path, forbidden);
+    MadeHere = GetFileAttributesW(Wide(Path).c_str()) == INVALID_FILE_ATTRIBUTES;
     int made = MakeFolders(Wide(Path));
     HANDLE folder = CreateFileW(Wide(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -265,6 +266,154 @@ int TDayFolder::RemoveLeftovers() {
 
 void TDayFolder::Sync() {
     // Every file was flushed before its move, and every move written through (see the top).
+}
+
+EntryKind TDayFolder::KindOf(const std::string& name) const {
+    DWORD attributes = GetFileAttributesW(Wide(FilePath(name)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? EntryKind::Missing
+                                                                              : EntryKind::Other;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Other;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+    return EntryKind::File;
+}
+
+std::string TDayFolder::PrepareFile(const std::string& fileName,
+                                    const std::vector<std::string_view>& pieces) {
+    auto fail = [&](int error) { throw EDayFileError(FilePath(fileName), error); };
+    std::wstring temporaryPath;
+    THandle file(OpenTemporaryFile(*this, fileName, temporaryPath));
+    if (!file.Valid()) fail(LastErrno());
+    TemporaryFile temporary(temporaryPath);
+    if (int error = WriteAllAndFlush(file.Get(), pieces)) fail(error);
+    if (!file.Close()) fail(LastErrno());
+    // The replaced file's attributes (read-only, hidden) go with the new content; a read-only
+    // file can still be moved to its name.
+    DWORD old = GetFileAttributesW(Wide(FilePath(fileName)).c_str());
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_ARCHIVE;
+    if (old != INVALID_FILE_ATTRIBUTES &&
+        !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        (old & kept) != FILE_ATTRIBUTE_ARCHIVE &&
+        !SetFileAttributesW(temporary.Get().c_str(), (old & kept) | FILE_ATTRIBUTE_ARCHIVE))
+        fail(LastErrno());
+    temporary.Release();
+    size_t separator = temporaryPath.find_last_of(L"\\/");
+    return windows::Utf8FromWide(temporaryPath.substr(separator + 1));
+}
+
+void TDayFolder::KeepCopy(const std::string& name, const std::string& copyName) {
+    // A move: hard links need NTFS and are refused for many a share, and a moved file keeps its
+    // attributes. The journal of the run puts it back should anything fail.
+    if (!MoveFileExW(Wide(FilePath(name)).c_str(), Wide(FilePath(copyName)).c_str(),
+                     MOVEFILE_WRITE_THROUGH))
+        throw EDayFileError(FilePath(name), LastErrno());
+}
+
+bool TDayFolder::Move(const std::string& from, const std::string& to, bool replace) {
+    const std::wstring target = Wide(FilePath(to));
+    if (!replace) {
+        if (MoveFileExW(Wide(FilePath(from)).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return true;
+        DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        throw EDayFileError(FilePath(to), windows::ErrnoFromWindowsError(error));
+    }
+    DWORD old = GetFileAttributesW(target.c_str());
+    const bool readOnly = old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) &&
+                          (old & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesW(target.c_str(), old & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveFileExW(Wide(FilePath(from)).c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        int error = LastErrno();
+        if (error == EACCES) error = WhyNotReplaced(target);
+        if (readOnly) SetFileAttributesW(target.c_str(), old);
+        throw EDayFileError(FilePath(to), error);
+    }
+    return true;
+}
+
+bool TDayFolder::Remove(const std::string& name) {
+    const std::wstring path = Wide(FilePath(name));
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+void TDayFolder::MakeFolder(const std::string& name) {
+    const std::wstring path = Wide(FilePath(name));
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw EFolderError(FilePath(name), LastErrno());
+}
+
+void TDayFolder::RemoveFolder(const std::string& name) {
+    for (const std::string& entry : List(name)) {
+        std::string inner = name + "/" + entry;
+        if (KindOf(inner) == EntryKind::Folder) {
+            RemoveFolder(inner);
+        } else {
+            Remove(inner);
+        }
+    }
+    RemoveDirectoryW(Wide(FilePath(name)).c_str());
+}
+
+std::vector<std::string> TDayFolder::List(const std::string& name) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    std::string pattern = name.empty() ? std::string("*") : name + "/*";
+    HANDLE search = FindFirstFileExW(Wide(FilePath(pattern)).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string entry = windows::Utf8FromWide(found.cFileName);
+        if (entry != "." && entry != "..") names.push_back(entry);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void TDayFolder::WriteSmallFile(const std::string& name, const std::string& text) {
+    THandle file(CreateFileW(Wide(FilePath(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) throw EDayFileError(FilePath(name), LastErrno());
+    if (int error = WriteAllAndFlush(file.Get(), {std::string_view(text)}))
+        throw EDayFileError(FilePath(name), error);
+    if (!file.Close()) throw EDayFileError(FilePath(name), LastErrno());
+}
+
+bool TDayFolder::ReadWholeFile(const std::string& name, std::string& content) const {
+    content.clear();
+    if (KindOf(name) != EntryKind::File) return false;
+    THandle file(CreateFileW(Wide(FilePath(name)).c_str(), GENERIC_READ, ShareAll, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid()) return false;
+    std::vector<char> buffer(64 * 1024);
+    while (true) {
+        DWORD n = 0;
+        if (!ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            return false;
+        if (n == 0) return true;
+        content.append(buffer.data(), n);
+    }
+}
+
+void TDayFolder::RemoveIfMadeAndEmpty() {
+    if (!MadeHere) return;
+    for (const std::string& entry : List(""))
+        if (entry != ".scdconv.lock") return;
+    // The folder's own handle does not let it be deleted: close it first.
+    CloseHandle(AsHandle(Fd));
+    Fd = -1;
+    DeleteFileW(Wide(FilePath(".scdconv.lock")).c_str());
+    RemoveDirectoryW(Wide(Path).c_str());
 }
 
 std::string TDayFolder::CurrentPath() const {
