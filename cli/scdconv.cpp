@@ -1,6 +1,6 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check [--list]] [--no-wait] [--] FILE.scd
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
 // -C is given; it is made when something is about to be written). YEAR is four digits from 1900
@@ -9,7 +9,8 @@
 // closing the console; platform/StopRequests.h) stop the run like the window's cancel, even
 // while a read waits on a FIFO, a pipe or a terminal: day files that did not exist are written,
 // existing ones are left as they were, and the exit status is 128 + the signal's number. --check
-// reads the file and reports what a run would do without writing anything.
+// reads the file and reports what a run would do without writing anything; --list adds every
+// record-looking line that is not converted, with its reason (conversion/UntakenLines.h).
 #include <chrono>
 #include <string>
 
@@ -36,7 +37,7 @@ constexpr int ExitError = 2;
 constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ctrl-C
 
 const char* const Usage =
-    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--no-wait] [--] FILE.scd\n"
+    N_("usage: scdconv [--year YEAR] [-C DIR] [--check [--list]] [--no-wait] [--] FILE.scd\n"
        "       scdconv --help | --version\n");
 
 const char* const Help =
@@ -51,6 +52,9 @@ const char* const Help =
        "               year, the day files, the lines of other years, every line that\n"
        "               would stop it, the record lines without a TAB, and the existing\n"
        "               day files it would replace; nothing is written\n"
+       "  --list       with --check: list every line that looks like a record but is\n"
+       "               not converted (another year, no four-digit year, a full-width or\n"
+       "               two-digit year, a date written year first), with its number\n"
        "  --no-wait    fail at once when another conversion is writing into the year\n"
        "               folder, instead of waiting for it to end\n"
        "  --help       show this help and exit\n"
@@ -156,6 +160,7 @@ struct Options {
     bool DirGiven = false;
     std::string File;
     bool Check = false;
+    bool List = false;
     bool NoWait = false;
 };
 
@@ -179,14 +184,39 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
            "\n";
 }
 
-int PrintCheck(const CheckReport& report, const std::string& year) {
+// The counts of the record-looking lines not converted for the reasons that have no line of
+// their own among the figures (other years and lines without a TAB have).
+void PrintUntakenCounts(const TUntakenLines& untaken) {
+    for (UntakenReason reason : AllUntakenReasons) {
+        if (reason == UntakenReason::OtherYear || reason == UntakenReason::NoTab) continue;
+        if (untaken.Count(reason) > 0)
+            WriteOut(Cp932ToUtf8(runmsg::UntakenCount(reason, untaken.Count(reason))) + "\n");
+    }
+}
+
+// --check --list: every record-looking line not converted (those without a TAB are listed as
+// warnings already).
+void PrintUntakenLines(const TUntakenLines& untaken, const std::string& year) {
+    for (const UntakenLine& line : untaken.Listed()) {
+        if (line.Reason == UntakenReason::NoTab) continue;
+        WriteOut(Cp932ToUtf8(runmsg::UntakenListingLine(line, year)) + "\n");
+    }
+    if (untaken.Total() > static_cast<int64_t>(untaken.Listed().size()))
+        WriteOut(Substitute(_("(only the first %1 lines are listed)"),
+                            {std::to_string(untaken.Listed().size())}) +
+                 "\n");
+}
+
+int PrintCheck(const CheckReport& report, const std::string& year, bool list) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
     }
     for (const LineProblem& problem : report.Problems) WriteOut(ProblemLine(problem, false));
     for (const LineProblem& warning : report.Warnings) WriteOut(ProblemLine(warning, true));
+    if (list) PrintUntakenLines(report.Untaken, year);
     WriteOut(CheckFigures(report, year));
+    PrintUntakenCounts(report.Untaken);
     if (report.NoTabLines > 0)
         WriteOut(Substitute(_("lines without a TAB: %1 (warning)"),
                             {std::to_string(report.NoTabLines)}) +
@@ -217,9 +247,11 @@ int PrintOutcome(const RunOutcome& outcome) {
                                     {std::to_string(outcome.Replaced)}) +
                          "\n");
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            PrintUntakenCounts(outcome.Untaken);
             return ExitConverted;
         case RunResult::NoData:
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            PrintUntakenCounts(outcome.Untaken);
             return ExitNoData;
         case RunResult::Cancelled:
             WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
@@ -248,6 +280,8 @@ int Main(int argc, char** argv) {
             return ExitConverted;
         } else if (!optionsEnded && arg == "--check") {
             options.Check = true;
+        } else if (!optionsEnded && arg == "--list") {
+            options.List = true;
         } else if (!optionsEnded && arg == "--no-wait") {
             options.NoWait = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
@@ -274,6 +308,7 @@ int Main(int argc, char** argv) {
         return UsageError(
             Substitute(_("YEAR must be four digits from 1900 to 2100, not \"%1\""), {shown}));
     }
+    if (options.List && !options.Check) return UsageError(_("--list goes with --check"));
     if (options.DirGiven && options.Dir.empty())
         return UsageError(_("-C needs a directory, not \"\""));
 
@@ -314,7 +349,7 @@ int Main(int argc, char** argv) {
     if (options.Check) {
         CheckReport report = run.Check(file, options.Year);
         view.Finish(!report.Cancelled && report.FileProblem.empty());
-        return PrintCheck(report, options.Year);
+        return PrintCheck(report, options.Year, options.List);
     }
     RunOutcome outcome = run.Run(file, options.Year);
     view.Finish(outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData);

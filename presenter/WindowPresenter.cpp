@@ -204,7 +204,7 @@ std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
         listing += runmsg::Grouped(problem.LineNo) + Utf8ToCp932("行目: ") + problem.Reason +
                    Utf8ToCp932("\n　「") + problem.Line + Utf8ToCp932("」\n");
     }
-    return listing;
+    return listing + UntakenListing(report.Untaken, RunYear);
 }
 
 bool TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {

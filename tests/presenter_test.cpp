@@ -382,6 +382,37 @@ TEST_F(PresenterTest, AFailedRunListsEveryStoppingLine) {
     EXPECT_EQ(listing.find(Sj("2行目: ")), std::string::npos);
 }
 
+// The end box counts the record-looking lines not converted and 「詳細」 lists them; a line
+// without a TAB is told as losing its text, not as emptying its day.
+TEST_F(PresenterTest, TheEndBoxAccountsForEveryLine) {
+    Offer("a.scd", Sj("3/15/1996\t会議\r\n3/16/96\ta\r\n3/17\tb\r\n1/1/1997\tc\r\n"
+                      "3/18/1996 d\r\n"));
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    const TBoxMessage& box = Window.Boxes[0];
+    EXPECT_EQ(box.Icon, BoxIcon::Information);
+    std::string details = Cp932ToUtf8(box.Details);
+    for (const char* expected :
+         {"ほかの年の行: 1行（変換していません）", "変換しなかった行（4桁の年がない）: 1行",
+          "変換しなかった行（全角か2桁の年）: 1行",
+          "タブのない行: 1行（その行の文字は変換していません）"})
+        EXPECT_NE(details.find(expected), std::string::npos) << expected << "\n" << details;
+    EXPECT_EQ(details.find("空になり"), std::string::npos);
+    std::string listing = Cp932ToUtf8(box.Listing);
+    EXPECT_EQ(listing.rfind("2行目: 年が全角か2桁で書かれているため", 0), 0u) << listing;
+    for (const char* expected :
+         {"\n3行目: 行に4桁の年「1996」がないため", "\n4行目: ほかの年のデータです",
+          "\n5行目: タブがないため、この行の文字は変換されません"})
+        EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
+
+    // Nothing to tell: no 「詳細」.
+    Window.Boxes.clear();
+    Offer("b.scd", "3/15/1996\tx\r\n");
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Listing, "");
+}
+
 TEST_F(PresenterTest, AnErrorReachesTheExceptionDisplayAndTheWindowIsIdleAgain) {
     Offer("a.scd", "1/1/1996\ta\r\n");
     Window.Year = "((((";  // not a year: the run takes it as typed, and the pattern fails
