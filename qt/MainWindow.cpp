@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/Application.h"
@@ -94,6 +95,12 @@ class TForm1::TQtView : public IWindowView {
     explicit TQtView(TForm1& form) : Form(form) {}
 
     std::string YearText() override { return Form.CSpinEdit1->text().toStdString(); }
+    void SetYearText(const std::string& text) override { Form.CSpinEdit1->SetYear(text); }
+    void ShowYearProblem(const std::string& text) override {
+        TSpinEdit* field = Form.CSpinEdit1;
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
+                           QString::fromStdString(text), field);
+    }
     std::optional<std::string> ChooseFile(const TDialogStart& start) override {
         Form.OpenDialogStart = start;
         return Form.ChooseFile();
@@ -210,6 +217,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     setTabOrder(ProgressBar1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    CSpinEdit1->OnLeft = [this] { Presenter.YearFieldLeft(); };
+    connect(CSpinEdit1, &QSpinBox::textChanged, this, [this] { Presenter.YearTyped(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
