@@ -221,6 +221,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     connect(CSpinEdit1, &QSpinBox::textChanged, this, [this] { Presenter.YearTyped(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    // F1 opens the help, as ﾍﾙﾌﾟ does, wherever the focus is.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TForm1::Button2Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TForm1::StopRun);
 

@@ -1101,6 +1101,16 @@ class WindowTest : public QObject {
             QCOMPARE(HelpCalls.size(), size_t{1});
             QCOMPARE(HelpCalls[0].first, beside);
             QCOMPARE(HelpCalls[0].second, 11000);  // HELP_FINDER with data 0
+
+            // F1 does the same, the focus in the year field or on a button.
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            for (QWidget* focus : std::initializer_list<QWidget*>{form.CSpinEdit1, form.Button3}) {
+                focus->setFocus();
+                QTest::keyClick(focus, Qt::Key_F1);
+            }
+            QCOMPARE(HelpCalls.size(), size_t{3});
+            QCOMPARE(HelpCalls[2].second, 11000);
         }
         fs::remove(beside);
         TForm1 form;
