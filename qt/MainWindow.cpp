@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -97,9 +98,12 @@ class TForm1::TQtView : public IWindowView {
     std::string YearText() override { return Form.CSpinEdit1->text().toStdString(); }
     void SetYearText(const std::string& text) override { Form.CSpinEdit1->SetYear(text); }
     void ShowYearProblem(const std::string& text) override {
-        TSpinEdit* field = Form.CSpinEdit1;
-        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
-                           QString::fromStdString(text), field);
+        // Shown once the focus has moved on: a tip hides when the focus changes.
+        QPointer<TSpinEdit> field = Form.CSpinEdit1;
+        QTimer::singleShot(0, field, [field, tip = QString::fromStdString(text)] {
+            if (field)
+                QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+        });
     }
     std::optional<std::string> ChooseFile(const TDialogStart& start) override {
         Form.OpenDialogStart = start;

@@ -126,7 +126,10 @@ void ShowListing(const std::string& listing, QWidget* parent) {
     dialog.setObjectName("Listing");
     dialog.setWindowTitle(WindowCaption());
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QString::fromUtf8("変換を止める行の一覧です。"), &dialog));
+    layout->addWidget(
+        new QLabel(QString::fromUtf8("変換を止める行と、変換しなかった行の一覧です。行番号の行を直"
+                                     "して、もう一度変換してください。"),
+                   &dialog));
     auto* list = new QPlainTextEdit(FromCp932(listing), &dialog);
     list->setObjectName("ListingText");
     list->setReadOnly(true);

@@ -298,9 +298,10 @@ class WindowTest : public QObject {
         QCOMPARE(form.CSpinEdit1->text(), after);
         QCOMPARE(form.CSpinEdit1->value(), after.toInt());
         if (problem) {
-            QCOMPARE(QToolTip::text(),
-                     QString::fromStdString(YearProblem(typed.toStdString(), 1996)));
+            QTRY_COMPARE(QToolTip::text(),
+                         QString::fromStdString(YearProblem(typed.toStdString(), 1996)));
         } else {
+            QTest::qWait(50);
             QVERIFY(QToolTip::text().isEmpty());
         }
     }
