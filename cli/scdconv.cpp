@@ -185,13 +185,18 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
 }
 
 // The counts of the record-looking lines not converted for the reasons that have no line of
-// their own among the figures (other years and lines without a TAB have).
+// their own among the figures (other years and lines without a TAB have), then the other years
+// the file holds records of.
 void PrintUntakenCounts(const TUntakenLines& untaken) {
     for (UntakenReason reason : AllUntakenReasons) {
         if (reason == UntakenReason::OtherYear || reason == UntakenReason::NoTab) continue;
         if (untaken.Count(reason) > 0)
             WriteOut(Cp932ToUtf8(runmsg::UntakenCount(reason, untaken.Count(reason))) + "\n");
     }
+    if (!untaken.OtherYears().empty())
+        WriteOut(Substitute(_("other years in the file (records): %1"),
+                            {Cp932ToUtf8(runmsg::OtherYearsList(untaken.OtherYears()))}) +
+                 "\n");
 }
 
 // --check --list: every record-looking line not converted (those without a TAB are listed as

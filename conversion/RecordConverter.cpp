@@ -21,6 +21,7 @@ void TRecordConverter::BeginRun(RunMode mode) {
 }
 
 void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
+    if (YearValue) Untaken.AddOtherYearRecords(lineInfo.Line, *YearValue);
     RecordFields fields = SplitRecordLine(lineInfo.Line);
     if (YearValue && IsYearFirstDate(fields))
         return Untaken.Add(UntakenReason::YearFirst, lineInfo);
@@ -38,8 +39,10 @@ void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
 
 void TRecordConverter::OtherLine(const RE_LineInfo_t& lineInfo) {
     if (!YearValue) return;  // a year text that is no number: no line is another year's
-    if (std::optional<UntakenReason> reason = ClassifyLineWithoutYear(lineInfo.Line, *YearValue))
-        Untaken.Add(*reason, lineInfo);
+    std::optional<UntakenReason> reason = ClassifyLineWithoutYear(lineInfo.Line, *YearValue);
+    if (!reason) return;
+    Untaken.Add(*reason, lineInfo);
+    if (*reason == UntakenReason::OtherYear) Untaken.AddOtherYearRecords(lineInfo.Line, *YearValue);
 }
 
 void TRecordConverter::WarnWithoutTab(const RE_LineInfo_t& lineInfo) {

@@ -1,6 +1,8 @@
 // The lines a run does not take: the classifier of record-looking lines and their tally.
 #include "conversion/UntakenLines.h"
 
+#include <bitset>
+
 #include "conversion/MessageLanguage.h"
 #include "conversion/RunMessages.h"
 #include "platform/StrToInt.h"
@@ -105,6 +107,10 @@ bool HoldsSomeYearText(std::string_view line) {
     return false;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool IsFourAsciiDigits(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos || text.size() - first != 4) return false;
@@ -138,9 +144,57 @@ std::optional<UntakenReason> ClassifyLineWithoutYear(std::string_view line, int3
     return HoldsSomeYearText(line) ? UntakenReason::OtherYear : UntakenReason::NoYearText;
 }
 
+namespace {
+
+// Calls take(Z) for each year Z of OtherYearsTakingLine, without allocating: this runs for most
+// lines of a file of many years.
+template <typename Take>
+void ForOtherYearsTakingLine(std::string_view line, int32_t year, Take take) {
+    std::bitset<2100 - 1900 + 1> seen;
+    RecordFields fields;
+    bool split = false;
+    for (size_t i = 3; i < line.size(); ++i) {
+        if (!IsDigit(line[i]) || !IsDigit(line[i - 1]) || !IsDigit(line[i - 2]) ||
+            !IsDigit(line[i - 3]))
+            continue;
+        int value = (line[i - 3] - '0') * 1000 + (line[i - 2] - '0') * 100 +
+                    (line[i - 1] - '0') * 10 + (line[i] - '0');
+        if (value < 1900 || value > 2100 || value == year) continue;
+        if (seen.test(value - 1900)) continue;
+        seen.set(value - 1900);
+        if (!split) {
+            fields = SplitRecordLine(line);
+            if (IsYearFirstDate(fields)) return;
+            split = true;
+        }
+        if (CheckRecordDate(fields, value).Verdict != DateVerdict::Valid) continue;
+        take(value);
+    }
+}
+
+}  // namespace
+
+std::vector<int> OtherYearsTakingLine(std::string_view line, int32_t year) {
+    std::vector<int> years;
+    ForOtherYearsTakingLine(line, year, [&](int other) { years.push_back(other); });
+    return years;
+}
+
 void TUntakenLines::Clear() {
     Counts = {};
     Lines.clear();
+    YearRecords = {};
+}
+
+void TUntakenLines::AddOtherYearRecords(std::string_view line, int32_t year) {
+    ForOtherYearsTakingLine(line, year, [&](int other) { ++YearRecords[other - 1900]; });
+}
+
+std::map<int, int64_t> TUntakenLines::OtherYears() const {
+    std::map<int, int64_t> years;
+    for (size_t i = 0; i < YearRecords.size(); ++i)
+        if (YearRecords[i] > 0) years[static_cast<int>(i) + 1900] = YearRecords[i];
+    return years;
 }
 
 void TUntakenLines::Add(UntakenReason reason, const RE_LineInfo_t& lineInfo) {
@@ -200,6 +254,15 @@ std::string UntakenCount(UntakenReason reason, int64_t count) {
             break;
     }
     return Substitute(Text(format), {Grouped(count)});
+}
+
+std::string OtherYearsList(const std::map<int, int64_t>& years) {
+    std::string list;
+    for (const auto& [year, records] : years) {
+        if (!list.empty()) list += Text(N_(", "));
+        list += Substitute(Text(N_("%1 (%2)")), {std::to_string(year), Grouped(records)});
+    }
+    return list;
 }
 
 std::string UntakenListingLine(const UntakenLine& line, const std::string& year) {

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ inline constexpr std::array<UntakenReason, UntakenReasonCount> AllUntakenReasons
 bool LooksLikeRecord(std::string_view line);
 // A date written year first: the first piece four ASCII digits, the second and third numbers.
 bool IsYearFirstDate(const RecordFields& fields);
+// The years other than year whose run would take the line as a record (the line holds the year's
+// four-digit text, 1900..2100, and its date is a day of that year, not written year first).
+std::vector<int> OtherYearsTakingLine(std::string_view line, int32_t year);
 // Why a line that does not hold the four-digit year text is not taken by a run of year; nothing
 // when it does not look like a record.
 std::optional<UntakenReason> ClassifyLineWithoutYear(std::string_view line, int32_t year);
@@ -62,10 +66,14 @@ class TUntakenLines {
     int64_t Total() const;
     // The first MaxListed lines of every reason, in file order.
     const std::vector<UntakenLine>& Listed() const { return Lines; }
+    // The other years the file holds records of, with how many each (OtherYearsTakingLine).
+    void AddOtherYearRecords(std::string_view line, int32_t year);
+    std::map<int, int64_t> OtherYears() const;
 
   private:
     std::array<int64_t, UntakenReasonCount> Counts{};
     std::vector<UntakenLine> Lines;
+    std::array<int64_t, 2100 - 1900 + 1> YearRecords{};  // by year - 1900
 };
 
 namespace runmsg {
@@ -77,5 +85,8 @@ std::string UntakenReasonText(UntakenReason reason, const std::string& year);
 std::string UntakenCount(UntakenReason reason, int64_t count);
 // One listed line: "line 12: <reason>: "<line>"".
 std::string UntakenListingLine(const UntakenLine& line, const std::string& year);
+// The other years a file holds and their records: "1995 (120), 1997 (80)"; in Japanese
+// 「1995年（120件）、1997年（80件）」.
+std::string OtherYearsList(const std::map<int, int64_t>& years);
 
 }  // namespace runmsg

@@ -54,6 +54,13 @@ std::string RunFigures(const RunOutcome& outcome) {
             figures += runmsg::UntakenCount(reason, outcome.Untaken.Count(reason));
         }
     }
+    if (!outcome.Untaken.OtherYears().empty()) {
+        if (!figures.empty()) figures += "\n";
+        figures += Utf8ToCp932("このファイルには") +
+                   runmsg::OtherYearsList(outcome.Untaken.OtherYears()) +
+                   Utf8ToCp932(outcome.Result == RunResult::NoData ? "のデータがあります"
+                                                                   : "のデータもあります");
+    }
     if (outcome.NoTabLines > 0) {
         line("タブのない行: " + Num(outcome.NoTabLines) + "行（その行の文字は変換していません）");
         for (size_t i = 0; i < outcome.Warnings.size() && i < ListedWarnings; ++i) {

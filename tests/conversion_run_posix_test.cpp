@@ -45,7 +45,8 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     CliResult r =
         RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "The conversion has finished\n");
+    // The run names the other years the file holds, with their records.
+    EXPECT_EQ(r.Out, "The conversion has finished\nother years in the file (records): 1997 (1)\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});
@@ -54,7 +55,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
 
     CliResult none = RunTool("cli/scdconv", {"--year", "2001", "old.scd"});
     EXPECT_EQ(none.Exit, 1);
-    EXPECT_EQ(none.Out, "There is no data of the year 2001!\n");
+    EXPECT_EQ(none.Out,
+              "There is no data of the year 2001!\n"
+              "other years in the file (records): 1996 (1), 1997 (1)\n");
 
     CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
@@ -64,7 +67,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     CliResult check = RunTool("cli/scdconv", {"--check", "-C", "elsewhere", "old.scd"});
     EXPECT_EQ(check.Exit, 0);
     // 1/1/1997 does not hold 1996, and is counted all the same.
-    EXPECT_EQ(check.Out, "1996: records to convert: 1, day files: 1, lines of other years: 1\n");
+    EXPECT_EQ(check.Out,
+              "1996: records to convert: 1, day files: 1, lines of other years: 1\n"
+              "other years in the file (records): 1997 (1)\n");
     EXPECT_FALSE(fs::exists("elsewhere"));
 
     WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n");

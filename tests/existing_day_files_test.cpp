@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <new>
 
-#include "presenter/BoxMessage.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/RunMessages.h"
 #include "platform/Application.h"
+#include "presenter/BoxMessage.h"
 #include "tests/ExistingDayFilesTestSupport.h"
 #include "tests/TestSupport.h"
 

@@ -398,7 +398,8 @@ TEST_F(PresenterTest, TheEndBoxAccountsForEveryLine) {
     for (const char* expected :
          {"ほかの年の行: 1行（変換していません）", "変換しなかった行（4桁の年がない）: 1行",
           "変換しなかった行（全角か2桁の年）: 1行",
-          "タブのない行: 1行（その行の文字は変換していません）"})
+          "タブのない行: 1行（その行の文字は変換していません）",
+          "このファイルには1997年（1件）のデータもあります"})
         EXPECT_NE(details.find(expected), std::string::npos) << expected << "\n" << details;
     EXPECT_EQ(details.find("空になり"), std::string::npos);
     std::string listing = Cp932ToUtf8(box.Listing);

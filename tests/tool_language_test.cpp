@@ -140,11 +140,16 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
         int Exit;
         std::string English, Japanese;
     } rows[] = {
-        {{"old.scd"}, 0, "The conversion has finished\n", "変換が終わりました\n"},
+        {{"old.scd"},
+         0,
+         "The conversion has finished\nother years in the file (records): 1997 (1)\n",
+         "変換が終わりました\nこのファイルのほかの年（データの件数）: 1997年（1件）\n"},
         {{"--year", "2001", "old.scd"},
          1,
-         "There is no data of the year 2001!\n",
-         "2001年のデータはありません！\n"},
+         "There is no data of the year 2001!\n"
+         "other years in the file (records): 1996 (1), 1997 (1)\n",
+         "2001年のデータはありません！\n"
+         "このファイルのほかの年（データの件数）: 1996年（1件）、1997年（1件）\n"},
         {{"--check", "bad.scd"},
          2,
          "line 2: there is no day 2/30/1996: \"2/30/1996<TAB>b\"\n"
@@ -173,7 +178,8 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          "1996: records to convert: 1, day files: 1, lines of other years: 1\n"
          "lines not converted (no four-digit year): 1\n"
          "lines not converted (full-width or two-digit year): 2\n"
-         "lines not converted (date written year first): 1\n",
+         "lines not converted (date written year first): 1\n"
+         "other years in the file (records): 1997 (1)\n",
          "2行目: 年が全角か2桁で書かれているため見つかりません。半角4桁で「1996」と書いてくださ"
          "い: 「3/16/96<TAB>a」\n"
          "3行目: 行に4桁の年「1996」がないため見つかりません。日付に年を書いてください（3/17/"
@@ -186,17 +192,20 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 1行\n"
          "変換しなかった行（4桁の年がない）: 1行\n"
          "変換しなかった行（全角か2桁の年）: 2行\n"
-         "変換しなかった行（年から書いた日付）: 1行\n"},
+         "変換しなかった行（年から書いた日付）: 1行\n"
+         "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
         {{"untaken.scd"},
          0,
          "The conversion has finished\n"
          "lines not converted (no four-digit year): 1\n"
          "lines not converted (full-width or two-digit year): 2\n"
-         "lines not converted (date written year first): 1\n",
+         "lines not converted (date written year first): 1\n"
+         "other years in the file (records): 1997 (1)\n",
          "変換が終わりました\n"
          "変換しなかった行（4桁の年がない）: 1行\n"
          "変換しなかった行（全角か2桁の年）: 2行\n"
-         "変換しなかった行（年から書いた日付）: 1行\n"},
+         "変換しなかった行（年から書いた日付）: 1行\n"
+         "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
         {{"/nonexistent/missing.scd"},
          2,
          "scdconv: Cannot open the file \"/nonexistent/missing.scd\" (the file or folder does "

@@ -75,6 +75,30 @@ TEST(UntakenLinesTest, ARecordLookingLineWithoutTheYearTextHasItsReason) {
     EXPECT_EQ(ClassifyLineWithoutYear("1/1/0\tx", 2000), ShortYear);
 }
 
+// The other years whose run takes a line: the line holds the year's text, and its date is a day of
+// that year.
+TEST(UntakenLinesTest, TheOtherYearsWhoseRunTakesALine) {
+    struct Case {
+        const char* line;
+        std::vector<int> years;  // in a run of 1996
+    } cases[] = {
+        {"1/1/1997\tx", {1997}},
+        {"12/24/1997\t1996 review", {1997}},
+        {"3/17\t1997 and 2001", {1997, 2001}},
+        {"3/17/1997\t2001", {1997}},  // 2001's run skips it as 1997's
+        {"3/17/97\t1997", {1997}},
+        {"2/29\t1997", {}},       // no such day in 1997
+        {"1997/3/15\tx", {}},     // year first
+        {"3/17\t1899 2200", {}},  // no year a run converts
+        {"3/17\t19971", {1997}},  // the text, wherever it is, as the search finds it
+        {"3/17\t1996", {}},       // the run's own year
+        {"memo 1997", {}},        // that run would stop at it: no record
+    };
+    for (const Case& c : cases) EXPECT_EQ(OtherYearsTakingLine(c.line, 1996), c.years) << c.line;
+    std::map<int, int64_t> years{{1995, 120}, {1997, 1234}};
+    EXPECT_EQ(Cp932ToUtf8(runmsg::OtherYearsList(years)), "1995年（120件）、1997年（1,234件）");
+}
+
 TEST(UntakenLinesTest, TheTallyCountsEveryLineAndListsTheFirstOnes) {
     TUntakenLines untaken;
     for (int64_t i = 1; i <= static_cast<int64_t>(TUntakenLines::MaxListed) + 5; ++i)
@@ -128,6 +152,8 @@ TEST_F(UntakenRunTest, ARunAccountsForEveryLine) {
                                                                       {7, OtherYear},
                                                                       {8, OtherYear}}));
     EXPECT_EQ(untaken.Listed()[0].Line, Utf8ToCp932("1996/3/15<TAB>年から"));
+    // The other years the file holds, and their records: 1997's run takes lines 7 and 8.
+    EXPECT_EQ(untaken.OtherYears(), (std::map<int, int64_t>{{1997, 2}}));
     // What the run converts is as before: the year-first line makes no day file.
     EXPECT_EQ(Day("SCD19960315.dat"), Utf8ToCp932("会議\r\n"));
     EXPECT_EQ(FileCount("1996"), 3u);
