@@ -1,6 +1,6 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check] [--merge] [--no-wait] [--] FILE.scd
+//   scdconv [--year YEAR] [-C DIR] [--check [--list]] [--merge] [--no-wait] [--] FILE.scd
 //   scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
@@ -13,7 +13,8 @@
 // its figures after the end message. --check reads the file and reports what a run would do
 // without writing anything; --undo takes the last run into the year folder back; --recover only
 // takes back what a run that was killed while it committed left half done (every run does that
-// first anyway).
+// first anyway). --list adds to --check every record-looking line that is not converted, with
+// its reason (conversion/UntakenLines.h).
 #include <chrono>
 #include <string>
 
@@ -40,7 +41,8 @@ constexpr int ExitError = 2;
 constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ctrl-C
 
 const char* const Usage =
-    N_("usage: scdconv [--year YEAR] [-C DIR] [--check] [--merge] [--no-wait] [--] FILE.scd\n"
+    N_("usage: scdconv [--year YEAR] [-C DIR] [--check [--list]] [--merge] [--no-wait] [--]\n"
+       "              FILE.scd\n"
        "       scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]\n"
        "       scdconv --help | --version\n");
 
@@ -63,6 +65,9 @@ const char* const Help =
        "               kept and named\n"
        "  --recover    take back a conversion that was cut off while it moved its day\n"
        "               files into place (every conversion does this first by itself)\n"
+       "  --list       with --check: list every line that looks like a record but is\n"
+       "               not converted (another year, no four-digit year, a full-width or\n"
+       "               two-digit year, a date written year first), with its number\n"
        "  --no-wait    fail at once when another conversion is writing into the year\n"
        "               folder, instead of waiting for it to end\n"
        "  --help       show this help and exit\n"
@@ -172,6 +177,7 @@ struct Options {
     bool Merge = false;
     bool Undo = false;
     bool Recover = false;
+    bool List = false;
     bool NoWait = false;
 };
 
@@ -195,14 +201,44 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
            "\n";
 }
 
-int PrintCheck(const CheckReport& report, const std::string& year, bool merge) {
+// The counts of the record-looking lines not converted for the reasons that have no line of
+// their own among the figures (other years and lines without a TAB have), then the other years
+// the file holds records of.
+void PrintUntakenCounts(const TUntakenLines& untaken) {
+    for (UntakenReason reason : AllUntakenReasons) {
+        if (reason == UntakenReason::OtherYear || reason == UntakenReason::NoTab) continue;
+        if (untaken.Count(reason) > 0)
+            WriteOut(Cp932ToUtf8(runmsg::UntakenCount(reason, untaken.Count(reason))) + "\n");
+    }
+    if (!untaken.OtherYears().empty())
+        WriteOut(Substitute(_("other years in the file (records): %1"),
+                            {Cp932ToUtf8(runmsg::OtherYearsList(untaken.OtherYears()))}) +
+                 "\n");
+}
+
+// --check --list: every record-looking line not converted (those without a TAB are listed as
+// warnings already).
+void PrintUntakenLines(const TUntakenLines& untaken, const std::string& year) {
+    for (const UntakenLine& line : untaken.Listed()) {
+        if (line.Reason == UntakenReason::NoTab) continue;
+        WriteOut(Cp932ToUtf8(runmsg::UntakenListingLine(line, year)) + "\n");
+    }
+    if (untaken.Total() > static_cast<int64_t>(untaken.Listed().size()))
+        WriteOut(Substitute(_("(only the first %1 lines are listed)"),
+                            {std::to_string(untaken.Listed().size())}) +
+                 "\n");
+}
+
+int PrintCheck(const CheckReport& report, const std::string& year, bool merge, bool list) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
         return ExitError;
     }
     for (const LineProblem& problem : report.Problems) WriteOut(ProblemLine(problem, false));
     for (const LineProblem& warning : report.Warnings) WriteOut(ProblemLine(warning, true));
+    if (list) PrintUntakenLines(report.Untaken, year);
     WriteOut(CheckFigures(report, year));
+    PrintUntakenCounts(report.Untaken);
     if (report.NoTabLines > 0)
         WriteOut(Substitute(_("lines without a TAB: %1 (warning)"),
                             {std::to_string(report.NoTabLines)}) +
@@ -253,8 +289,8 @@ std::string RunSummary(const RunOutcome& outcome) {
         text += Counted(outcome.OtherYearLines, N_("%1 line of another year skipped"),
                         N_("%1 lines of other years skipped"));
     if (outcome.NoTabLines > 0)
-        text += Counted(outcome.NoTabLines, N_("%1 line without a TAB (its day's record is empty)"),
-                        N_("%1 lines without a TAB (their days' records are empty)"));
+        text += Counted(outcome.NoTabLines, N_("%1 line without a TAB (its text is not converted)"),
+                        N_("%1 lines without a TAB (their texts are not converted)"));
     if (outcome.Recovered > 0) text += Cp932ToUtf8(runmsg::Recovered(outcome.Recovered)) + "\n";
     return text;
 }
@@ -263,9 +299,11 @@ int PrintOutcome(const RunOutcome& outcome) {
     switch (outcome.Result) {
         case RunResult::Converted:
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n" + RunSummary(outcome));
+            PrintUntakenCounts(outcome.Untaken);
             return ExitConverted;
         case RunResult::NoData:
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            PrintUntakenCounts(outcome.Untaken);
             return ExitNoData;
         case RunResult::Cancelled:
             WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
@@ -322,6 +360,8 @@ int Main(int argc, char** argv) {
             options.Undo = true;
         } else if (!optionsEnded && arg == "--recover") {
             options.Recover = true;
+        } else if (!optionsEnded && arg == "--list") {
+            options.List = true;
         } else if (!optionsEnded && arg == "--no-wait") {
             options.NoWait = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
@@ -355,6 +395,7 @@ int Main(int argc, char** argv) {
         return UsageError(
             Substitute(_("YEAR must be four digits from 1900 to 2100, not \"%1\""), {shown}));
     }
+    if (options.List && !options.Check) return UsageError(_("--list goes with --check"));
     if (options.DirGiven && options.Dir.empty())
         return UsageError(_("-C needs a directory, not \"\""));
 
@@ -398,7 +439,7 @@ int Main(int argc, char** argv) {
     if (options.Check) {
         CheckReport report = run.Check(file, options.Year);
         view.Finish(!report.Cancelled && report.FileProblem.empty());
-        return PrintCheck(report, options.Year, options.Merge);
+        return PrintCheck(report, options.Year, options.Merge, options.List);
     }
     RunOutcome outcome = run.Run(file, options.Year);
     view.Finish(outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData);

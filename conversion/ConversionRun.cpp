@@ -104,6 +104,21 @@ class SearchUnderWay {
     bool& Flag;
 };
 
+// Sets a grep's OnOtherLine (every line) for one search and clears it however the search ends.
+class TScopedOtherLineHandler {
+  public:
+    TScopedOtherLineHandler(TGrep& grep, TGrepOnMatch handler) : Grep(grep) {
+        Grep.OnOtherLine = std::move(handler);
+        Grep.OtherLinesWanted = TOtherLines{};
+    }
+    ~TScopedOtherLineHandler() { Grep.OnOtherLine = nullptr; }
+    TScopedOtherLineHandler(const TScopedOtherLineHandler&) = delete;
+    TScopedOtherLineHandler& operator=(const TScopedOtherLineHandler&) = delete;
+
+  private:
+    TGrep& Grep;
+};
+
 // The part a run and a check share: the pattern set, the input examined (and perhaps refused), then
 // the search with every record through the converter into memory. A stream cannot be examined
 // beforehand, so its lines are examined for UTF-8 as they come.
@@ -124,6 +139,9 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
     pass.Searched = true;
     TUtf8Detector streamText;
     int64_t firstInvalidLine = 0;
+    // The lines without the year text are looked at too: every line is accounted for.
+    TScopedOtherLineHandler others(
+        grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); });
     pass.End = RunSearch(grep, fileName, year, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
         if (input.Stream) {
             streamText.Feed(lineInfo.Line);
@@ -254,6 +272,7 @@ TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) 
 RunOutcome TConversionRun::Search(const std::string& fileName, const std::string& yearText) {
     RunOutcome outcome;
     outcome.Result = RunResult::Failed;
+    outcome.Year = yearText;
     SearchUnderWay searching(InProgress);
 
     // Examine, then search into memory.
@@ -266,6 +285,7 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     outcome.OtherYearLines = Converter.OtherYearLines();
     outcome.NoTabLines = Converter.NoTabLines();
     outcome.Warnings = Converter.Warnings();
+    outcome.Untaken = Converter.UntakenLines();
 
     // Decide: a run that did not read its file to the end changes nothing; its records are let
     // go at once (after running out of memory, the rest of the run needs some).
@@ -431,6 +451,7 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     report.NoTabLines = Converter.NoTabLines();
     report.Problems = Converter.Problems();
     report.Warnings = Converter.Warnings();
+    report.Untaken = Converter.UntakenLines();
     report.Cancelled = end.Cancelled;
     report.FileProblem = end.Failure;
     if (!pass.Refusal.empty()) report.FileProblem = pass.Refusal;

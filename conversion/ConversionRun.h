@@ -54,16 +54,18 @@ struct UndoOutcome {
 struct RunOutcome {
     RunResult Result = RunResult::NoData;
     std::string Message;         // CP932, for the message box
+    std::string Year;            // the year text of the run
     int64_t Count = 0;           // records of the run now in their day files
     int64_t DayFiles = 0;        // day files that hold them
     int64_t Created = 0;         // day files that did not exist before
     int64_t Replaced = 0;        // existing day files given other content
     int64_t Merged = 0;          // existing day files that gained lines of the run
     int64_t Recovered = 0;       // day files an earlier, cut off run had changed, put back first
-    int64_t OtherYearLines = 0;  // lines holding the year text that are records of other years
+    int64_t OtherYearLines = 0;  // lines that are records of other years
     int64_t NoTabLines = 0;      // record lines without a TAB (warnings)
     std::vector<LineProblem> Warnings;  // the first of them
-    std::string Folder;  // the year folder written into, as it is now; empty when none
+    TUntakenLines Untaken;  // every record-looking line not taken (or without its text), by reason
+    std::string Folder;     // the year folder written into, as it is now; empty when none
 };
 
 // What a run of the file would do.
@@ -75,6 +77,7 @@ struct CheckReport {
     ReplaceSurvey Replace;              // existing day files a run would replace or merge
     std::vector<LineProblem> Problems;  // every line that would stop the run, in file order
     std::vector<LineProblem> Warnings;  // record lines without a TAB, in file order
+    TUntakenLines Untaken;              // every record-looking line not taken, by reason
     std::string FileProblem;  // CP932: why the run would fail as a whole (file, folder); or empty
     bool Searched = false;    // the file was searched (it was not refused beforehand)
     bool Cancelled = false;   // the check was stopped: the figures cover the part read

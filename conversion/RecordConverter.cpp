@@ -14,18 +14,20 @@ void TRecordConverter::BeginRun(RunMode mode) {
     YearOfRun = YearText();
     int32_t value = 0;
     YearValue = TryStrToInt(YearOfRun, value) ? std::optional<int32_t>(value) : std::nullopt;
-    OtherYears = NoTabs = 0;
+    NoTabs = 0;
+    Untaken.Clear();
     NoTabList.clear();
     CheckProblems.clear();
 }
 
 void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
+    if (YearValue) Untaken.AddOtherYearRecords(lineInfo.Line, *YearValue);
     RecordFields fields = SplitRecordLine(lineInfo.Line);
+    if (YearValue && IsYearFirstDate(fields))
+        return Untaken.Add(UntakenReason::YearFirst, lineInfo);
     RecordDate date = CheckRecordDate(fields, YearValue);
-    if (date.Verdict == DateVerdict::OtherYear) {
-        ++OtherYears;
-        return;
-    }
+    if (date.Verdict == DateVerdict::OtherYear)
+        return Untaken.Add(UntakenReason::OtherYear, lineInfo);
     if (date.Verdict != DateVerdict::Valid) {
         if (Mode == RunMode::Check) return Collect(lineInfo, date);
         throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day,
@@ -35,8 +37,17 @@ void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
     Keep(fields, date);
 }
 
+void TRecordConverter::OtherLine(const RE_LineInfo_t& lineInfo) {
+    if (!YearValue) return;  // a year text that is no number: no line is another year's
+    std::optional<UntakenReason> reason = ClassifyLineWithoutYear(lineInfo.Line, *YearValue);
+    if (!reason) return;
+    Untaken.Add(*reason, lineInfo);
+    if (*reason == UntakenReason::OtherYear) Untaken.AddOtherYearRecords(lineInfo.Line, *YearValue);
+}
+
 void TRecordConverter::WarnWithoutTab(const RE_LineInfo_t& lineInfo) {
     ++NoTabs;
+    Untaken.Add(UntakenReason::NoTab, lineInfo);
     if (NoTabList.size() < MaxListedWarnings)
         NoTabList.push_back(
             {lineInfo.LineNo, runmsg::QuoteLine(lineInfo.Line), runmsg::NoTabReason()});

@@ -5,7 +5,9 @@
 // has ended (ConversionRun.h, WritePolicy.h).
 //
 // A record line is "month/day[/year]" TAB record text. A line of another year (a third piece that
-// is a number and not the year converted) is skipped without a trace but a count. A date that
+// is a number and not the year converted) is skipped without a trace but a count, and so is a line
+// dated year first (1996/3/15); the lines without the year text that look like records are
+// counted as well (OtherLine), so that every line a run does not take is accounted for. A date that
 // does not convert or does not exist stops the run. A record line without a TAB gives its day an
 // empty record - its text is not a record text - and is listed among the warnings.
 //
@@ -24,6 +26,7 @@
 #include "conversion/ConversionView.h"
 #include "conversion/ConvertedTexts.h"
 #include "conversion/RecordDate.h"
+#include "conversion/UntakenLines.h"
 #include "grep/LineInfo.h"
 #include "platform/Exceptions.h"
 
@@ -67,10 +70,14 @@ class TRecordConverter {
 
     // Takes one record line. Raises EBadRecordDate (nothing is kept, counted or shown).
     void Grep1Match(const RE_LineInfo_t& lineInfo);
+    // Takes a line without the year text: counted when it looks like a record (UntakenLines.h).
+    void OtherLine(const RE_LineInfo_t& lineInfo);
 
     const std::string& Year() const { return YearOfRun; }
-    // Lines skipped as records of another year.
-    int64_t OtherYearLines() const { return OtherYears; }
+    // Lines skipped as records of another year, with the year text or without.
+    int64_t OtherYearLines() const { return Untaken.Count(UntakenReason::OtherYear); }
+    // Every record-looking line not taken, or taken without its text, by reason.
+    const TUntakenLines& UntakenLines() const { return Untaken; }
     // Records kept so far, in the run or the check.
     int64_t Records() const { return static_cast<int64_t>(ConvertedTexts.size()); }
     int64_t DayFiles() const { return static_cast<int64_t>(ConvertedTexts.DayCount()); }
@@ -94,7 +101,7 @@ class TRecordConverter {
     RunMode Mode = RunMode::Convert;
     std::string YearOfRun;
     std::optional<int32_t> YearValue;
-    int64_t OtherYears = 0;
+    TUntakenLines Untaken;
     int64_t NoTabs = 0;
     std::vector<LineProblem> NoTabList;
     std::vector<LineProblem> CheckProblems;

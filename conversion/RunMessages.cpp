@@ -134,8 +134,8 @@ std::string NoSuchDateReason(int32_t month, int32_t day, const std::string& year
 
 std::string NoTabReason() {
     return Say(
-        N_("the line has no TAB: its text is not converted and the day's record is "
-           "empty"));
+        N_("the line has no TAB, so its text is not converted: put a TAB between the date and "
+           "the text"));
 }
 
 std::string FolderBusy(const std::string& folder) {

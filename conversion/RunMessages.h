@@ -29,7 +29,7 @@ std::string NoSuchDate(int64_t lineNo, const std::string& line, int32_t month, i
 // The short reasons of the two, for a list of lines (the check of a file).
 std::string BadRecordDateReason();
 std::string NoSuchDateReason(int32_t month, int32_t day, const std::string& year);
-// The warning for a record line without a TAB: its day gets an empty record.
+// The warning for a record line without a TAB: its text is not converted.
 std::string NoTabReason();
 
 // The output: the year folder cannot be made or entered, or a day file cannot be written.

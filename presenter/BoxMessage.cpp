@@ -16,6 +16,16 @@ std::string Num(int64_t value) {
 
 }  // namespace
 
+std::string UntakenListing(const TUntakenLines& untaken, const std::string& year) {
+    std::string listing;
+    for (const UntakenLine& line : untaken.Listed())
+        listing += runmsg::UntakenListingLine(line, year) + "\n";
+    if (untaken.Total() > static_cast<int64_t>(untaken.Listed().size()))
+        listing += Utf8ToCp932("…（最初の") + Num(static_cast<int64_t>(untaken.Listed().size())) +
+                   Utf8ToCp932("行だけを示しています）\n");
+    return listing;
+}
+
 std::string RunFigures(const RunOutcome& outcome) {
     std::string figures;
     auto line = [&](const std::string& utf8) {
@@ -39,8 +49,22 @@ std::string RunFigures(const RunOutcome& outcome) {
     if (outcome.OtherYearLines > 0) {
         line("ほかの年の行: " + Num(outcome.OtherYearLines) + "行（変換していません）");
     }
+    for (UntakenReason reason :
+         {UntakenReason::NoYearText, UntakenReason::ShortYear, UntakenReason::YearFirst}) {
+        if (outcome.Untaken.Count(reason) > 0) {
+            if (!figures.empty()) figures += "\n";
+            figures += runmsg::UntakenCount(reason, outcome.Untaken.Count(reason));
+        }
+    }
+    if (!outcome.Untaken.OtherYears().empty()) {
+        if (!figures.empty()) figures += "\n";
+        figures += Utf8ToCp932("このファイルには") +
+                   runmsg::OtherYearsList(outcome.Untaken.OtherYears()) +
+                   Utf8ToCp932(outcome.Result == RunResult::NoData ? "のデータがあります"
+                                                                   : "のデータもあります");
+    }
     if (outcome.NoTabLines > 0) {
-        line("タブのない行: " + Num(outcome.NoTabLines) + "行（その日の予定は空になりました）");
+        line("タブのない行: " + Num(outcome.NoTabLines) + "行（その行の文字は変換していません）");
         for (size_t i = 0; i < outcome.Warnings.size() && i < ListedWarnings; ++i) {
             const LineProblem& warning = outcome.Warnings[i];
             figures += "\n" + Utf8ToCp932("  ") + Num(warning.LineNo) + Utf8ToCp932("行目「") +
@@ -61,5 +85,6 @@ TBoxMessage EndOfRunMessage(const RunOutcome& outcome) {
     message.Text = outcome.Message;
     message.Details = RunFigures(outcome);
     if (outcome.DayFiles > 0) message.Folder = outcome.Folder;
+    message.Listing = UntakenListing(outcome.Untaken, outcome.Year);
     return message;
 }

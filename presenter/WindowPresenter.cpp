@@ -103,7 +103,9 @@ void TWindowPresenter::ConvertPressed() {
         return;
     }
     if (InRun) return;  // the dialog or the end box of a run is open: no second run
-    Guarded([this] { ConvertFile(std::nullopt); });
+    Guarded([this] {
+        if (CheckYearField()) ConvertFile(std::nullopt);
+    });
 }
 
 void TWindowPresenter::StopPressed() {
@@ -119,7 +121,30 @@ bool TWindowPresenter::AcceptsDrop(const std::vector<std::string>& files) const 
 }
 
 void TWindowPresenter::FileDropped(const std::string& fileName) {
-    if (!InRun) Guarded([&] { ConvertFile(fileName); });
+    if (!InRun)
+        Guarded([&] {
+            if (CheckYearField()) ConvertFile(fileName);
+        });
+}
+
+void TWindowPresenter::YearFieldLeft() {
+    Guarded([this] { CheckYearField(); });
+}
+
+void TWindowPresenter::YearTyped() {
+    if (std::optional<int> year = ParsedYear(View.YearText())) LastValidYear = *year;
+}
+
+bool TWindowPresenter::CheckYearField() {
+    std::string text = View.YearText();
+    if (std::optional<int> year = ParsedYear(text)) {
+        LastValidYear = *year;
+        if (text != std::to_string(*year)) View.SetYearText(std::to_string(*year));
+        return true;
+    }
+    View.SetYearText(std::to_string(LastValidYear));
+    View.ShowYearProblem(YearProblem(text, LastValidYear));
+    return false;
 }
 
 bool TWindowPresenter::CloseRequested() {
@@ -185,7 +210,8 @@ void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string
 
 RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
     // The year of the whole run, whatever is typed into the field meanwhile.
-    RunYear = Utf8ToCp932(YearForRun(View.YearText()));
+    CheckYearField();  // the dialog was open: the field may hold something else by now
+    RunYear = std::to_string(LastValidYear);
     RunFileSize = RegularFileSize(fileName);
     RunBytesShown = 0;
     // A pipe or a device: how much is left is unknown.
@@ -226,7 +252,7 @@ std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
         listing += runmsg::Grouped(problem.LineNo) + Utf8ToCp932("行目: ") + problem.Reason +
                    Utf8ToCp932("\n　「") + problem.Line + Utf8ToCp932("」\n");
     }
-    return listing;
+    return listing + UntakenListing(report.Untaken, RunYear);
 }
 
 ReplaceAnswer TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {

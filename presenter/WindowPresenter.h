@@ -4,13 +4,14 @@
 // of the handlers below.
 //
 // A run starts from the convert button's file dialog or from a .scd file dropped onto the window
-// and takes the year from the field once, as it starts. While the file is searched the convert
-// button reads 「中止」 and, like Esc, stops the run; the status list shows the latest record
-// converted and the progress bar the share of the file read. Both are refreshed on a clock
-// (TPacedView), and the window's events are let through on the same clock, never per record:
-// the search runs on the window's own thread through platform/Application.h's ProcessMessages
-// hook, so the window moves and answers within a tenth of a second while the run goes at the
-// search's own speed, and no state is shared between threads.
+// and takes the year from the field once, as it starts: a checked year (YearField.h), never the
+// raw text - a field that holds no year goes back to its last one, says why, and no run starts.
+// While the file is searched the convert button reads 「中止」 and, like Esc, stops the run; the
+// status list shows the latest record converted and the progress bar the share of the file read.
+// Both are refreshed on a clock (TPacedView), and the window's events are let through on the same
+// clock, never per record: the search runs on the window's own thread through
+// platform/Application.h's ProcessMessages hook, so the window moves and answers within a tenth of
+// a second while the run goes at the search's own speed, and no state is shared between threads.
 //
 // Before a finished run changes existing day files, the presenter asks (置き換える, 追加する or
 // キャンセル, 「詳細」 listing them) while the run holds the folder's lock; the end box of a run
@@ -35,6 +36,7 @@
 #include "conversion/RecordConverter.h"
 #include "grep/Grep.h"
 #include "presenter/WindowView.h"
+#include "presenter/YearField.h"
 
 enum class WindowState {
     Idle,      // nothing in progress
@@ -96,6 +98,14 @@ class TWindowPresenter {
     // Converts a dropped file (once the drop is over, so the program it came from is not kept
     // waiting for the whole run); nothing while a run is in progress.
     void FileDropped(const std::string& fileName);
+    // The year field lost the focus: a year stays (as four ASCII digits), any other text goes
+    // back to the last year, and the field says why.
+    void YearFieldLeft();
+    // The field's text changed (typed, pasted, stepped): a year becomes the one to go back to.
+    void YearTyped();
+    // The year every run takes now: the field's, once checked.
+    int LastYear() const { return LastValidYear; }
+
     // The window is asked to close (its close box, 終了): true when it may close now. During a
     // run it asks (while searching) and stops the run; the view's CloseWindow follows once the
     // run has unwound.
@@ -104,6 +114,7 @@ class TWindowPresenter {
   private:
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
+    bool CheckYearField();
     std::string StoppingLines(const std::string& fileName);
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
@@ -120,7 +131,8 @@ class TWindowPresenter {
     bool InRun = false;
     bool SearchInProgress = false;
     bool ClosePending = false;
-    std::string RunYear;  // CP932: the year of the run in progress, taken as it started
+    std::string RunYear;            // CP932: the year of the run in progress, taken as it started
+    int LastValidYear = FirstYear;  // the field's last year from 1900 to 2100
     uint64_t RunFileSize = 0;
     uint64_t RunBytesShown = 0;
     ProgressShape Shape = ProgressShape::Empty;

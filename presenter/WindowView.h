@@ -38,6 +38,10 @@ class IWindowView {
 
     // The year field's text as it is now.
     virtual std::string YearText() = 0;
+    // The year field shows text (a year the presenter checked).
+    virtual void SetYearText(const std::string& text) = 0;
+    // Says why the year field went back to the last year: a balloon at the field.
+    virtual void ShowYearProblem(const std::string& text) = 0;
     // The file dialog (*.scd): the chosen file, or nothing when cancelled.
     virtual std::optional<std::string> ChooseFile(const TDialogStart& start) = 0;
     // The status list holds text as its one item, or nothing when text is empty.

@@ -2,18 +2,16 @@
 #include "presenter/YearField.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
-
-#include "platform/StrToInt.h"
 
 namespace {
 
-// UTF-8 of the full-width digits U+FF10..U+FF19 and of the ideographic space U+3000.
+// UTF-8 of the full-width digits U+FF10..U+FF19, of the ideographic space U+3000 and of 年.
 constexpr unsigned char FullWidthLead0 = 0xEF, FullWidthLead1 = 0xBC;
 constexpr unsigned char FullWidthZeroLast = 0x90, FullWidthNineLast = 0x99;
 constexpr std::string_view IdeographicSpace = "\xE3\x80\x80";
+constexpr std::string_view YearSign = "\xE5\xB9\xB4";  // 年
 constexpr const char* Blanks = " \t\r\n\v\f";
+constexpr size_t MaxShownCharacters = 20;
 
 bool IsFullWidthDigit(const std::string& text, size_t at) {
     if (at + 3 > text.size()) return false;
@@ -22,17 +20,20 @@ bool IsFullWidthDigit(const std::string& text, size_t at) {
            byte(2) <= FullWidthNineLast;
 }
 
-// The number written by text when it is only decimal digits with blanks around them.
-std::optional<int> DigitsValue(const std::string& text) {
-    std::string narrow = NarrowedYearText(text);
-    size_t first = narrow.find_first_not_of(Blanks);
-    if (first == std::string::npos) return std::nullopt;
-    size_t last = narrow.find_last_not_of(Blanks);
-    std::string digits = narrow.substr(first, last - first + 1);
-    if (digits.size() > 9) return std::nullopt;
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stoi(digits);
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+// The text for a message: at most MaxShownCharacters characters, then "…".
+std::string Shown(const std::string& text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == MaxShownCharacters) return text.substr(0, i) + "\xE2\x80\xA6";
+    }
+    return text;
 }
 
 }  // namespace
@@ -54,30 +55,33 @@ std::string NarrowedYearText(const std::string& text) {
     return narrow;
 }
 
-bool YearAcceptable(const std::string& text, int lowest, int highest) {
-    int32_t value = 0;
-    return TryStrToInt(NarrowedYearText(text), value) && value >= lowest && value <= highest;
+std::optional<int> ParsedYear(const std::string& text) {
+    std::string digits = Trimmed(NarrowedYearText(text));
+    if (digits.size() > YearSign.size() &&
+        digits.compare(digits.size() - YearSign.size(), YearSign.size(), YearSign) == 0)
+        digits = Trimmed(digits.substr(0, digits.size() - YearSign.size()));
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int year = std::stoi(digits);
+    if (year < LowestYear || year > HighestYear) return std::nullopt;
+    return year;
 }
 
-std::string CorrectedYear(const std::string& text, int lowest, int highest) {
-    if (YearAcceptable(text, lowest, highest)) return text;
-    int32_t value = 0;
-    if (!TryStrToInt(NarrowedYearText(text), value)) return std::to_string(lowest);
-    return std::to_string(std::clamp<int>(value, lowest, highest));
+bool YearAcceptable(const std::string& text) {
+    return ParsedYear(text).has_value();
 }
 
-int YearValue(const std::string& text, int lowest) {
-    int32_t value = 0;
-    return TryStrToInt(NarrowedYearText(text), value) ? value : lowest;
+std::string CorrectedYear(const std::string& text, int lastYear) {
+    return std::to_string(ParsedYear(text).value_or(lastYear));
 }
 
-std::string SteppedYear(const std::string& text, int steps) {
-    int year = YearValue(CorrectedYear(text));
+std::string SteppedYear(const std::string& text, int steps, int lastYear) {
+    int year = ParsedYear(text).value_or(lastYear);
     return std::to_string(std::clamp(year + steps, LowestYear, HighestYear));
 }
 
-std::string YearForRun(const std::string& fieldText) {
-    std::optional<int> year = DigitsValue(fieldText);
-    if (year && *year >= LowestYear && *year <= HighestYear) return std::to_string(*year);
-    return fieldText;
+std::string YearProblem(const std::string& text, int lastYear) {
+    return "\xE3\x80\x8C" + Shown(text) + "\xE3\x80\x8D" + "は1900～2100の年ではありません。" +
+           std::to_string(lastYear) + "年に戻しました";
 }

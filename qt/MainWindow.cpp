@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/Application.h"
@@ -94,6 +96,15 @@ class TForm1::TQtView : public IWindowView {
     explicit TQtView(TForm1& form) : Form(form) {}
 
     std::string YearText() override { return Form.CSpinEdit1->text().toStdString(); }
+    void SetYearText(const std::string& text) override { Form.CSpinEdit1->SetYear(text); }
+    void ShowYearProblem(const std::string& text) override {
+        // Shown once the focus has moved on: a tip hides when the focus changes.
+        QPointer<TSpinEdit> field = Form.CSpinEdit1;
+        QTimer::singleShot(0, field, [field, tip = QString::fromStdString(text)] {
+            if (field)
+                QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+        });
+    }
     std::optional<std::string> ChooseFile(const TDialogStart& start) override {
         Form.OpenDialogStart = start;
         return Form.ChooseFile();
@@ -216,8 +227,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     setTabOrder(ProgressBar1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    CSpinEdit1->OnLeft = [this] { Presenter.YearFieldLeft(); };
+    connect(CSpinEdit1, &QSpinBox::textChanged, this, [this] { Presenter.YearTyped(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    // F1 opens the help, as ﾍﾙﾌﾟ does, wherever the focus is.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TForm1::Button2Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TForm1::StopRun);
 

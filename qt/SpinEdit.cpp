@@ -14,33 +14,29 @@ std::string Utf8(const QString& text) {
 }  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    // A text that is no year goes back to the last value, never to a guess.
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+void TSpinEdit::SetYear(const std::string& text) {
+    lineEdit()->setText(QString::fromStdString(text));
+    if (std::optional<int> year = ParsedYear(text)) setValue(*year);
 }
 
 QValidator::State TSpinEdit::validate(QString& input, int&) const {
-    if (YearAcceptable(Utf8(input), minimum(), maximum())) return QValidator::Acceptable;
-    return QValidator::Intermediate;  // anything may be typed; losing the focus corrects it
+    if (YearAcceptable(Utf8(input))) return QValidator::Acceptable;
+    return QValidator::Intermediate;  // anything may be typed; losing the focus checks it
 }
 
 void TSpinEdit::fixup(QString& input) const {
-    input = QString::fromStdString(CorrectedYear(Utf8(input), minimum(), maximum()));
+    input = QString::fromStdString(CorrectedYear(Utf8(input), value()));
 }
 
 int TSpinEdit::valueFromText(const QString& text) const {
-    return YearValue(Utf8(text), minimum());
+    return ParsedYear(Utf8(text)).value_or(value());
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
-    QString text = lineEdit()->text();
-    int pos = 0;
-    if (validate(text, pos) != QValidator::Acceptable) {
-        fixup(text);
-        lineEdit()->setText(text);
-        setValue(valueFromText(text));
-    }
+    if (OnLeft) OnLeft();
     QSpinBox::focusOutEvent(event);
-}
-
-QString YearForRun(const QString& fieldText) {
-    return QString::fromStdString(YearForRun(Utf8(fieldText)));
 }

@@ -122,7 +122,8 @@ namespace {
 // Every line that would stop the run, in a window of its own with a list that scrolls, above
 // its OK button.
 void ShowListing(const std::string& listing, QWidget* parent,
-                 const char* heading = "変換を止める行の一覧です。") {
+                 const char* heading = "変換を止める行と、変換しなかった行の一覧です。行番号の行を直"
+                                       "して、もう一度変換してください。") {
     QDialog dialog(parent);
     dialog.setObjectName("Listing");
     dialog.setWindowTitle(WindowCaption());

@@ -56,7 +56,9 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
 
     CliResult none = RunTool("cli/scdconv", {"--year", "2001", "old.scd"});
     EXPECT_EQ(none.Exit, 1);
-    EXPECT_EQ(none.Out, "There is no data of the year 2001!\n");
+    EXPECT_EQ(none.Out,
+              "There is no data of the year 2001!\n"
+              "other years in the file (records): 1996 (1), 1997 (1)\n");
 
     CliResult missing = RunTool("cli/scdconv", {"missing.scd"}, true);
     EXPECT_EQ(missing.Exit, 2);
@@ -65,7 +67,10 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
 
     CliResult check = RunTool("cli/scdconv", {"--check", "-C", "elsewhere", "old.scd"});
     EXPECT_EQ(check.Exit, 0);
-    EXPECT_EQ(check.Out, "1996: records to convert: 1, day files: 1, lines of other years: 0\n");
+    // 1/1/1997 does not hold 1996, and is counted all the same.
+    EXPECT_EQ(check.Out,
+              "1996: records to convert: 1, day files: 1, lines of other years: 1\n"
+              "other years in the file (records): 1997 (1)\n");
     EXPECT_FALSE(fs::exists("elsewhere"));
 
     WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n");

@@ -347,7 +347,7 @@ TEST_F(ExistingDayFilesTest, ScdconvSaysWhatARunDidAndTakesItBack) {
               "folder: " +
                   folder +
                   "\n1 line of another year skipped\n"
-                  "1 line without a TAB (its day's record is empty)\n");
+                  "1 line without a TAB (its text is not converted)\n");
     CliResult merged = RunTool("cli/scdconv", {"-C", "out", "--merge", "two.scd"});
     EXPECT_EQ(merged.Exit, 0);
     EXPECT_NE(merged.Out.find("1 day file given more lines\n"), std::string::npos) << merged.Out;

@@ -528,7 +528,9 @@ struct SeenLine {
 template <typename F>
 std::vector<SeenLine> SeenLines(TGrep& grep, F search) {
     std::vector<SeenLine> lines;
-    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) { lines.push_back({l.LineNo, l.Line, true}); };
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+        lines.push_back({l.LineNo, l.Line, true});
+    };
     grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
         lines.push_back({l.LineNo, l.Line, false});
     };

@@ -317,19 +317,21 @@ TEST(LineMatcher, SpansLeftmostLongest) {
     TGrep complete(nullptr);
     TGrep lazy(nullptr);
     lazy.DfaBudget.States = 0;
-    for (const Case& c : cases) for (TGrep* grepUsed : {&complete, &lazy}) {
-        TGrep& grep = *grepUsed;
-        grep.SetRegExp(Sj(c.Pattern));
-        if (grepUsed == &lazy && !grep.IsLiteral()) {
-            ASSERT_TRUE(grep.CurrentDFA().Lazy) << c.Pattern;
+    for (const Case& c : cases)
+        for (TGrep* grepUsed : {&complete, &lazy}) {
+            TGrep& grep = *grepUsed;
+            grep.SetRegExp(Sj(c.Pattern));
+            if (grepUsed == &lazy && !grep.IsLiteral()) {
+                ASSERT_TRUE(grep.CurrentDFA().Lazy) << c.Pattern;
+            }
+            TLineMatcher matcher(grep.CurrentDFAShared(), c.Words);
+            const std::string line = Sj(c.Line);
+            std::string spans;
+            for (const TMatchSpan& span : matcher.Spans(line))
+                spans +=
+                    (spans.empty() ? "" : "|") + line.substr(span.Begin, span.End - span.Begin);
+            EXPECT_EQ(spans, Sj(c.Spans)) << c.Pattern << " in " << c.Line;
+            EXPECT_EQ(matcher.HasMatch(line), !c.Spans.empty() || std::string(c.Pattern) == "^")
+                << c.Pattern << " in " << c.Line;
         }
-        TLineMatcher matcher(grep.CurrentDFAShared(), c.Words);
-        const std::string line = Sj(c.Line);
-        std::string spans;
-        for (const TMatchSpan& span : matcher.Spans(line))
-            spans += (spans.empty() ? "" : "|") + line.substr(span.Begin, span.End - span.Begin);
-        EXPECT_EQ(spans, Sj(c.Spans)) << c.Pattern << " in " << c.Line;
-        EXPECT_EQ(matcher.HasMatch(line), !c.Spans.empty() || std::string(c.Pattern) == "^")
-            << c.Pattern << " in " << c.Line;
-    }
 }

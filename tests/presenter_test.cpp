@@ -71,10 +71,13 @@ class TFakeWindow : public IWindowView {
     std::vector<std::string> Captions;
     std::vector<std::string> Questions;  // CP932
     std::vector<TBoxMessage> Boxes;
+    std::vector<std::string> YearProblems;
     int Ticks = 0;
     int Closes = 0;
 
     std::string YearText() override { return Year; }
+    void SetYearText(const std::string& text) override { Year = text; }
+    void ShowYearProblem(const std::string& text) override { YearProblems.push_back(text); }
     std::optional<std::string> ChooseFile(const TDialogStart& start) override {
         DialogStarts.push_back(start);
         return Choose ? Choose(start) : std::nullopt;
@@ -437,21 +440,86 @@ TEST_F(PresenterTest, AFailedRunListsEveryStoppingLine) {
     EXPECT_EQ(listing.find(Sj("2行目: ")), std::string::npos);
 }
 
-TEST_F(PresenterTest, AnErrorReachesTheExceptionDisplayAndTheWindowIsIdleAgain) {
-    Offer("a.scd", "1/1/1996\ta\r\n");
-    Window.Year = "((((";  // not a year: the run takes it as typed, and the pattern fails
+// The end box counts the record-looking lines not converted and 「詳細」 lists them; a line
+// without a TAB is told as losing its text, not as emptying its day.
+TEST_F(PresenterTest, TheEndBoxAccountsForEveryLine) {
+    Offer("a.scd", Sj("3/15/1996\t会議\r\n3/16/96\ta\r\n3/17\tb\r\n1/1/1997\tc\r\n"
+                      "3/18/1996 d\r\n"));
     Presenter.ConvertPressed();
-    EXPECT_EQ(Exceptions.size(), 1u);
-    EXPECT_EQ(Presenter.State(), WindowState::Idle);
-    EXPECT_FALSE(Presenter.RunInProgress());
-    EXPECT_EQ(Window.Captions.back(), ConvertCaption);
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    const TBoxMessage& box = Window.Boxes[0];
+    EXPECT_EQ(box.Icon, BoxIcon::Information);
+    std::string details = Cp932ToUtf8(box.Details);
+    for (const char* expected :
+         {"ほかの年の行: 1行（変換していません）", "変換しなかった行（4桁の年がない）: 1行",
+          "変換しなかった行（全角か2桁の年）: 1行",
+          "タブのない行: 1行（その行の文字は変換していません）",
+          "このファイルには1997年（1件）のデータもあります"})
+        EXPECT_NE(details.find(expected), std::string::npos) << expected << "\n" << details;
+    EXPECT_EQ(details.find("空になり"), std::string::npos);
+    std::string listing = Cp932ToUtf8(box.Listing);
+    EXPECT_EQ(listing.rfind("2行目: 年が全角か2桁で書かれているため", 0), 0u) << listing;
+    for (const char* expected :
+         {"\n3行目: 行に4桁の年「1996」がないため", "\n4行目: ほかの年のデータです",
+          "\n5行目: タブがないため、この行の文字は変換されません"})
+        EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
 
+    // Nothing to tell: no 「詳細」.
+    Window.Boxes.clear();
+    Offer("b.scd", "3/15/1996\tx\r\n");
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Listing, "");
+}
+
+TEST_F(PresenterTest, AnErrorReachesTheExceptionDisplayAndTheWindowIsIdleAgain) {
     Window.Choose = [](const TDialogStart&) -> std::optional<std::string> {
         throw std::bad_alloc();
     };
     Presenter.ConvertPressed();
-    EXPECT_EQ(Exceptions.back(), runmsg::OutOfMemory());
+    EXPECT_EQ(Exceptions, std::vector<std::string>{runmsg::OutOfMemory()});
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
     EXPECT_FALSE(Presenter.RunInProgress());
+}
+
+// Every run - the button, a drop - takes a checked year: a field holding no year goes back to the
+// last year it held, says why, and no run starts; the next run takes the year the field shows.
+TEST_F(PresenterTest, NoRunTakesATextThatIsNoYear) {
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n1/1/1997\tb\r\n");
+    for (const char* typed : {"1997y", "1996.", "((((", "+1996", "2200", ""}) {
+        SCOPED_TRACE(typed);
+        Window.Year = typed;
+        Window.YearProblems.clear();
+        Presenter.ConvertPressed();
+        EXPECT_TRUE(Window.DialogStarts.empty());
+        EXPECT_EQ(Window.Year, "1996");
+        ASSERT_EQ(Window.YearProblems.size(), 1u);
+        EXPECT_EQ(Window.YearProblems[0], YearProblem(typed, 1996));
+
+        Window.Year = typed;  // dropped while the field holds it, with the focus
+        Presenter.FileDropped(path);
+        EXPECT_EQ(Window.Year, "1996");
+        EXPECT_EQ(Window.YearProblems.size(), 2u);
+    }
+    EXPECT_TRUE(Window.Boxes.empty());
+    EXPECT_TRUE(Exceptions.empty());
+    EXPECT_FALSE(fs::exists(Dir / "1996"));
+    for (const auto& entry : fs::directory_iterator(Dir))
+        EXPECT_EQ(entry.path().filename(), "a.scd");  // no folder "1996." or "1900"
+
+    // 「1997年」 is 1997, and the field says so in four digits; then a bad text goes back to it.
+    Window.Year = "1997年";
+    Presenter.YearFieldLeft();
+    EXPECT_EQ(Window.Year, "1997");
+    EXPECT_EQ(Presenter.LastYear(), 1997);
+    Window.Year = " 1997 ";
+    Presenter.FileDropped(path);
+    EXPECT_EQ(ReadBytes(Dir / "1997" / "SCD19970101.dat"), "b\r\n");
+    Window.Year = "abc";
+    Presenter.YearFieldLeft();
+    EXPECT_EQ(Window.Year, "1997");
+    EXPECT_EQ(Window.YearProblems.back(),
+              "「abc」は1900～2100の年ではありません。1997年に戻しました");
 }
 
 TEST_F(PresenterTest, HelpGoesToTheHelpCommand) {
@@ -466,33 +534,48 @@ TEST_F(PresenterTest, HelpGoesToTheHelpCommand) {
     EXPECT_EQ(commands, std::vector<int>{HELP_FINDER});
 }
 
+// The field's texts, typed or pasted: a year (1900-2100) in ASCII or full-width digits, with
+// blanks around and 「年」 after, is that year; anything else goes back to the last year.
 TEST(YearFieldTest, TheFieldsRules) {
     struct Case {
         const char* typed;
-        bool acceptable;
-        const char* corrected;  // after the field loses the focus
-        const char* forRun;
+        std::optional<int> year;
     };
     for (const Case& c : std::vector<Case>{
-             {"1996", true, "1996", "1996"},
-             {"１９９７", true, "１９９７", "1997"},
-             {"　１９９７", true, "　１９９７", "1997"},
-             {" 2100 ", false, "1900",
-              "2100"},  // a trailing blank is no number, but a run trims it
-             {"1899", false, "1900", "1899"},
-             {"2101", false, "2100", "2101"},
-             {"abc", false, "1900", "abc"},
-             {"", false, "1900", ""},
-             {"$7CC", true, "$7CC",
-              "$7CC"},  // 1996 by the date pieces' rules; the run takes the text
-             {"-5", false, "1900", "-5"},
-             {"99999999999", false, "1900", "99999999999"},
+             {"1996", 1996},
+             {"１９９７", 1997},
+             {"　１９９７", 1997},
+             {" 2100 ", 2100},
+             {"1900", 1900},
+             {"1997年", 1997},
+             {"１９９７年", 1997},
+             {" 1997 年 ", 1997},
+             {"01996", 1996},
+             {"1９9７", 1997},
+             {"1997y", std::nullopt},
+             {"1996.", std::nullopt},
+             {"1899", std::nullopt},
+             {"2101", std::nullopt},
+             {"abc", std::nullopt},
+             {"", std::nullopt},
+             {"年", std::nullopt},
+             {"1997年年", std::nullopt},
+             {"19 96", std::nullopt},
+             {"$7CC", std::nullopt},
+             {"+1996", std::nullopt},
+             {"-5", std::nullopt},
+             {"99999999999", std::nullopt},
          }) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(YearAcceptable(c.typed), c.acceptable);
-        EXPECT_EQ(CorrectedYear(c.typed), c.corrected);
-        EXPECT_EQ(YearForRun(c.typed), c.forRun);
+        EXPECT_EQ(ParsedYear(c.typed), c.year);
+        EXPECT_EQ(YearAcceptable(c.typed), c.year.has_value());
+        EXPECT_EQ(CorrectedYear(c.typed, 2001), std::to_string(c.year.value_or(2001)));
     }
+    EXPECT_EQ(YearProblem("1996.", 1996),
+              "「1996.」は1900～2100の年ではありません。1996年に戻しました");
+    EXPECT_EQ(
+        YearProblem(std::string(30, 'x'), 1996),
+        "「" + std::string(20, 'x') + "…」は1900～2100の年ではありません。1996年に戻しました");
 }
 
 TEST(YearFieldTest, TheArrowsStepWithinTheRange) {
@@ -505,9 +588,10 @@ TEST(YearFieldTest, TheArrowsStepWithinTheRange) {
                                            {"１９９６", -1, "1995"},
                                            {"2100", 1, "2100"},
                                            {"1900", -1, "1900"},
-                                           {"abc", 1, "1901"},
-                                           {"3000", -1, "2099"}}) {
-        EXPECT_EQ(SteppedYear(c.text, c.steps), c.after) << c.text << " " << c.steps;
+                                           {"1997年", 1, "1998"},
+                                           {"abc", 1, "2002"},  // from the last year, 2001
+                                           {"3000", -1, "2000"}}) {
+        EXPECT_EQ(SteppedYear(c.text, c.steps, 2001), c.after) << c.text << " " << c.steps;
     }
 }
 

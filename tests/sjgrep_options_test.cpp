@@ -393,7 +393,8 @@ TEST_F(SjgrepOptionsTest, UsageHelpAndVersion) {
         {"bad pattern",
          {"-c", "19(6", "a.scd"},
          {},
-         "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the pattern)\n"
+         "sjgrep: pattern error: A right (closing) parenthesis is needed (character 5 of the "
+         "pattern)\n"
          "  19(6\n      ^\n",
          2},
     };

@@ -133,6 +133,8 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
     fs::current_path(work);
     WriteBytes("old.scd", Utf8ToCp932("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
     WriteBytes("bad.scd", "1/1/1996\ta\n2/30/1996\tb\nx 1996\n1/2/1996\n");
+    WriteBytes("untaken.scd", Utf8ToCp932("3/15/1996\t会議\n3/16/96\ta\n3/17\tb\n"
+                                          "3/18/１９９６\tc\n1996/3/19\td\n1/1/1997\te\n"));
     struct Row {
         std::vector<std::string> Args;
         int Exit;
@@ -145,22 +147,66 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          "変換が終わりました\n変換したデータ: 1件\n"},
         {{"--year", "2001", "old.scd"},
          1,
-         "There is no data of the year 2001!\n",
-         "2001年のデータはありません！\n"},
+         "There is no data of the year 2001!\n"
+         "other years in the file (records): 1996 (1), 1997 (1)\n",
+         "2001年のデータはありません！\n"
+         "このファイルのほかの年（データの件数）: 1996年（1件）、1997年（1件）\n"},
         {{"--check", "bad.scd"},
          2,
          "line 2: there is no day 2/30/1996: \"2/30/1996<TAB>b\"\n"
          "line 3: the date is not \"month/day\" in numbers: \"x 1996\"\n"
-         "line 4: warning: the line has no TAB: its text is not converted and the day's record "
-         "is empty: \"1/2/1996\"\n"
+         "line 4: warning: the line has no TAB, so its text is not converted: put a TAB between "
+         "the date and the text: \"1/2/1996\"\n"
          "1996: records to convert: 2, day files: 2, lines of other years: 0\n"
          "lines without a TAB: 1 (warning)\n",
          "2行目: 1996年2月30日という日付はありません: 「2/30/1996<TAB>b」\n"
          "3行目: 日付が「月/日」の形の数字ではありません: 「x 1996」\n"
-         "4行目: 警告: タブがないため、この行の文字は変換されず、その日の予定は空になります: "
-         "「1/2/1996」\n"
+         "4行目: 警告: タブがないため、この行の文字は変換されません。日付と文字の間にタブを入れ"
+         "てください: 「1/2/1996」\n"
          "1996年: 変換するデータ 2件、日ファイル 2個、ほかの年の行 0行\n"
          "タブのない行 1行（警告）\n"},
+        {{"--check", "--list", "-C", "fresh", "untaken.scd"},
+         0,
+         "line 2: the year is written in full-width or two digits, so the line is not found: "
+         "write it as 1996 in four ASCII digits: \"3/16/96<TAB>a\"\n"
+         "line 3: the line does not hold the year 1996 in four digits, so it is not found: "
+         "write the year into its date (3/17/1996): \"3/17<TAB>b\"\n"
+         "line 4: the year is written in full-width or two digits, so the line is not found: "
+         "write it as 1996 in four ASCII digits: \"3/18/１９９６<TAB>c\"\n"
+         "line 5: the date is written year first: write it as month/day/year (3/15/1996): "
+         "\"1996/3/19<TAB>d\"\n"
+         "line 6: a record of another year: convert that year to take it: \"1/1/1997<TAB>e\"\n"
+         "1996: records to convert: 1, day files: 1, lines of other years: 1\n"
+         "lines not converted (no four-digit year): 1\n"
+         "lines not converted (full-width or two-digit year): 2\n"
+         "lines not converted (date written year first): 1\n"
+         "other years in the file (records): 1997 (1)\n",
+         "2行目: 年が全角か2桁で書かれているため見つかりません。半角4桁で「1996」と書いてくださ"
+         "い: 「3/16/96<TAB>a」\n"
+         "3行目: 行に4桁の年「1996」がないため見つかりません。日付に年を書いてください（3/17/"
+         "1996）: 「3/17<TAB>b」\n"
+         "4行目: 年が全角か2桁で書かれているため見つかりません。半角4桁で「1996」と書いてくださ"
+         "い: 「3/18/１９９６<TAB>c」\n"
+         "5行目: 日付が年から書かれています。「月/日/年」の順に書いてください（3/15/1996）: "
+         "「1996/3/19<TAB>d」\n"
+         "6行目: ほかの年のデータです。その年を変換すると変換されます: 「1/1/1997<TAB>e」\n"
+         "1996年: 変換するデータ 1件、日ファイル 1個、ほかの年の行 1行\n"
+         "変換しなかった行（4桁の年がない）: 1行\n"
+         "変換しなかった行（全角か2桁の年）: 2行\n"
+         "変換しなかった行（年から書いた日付）: 1行\n"
+         "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
+        {{"untaken.scd"},
+         0,
+         "The conversion has finished\n"
+         "lines not converted (no four-digit year): 1\n"
+         "lines not converted (full-width or two-digit year): 2\n"
+         "lines not converted (date written year first): 1\n"
+         "other years in the file (records): 1997 (1)\n",
+         "変換が終わりました\n"
+         "変換しなかった行（4桁の年がない）: 1行\n"
+         "変換しなかった行（全角か2桁の年）: 2行\n"
+         "変換しなかった行（年から書いた日付）: 1行\n"
+         "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
         {{"/nonexistent/missing.scd"},
          2,
          "scdconv: Cannot open the file \"/nonexistent/missing.scd\" (the file or folder does "

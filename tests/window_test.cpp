@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +37,13 @@
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "presenter/BoxMessage.h"
+#include "presenter/YearField.h"
 #include "qt/HelpViewer.h"
 #include "qt/MainWindow.h"
 #include "qt/ProgressBar.h"
 #include "qt/QtJapanese.h"
 #include "qt/SpinEdit.h"
 #include "qt/WindowMessages.h"
-#include "regex/Messages.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -265,68 +266,117 @@ class WindowTest : public QObject {
             form.grab().save(QString::fromLocal8Bit(shot));
     }
 
+    // Typed or pasted, then the focus leaves: a year stays (in four ASCII digits), anything else
+    // goes back to the last year - never to 1900 - and a balloon at the field says why.
     void yearFieldCorrectsOnLosingFocus_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("problem");
         QTest::newRow("not a number") << "abc"
-                                      << "1900" << 1900;
+                                      << "1996" << true;
         QTest::newRow("empty") << ""
-                               << "1900" << 1900;
+                               << "1996" << true;
         QTest::newRow("above") << "2500"
-                               << "2100" << 2100;
+                               << "1996" << true;
         QTest::newRow("below") << "1850"
-                               << "1900" << 1900;
+                               << "1996" << true;
+        QTest::newRow("a letter after") << "1997y"
+                                        << "1996" << true;
+        QTest::newRow("a dot after") << "1996."
+                                     << "1996" << true;
         QTest::newRow("in range") << "1997"
-                                  << "1997" << 1997;
-        QTest::newRow("full-width") << U("１９９７") << "1997" << 1997;
-        QTest::newRow("full-width above") << U("２５００") << "2100" << 2100;
+                                  << "1997" << false;
+        QTest::newRow("blanks around") << " 1997 "
+                                       << "1997" << false;
+        QTest::newRow("with nen") << U("1997年") << "1997" << false;
+        QTest::newRow("full-width") << U("１９９７") << "1997" << false;
+        QTest::newRow("full-width above") << U("２５００") << "1996" << true;
     }
 
     void yearFieldCorrectsOnLosingFocus() {
         QFETCH(QString, typed);
         QFETCH(QString, after);
-        QFETCH(int, value);
+        QFETCH(bool, problem);
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QToolTip::hideText();
         form.CSpinEdit1->setFocus();
         form.CSpinEdit1->findChild<QLineEdit*>()->setText(typed);
         form.Button1->setFocus();  // the year field loses the focus
         QCOMPARE(form.CSpinEdit1->text(), after);
-        QCOMPARE(form.CSpinEdit1->value(), value);
+        QCOMPARE(form.CSpinEdit1->value(), after.toInt());
+        if (problem) {
+            QTRY_COMPARE(QToolTip::text(),
+                         QString::fromStdString(YearProblem(typed.toStdString(), 1996)));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(QToolTip::text().isEmpty());
+        }
     }
 
-    void yearForRun_data() {
+    // Every run takes the checked year: a field holding a year in any accepted form converts
+    // into that year's folder; a field holding no year starts no run (no dialog, no folder) and
+    // goes back to the last year - the button's run and a drop alike.
+    void runsTakeTheCheckedYear_data() {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("year");
-        QTest::newRow("ASCII") << "1996"
-                               << "1996";
-        QTest::newRow("blanks around") << " 1996 "
-                                       << "1996";
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("ASCII") << "1997"
+                               << "1997";
+        QTest::newRow("blanks around") << " 1997 "
+                                       << "1997";
         QTest::newRow("full-width") << U("１９９７") << "1997";
         QTest::newRow("ideographic spaces") << U("　１９９７　") << "1997";
         QTest::newRow("mixed widths") << U("1９9７") << "1997";
-        QTest::newRow("leading zero") << "01996"
-                                      << "1996";
-        QTest::newRow("range ends") << U("２１００") << "2100";
-        // Anything else reaches the pattern as typed.
+        QTest::newRow("with nen") << U("1997年") << "1997";
+        QTest::newRow("leading zero") << "01997"
+                                      << "1997";
         QTest::newRow("below the range") << "1899"
-                                         << "1899";
-        QTest::newRow("sign") << "+1996"
-                              << "+1996";
-        QTest::newRow("blank inside") << "19 96"
-                                      << "19 96";
+                                         << "";
+        QTest::newRow("sign") << "+1997"
+                              << "";
+        QTest::newRow("dot") << "1997."
+                             << "";
+        QTest::newRow("blank inside") << "19 97"
+                                      << "";
         QTest::newRow("letters") << "abc"
-                                 << "abc";
+                                 << "";
         QTest::newRow("empty") << ""
                                << "";
     }
 
-    void yearForRun() {
+    void runsTakeTheCheckedYear() {
         QFETCH(QString, field);
-        QFETCH(QString, year);
-        QCOMPARE(YearForRun(field), year);
+        QFETCH(QString, folder);
+        WriteFile("old.scd", Schedule(10, "1997") + Schedule(10, "1996"));
+        for (bool drop : {false, true}) {
+            TForm1 form;
+            Answer(form, "old.scd");
+            int dialogs = 0;
+            form.ChooseFile = [&, path = Dir->filePath("old.scd").toStdString()] {
+                ++dialogs;
+                return std::optional<std::string>(path);
+            };
+            form.CSpinEdit1->findChild<QLineEdit*>()->setText(field);
+            if (drop) {
+                form.Presenter.FileDropped(Dir->filePath("old.scd").toStdString());
+            } else {
+                form.Button1Click();
+            }
+            QCOMPARE(dialogs, folder.isEmpty() || drop ? 0 : 1);
+            if (folder.isEmpty()) {
+                QVERIFY(Messages.empty());
+                QCOMPARE(form.CSpinEdit1->text(), QString("1996"));
+                QVERIFY(!fs::exists("1996"));
+            } else {
+                QCOMPARE(MessageTexts().back(), runmsg::Finished());
+                QCOMPARE(RecordsAndDays(folder.toStdString()).first, 10);
+                QCOMPARE(form.CSpinEdit1->text(), folder);
+            }
+            QCOMPARE(static_cast<int>(
+                         std::distance(fs::directory_iterator("."), fs::directory_iterator())),
+                     folder.isEmpty() ? 1 : 2);  // old.scd and the year's folder, nothing else
+        }
     }
 
     // A multi-block file: while it runs, the bar shows a growing part of the file read, the
@@ -962,17 +1012,17 @@ class WindowTest : public QObject {
         QCOMPARE(form.ProgressBar1->value(), 0);
     }
 
-    void patternErrorReachesTheExceptionDisplay() {
+    void noPatternErrorFromTheYearField() {
         WriteFile("old.scd", "1/1/1996\tx\n");
         TForm1 form;
-        form.CSpinEdit1->findChild<QLineEdit*>()->setText(
-            "+1996");  // the text as typed is the pattern
+        form.CSpinEdit1->findChild<QLineEdit*>()->setText("+1996");  // no year: no run
         Answer(form, "old.scd");
         form.Button1Click();
-        QCOMPARE(Exceptions, std::vector<std::string>{msg::CharOrLeftParenNeeded});
+        QVERIFY(Exceptions.empty());
         QVERIFY(Messages.empty());
         QVERIFY(!fs::exists("1996"));
         QVERIFY(!form.RunInProgress());
+        QCOMPARE(form.CSpinEdit1->text(), QString("1996"));
         QCOMPARE(form.Button1->text(), U("ﾌｧｲﾙ変換"));
     }
 
@@ -1133,6 +1183,16 @@ class WindowTest : public QObject {
             QCOMPARE(HelpCalls.size(), size_t{1});
             QCOMPARE(HelpCalls[0].first, beside);
             QCOMPARE(HelpCalls[0].second, 11000);  // HELP_FINDER with data 0
+
+            // F1 does the same, the focus in the year field or on a button.
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            for (QWidget* focus : std::initializer_list<QWidget*>{form.CSpinEdit1, form.Button3}) {
+                focus->setFocus();
+                QTest::keyClick(focus, Qt::Key_F1);
+            }
+            QCOMPARE(HelpCalls.size(), size_t{3});
+            QCOMPARE(HelpCalls[2].second, 11000);
         }
         fs::remove(beside);
         TForm1 form;

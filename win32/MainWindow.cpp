@@ -209,11 +209,8 @@ void TMainWindow::OnCommand(int id, int code) {
             Presenter.StopPressed();
             break;  // Esc
         case IdCSpinEdit1:
-            if (code == EN_KILLFOCUS) {
-                std::string text = YearText();
-                std::string corrected = CorrectedYear(text);
-                if (corrected != text) SetWindowTextUtf8(Control(IdCSpinEdit1), corrected);
-            }
+            if (code == EN_KILLFOCUS) Presenter.YearFieldLeft();
+            if (code == EN_CHANGE) Presenter.YearTyped();
             break;
     }
 }
@@ -221,7 +218,8 @@ void TMainWindow::OnCommand(int id, int code) {
 LRESULT TMainWindow::OnNotify(const NMHDR& header) {
     if (header.idFrom == IdYearArrows && header.code == UDN_DELTAPOS) {
         const auto& arrows = reinterpret_cast<const NMUPDOWN&>(header);
-        SetWindowTextUtf8(Control(IdCSpinEdit1), SteppedYear(YearText(), arrows.iDelta));
+        SetWindowTextUtf8(Control(IdCSpinEdit1),
+                          SteppedYear(YearText(), arrows.iDelta, Presenter.LastYear()));
         return TRUE;  // the arrows' own position stays where it is
     }
     return 0;
@@ -374,6 +372,22 @@ int TMainWindow::RunMessageLoop() {
 
 std::string TMainWindow::YearText() {
     return WindowTextUtf8(Control(IdCSpinEdit1));
+}
+
+void TMainWindow::SetYearText(const std::string& text) {
+    SetWindowTextUtf8(Control(IdCSpinEdit1), text);
+}
+
+void TMainWindow::ShowYearProblem(const std::string& text) {
+    // The edit control's own balloon (common controls 6), pointing at the field.
+    std::wstring tip = WideFromUtf8(text);
+    std::wstring title = WideFromUtf8("変換したい年");
+    EDITBALLOONTIP balloon{};
+    balloon.cbStruct = sizeof(balloon);
+    balloon.pszTitle = title.c_str();
+    balloon.pszText = tip.c_str();
+    balloon.ttiIcon = TTI_WARNING;
+    SendMessageW(Control(IdCSpinEdit1), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
 }
 
 std::optional<std::string> TMainWindow::ChooseFile(const TDialogStart& start) {

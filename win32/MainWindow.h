@@ -55,6 +55,8 @@ class TMainWindow : private IWindowView {
 
     // IWindowView
     std::string YearText() override;
+    void SetYearText(const std::string& text) override;
+    void ShowYearProblem(const std::string& text) override;
     std::optional<std::string> ChooseFile(const TDialogStart& start) override;
     void ShowStatus(const std::string& text) override;
     void SetProgressShape(ProgressShape shape) override;

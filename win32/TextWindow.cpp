@@ -222,7 +222,10 @@ void ShowHelpWindow(HWND owner, std::vector<THelpTopic> topics) {
 }
 
 void ShowListingWindow(HWND owner, const std::string& listing) {
-    auto* window = new TTextWindow({}, "変換を止める行の一覧です。\n\n" + listing);
+    auto* window = new TTextWindow({},
+                                   "変換を止める行と、変換しなかった行の一覧です。行番号の行を直し"
+                                   "て、もう一度変換してください。\n\n" +
+                                       listing);
     HWND shown = window->Create(owner, WindowCaption);
     if (shown == nullptr) {
         delete window;
