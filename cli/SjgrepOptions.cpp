@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/SjgrepPattern.h"
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -33,7 +34,7 @@ enum : int {
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
-const char* const ShortOptions = ":clLvHhqsnNe:f:FEiwxom:A:B:C:aIVrR";
+const char* const ShortOptions = ":clLvHhqsnNe:f:FEGiwxom:A:B:C:aIVrR";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -51,6 +52,7 @@ const option LongOptions[] = {
     {"file", required_argument, nullptr, 'f'},
     {"fixed-strings", no_argument, nullptr, 'F'},
     {"extended-regexp", no_argument, nullptr, 'E'},
+    {"basic-regexp", no_argument, nullptr, 'G'},
     {"ignore-case", no_argument, nullptr, 'i'},
     {"word-regexp", no_argument, nullptr, 'w'},
     {"line-regexp", no_argument, nullptr, 'x'},
@@ -149,8 +151,8 @@ long long ContextLength(const char* text) {
     return value;
 }
 
-// -f FILE: one pattern a line (CR LF or LF); a last line without a line end counts too.
-void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patterns) {
+// -f FILE's bytes, or a usage error naming it.
+std::string ReadPatternFile(const std::string& name) {
     std::string text;
     try {
         TByteFile file(name);
@@ -160,13 +162,20 @@ void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patt
         // The system's reason comes as CP932 (platform/SystemErrors); messages print as UTF-8.
         throw ESjgrepUsage(name + ": " + Cp932ToUtf8(e.Message()), false);
     }
+    return text;
+}
+
+// -f FILE: one pattern a line (CR LF or LF); a last line without a line end counts too. Each
+// pattern's origin is "FILE:LINE", for its errors.
+void AddPatternsFromFile(const std::string& name, const std::string& text, SjgrepOptions& options) {
     size_t start = 0;
-    while (start < text.size()) {
+    for (long line = 1; start < text.size(); ++line) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        patterns.push_back(line);
+        std::string pattern = text.substr(start, end - start);
+        if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
+        options.Patterns.push_back(pattern);
+        options.PatternOrigins.push_back(name + ":" + std::to_string(line));
         start = end + 1;
     }
 }
@@ -201,10 +210,13 @@ const char* const SjgrepTryHelp =
 SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     SjgrepOptions options;
     bool patternsGiven = false;
-    std::vector<size_t> typed;  // the patterns of -e and the PATTERN operand, by index
+    // The patterns of -e (false) and the names of -f files (true) in order: the files are read
+    // once --bytes is known.
+    std::vector<std::pair<bool, std::string>> sources;
     long long after = -1, before = -1, context = 0;  // -1: not given
-    optind = 0;  // start afresh: getopt_long keeps its place in globals
-    opterr = 0;  // the messages are ours
+    optind = 0;       // start afresh: getopt_long keeps its place in globals
+    opterr = 0;       // the messages are ours
+    int matcher = 0;  // -E, -F or -G
     int code;
     while ((code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
         switch (code) {
@@ -239,19 +251,24 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.LineNumbers = false;
                 break;
             case 'e':
-                typed.push_back(options.Patterns.size());
-                options.Patterns.push_back(optarg);
+                sources.emplace_back(false, optarg);
                 patternsGiven = true;
                 break;
             case 'f':
-                AddPatternsFromFile(optarg, options.Patterns);
+                sources.emplace_back(true, optarg);
                 patternsGiven = true;
                 break;
             case 'F':
-                options.FixedStrings = true;
-                break;
             case 'E':
-                break;  // the syntax is always the extended one
+            case 'G':
+                // One way of reading the patterns, as grep: two different ones are refused.
+                if (matcher != 0 && matcher != code)
+                    throw ESjgrepUsage(_("conflicting matchers specified"), false);
+                matcher = code;
+                options.FixedStrings = code == 'F';
+                if (code != 'F')
+                    options.Syntax = code == 'E' ? TRegExpSyntax::Extended : TRegExpSyntax::Basic;
+                break;
             case 'i':
                 options.IgnoreCase = true;
                 break;
@@ -336,12 +353,18 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
-        typed.push_back(options.Patterns.size());
-        options.Patterns.push_back(argv[optind++]);
+        sources.emplace_back(false, argv[optind++]);
     }
-    // Raw patterns typed on the command line are bytes; those of -f files are already.
-    if (options.Bytes)
-        for (size_t i : typed) options.Patterns[i] = RawArgument(options.Patterns[i]);
+    for (const auto& [isFile, text] : sources) {
+        if (isFile) {
+            AddPatternsFromFile(text, DecodePatternFile(ReadPatternFile(text), options.Bytes),
+                                options);
+        } else {
+            // Raw patterns typed on the command line are bytes.
+            options.Patterns.push_back(options.Bytes ? RawArgument(text) : text);
+            options.PatternOrigins.emplace_back();
+        }
+    }
     options.Files.assign(argv + optind, argv + argc);
     if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;
@@ -371,9 +394,10 @@ std::string SjgrepHelp() {
              "  -f, --file=FILE            patterns from FILE, one a line (empty: no line "
              "selected)\n"
              "  -F, --fixed-strings        the patterns are plain strings\n"
-             "  -E, --extended-regexp      accepted: the syntax is always the extended one\n"
-             "  -i, --ignore-case          ASCII and full-width letters match either case\n"
-             "                             (outside [...] classes)\n"
+             "  -E, --extended-regexp      grep's extended syntax: {n,m}, [[:digit:]], \\w \\s\n"
+             "  -G, --basic-regexp         grep's basic syntax: \\| \\+ \\? \\{n,m\\} \\( \\)\n"
+             "  -i, --ignore-case          letters match either case (ASCII, full width,\n"
+             "                             Greek, Cyrillic)\n"
              "  -w, --word-regexp          matches bounded by non-word characters (see the "
              "manual)\n"
              "  -x, --line-regexp          matches of the whole line\n"
@@ -429,6 +453,7 @@ std::string SjgrepHelp() {
              "( ) groups; a|b either; * + ? repeat 0 or more, 1 or more, 0 or 1 times;\n"
              "^ at the start and $ at the end of PATTERN anchor it to the line; \\ escapes:\n"
              "\\t \\n \\r \\b, \\x41 (hexadecimal), \\101 (octal), \\. for a plain dot.\n"
+             "Without -E, -F or -G this is sjgrep's own syntax; a yen sign is a character.\n"
              "A line is selected only by a match of at least one character: x* selects the\n"
              "lines that hold an x, and an empty PATTERN selects none.\n"
              "\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grep/InputSniffer.h"
+#include "regex/CompileOptions.h"
 
 // -l and -L: list the names of the files with / without a selected line instead of lines.
 enum class TListFiles { No, WithSelected, WithoutSelected };
@@ -31,6 +32,8 @@ struct SjgrepOptions {
     TFileNamePrefix FileNames = TFileNamePrefix::Auto;  // the last of -H / -h wins
     bool LineNumbers = true;                            // -n / -N: the last wins
     bool FixedStrings = false;                          // -F: the patterns are plain strings
+    // -E grep's extended syntax, -G grep's basic one; neither: sjgrep's own (CompileOptions.h).
+    TRegExpSyntax Syntax = TRegExpSyntax::Own;
     bool IgnoreCase = false;    // -i: ASCII and full-width letters in either case
     bool WordRegexp = false;    // -w: matches bounded by non-word characters
     bool LineRegexp = false;    // -x: matches of the whole line
@@ -51,8 +54,11 @@ struct SjgrepOptions {
     bool Version = false;
     // The patterns as given (UTF-8, or CP932 with --bytes: the raw form of those typed, see
     // platform/Arguments.h): those of -e and -f in order, or the first operand when there is
-    // neither. A line is selected when any of them matches.
+    // neither; a -f file's lines decoded from the file's own encoding (DecodePatternFile). A
+    // line is selected when any of them matches.
     std::vector<std::string> Patterns;
+    // Where each pattern came from: "FILE:LINE" for a line of a -f file, empty when typed.
+    std::vector<std::string> PatternOrigins;
     // "-" (standard input) when none is given; empty with -r and none given (the tree of ".").
     std::vector<std::string> Files;
 };

@@ -43,6 +43,7 @@ int UsageError(const ESjgrepUsage& e) {
 bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
     try {
         std::string pattern = SjgrepPattern(options);
+        grep.Options = SjgrepRegExpOptions(options);
         grep.SetUseFuzzyCharDic(options.Fuzzy);
         grep.SetRegExp(pattern);
         return true;
@@ -89,6 +90,7 @@ int Main(int argc, char** argv) {
 
     TGrep grep(nullptr);
     if (!SetPattern(grep, options)) return ExitError;
+    WriteErr(SjgrepSyntaxWarning(options));
 
     std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
     TFileWalker walker(

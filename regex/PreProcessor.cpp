@@ -10,6 +10,9 @@ TREPreProcessor::TREPreProcessor(const std::string& text) : Scanner(text) {}
 
 void TREPreProcessor::SetText(const std::string& text) {
     Scanner.SetText(text);
+    TRegExpOptions options;
+    options.Literal = Literal;
+    Scanner.SetOptions(options);
 }
 
 void TREPreProcessor::Process() {
@@ -29,6 +32,7 @@ void TREPreProcessor::Process() {
     if (UseSynonymDic) {
         runPass(SynonymDicList);
         Scanner.SetText(Processed);  // the fuzzy pass works on the synonym result
+        Scanner.SetOptions(TRegExpOptions());
     }
     if (UseFuzzyCharDic) runPass(FuzzyCharDicList);
 }
@@ -41,6 +45,12 @@ int32_t TREPreProcessor::TypedPosition(int32_t processedPos) const {
 
 void TREPreProcessor::AppendSlice(const RE_TokenInfo_t& token) {
     std::string slice = Slice(token);
+    if (Scanner.Options().Literal && token.Token == tkChar && slice.size() == 1 &&
+        std::find(std::begin(MetaChars), std::end(MetaChars), token.CharCode) !=
+            std::end(MetaChars)) {
+        Processed += '\\';
+        PassSource.push_back(token.StartPos);
+    }
     Processed += slice;
     for (size_t k = 0; k < slice.size(); ++k)
         PassSource.push_back(token.StartPos + static_cast<int32_t>(k));
