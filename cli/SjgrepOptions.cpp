@@ -3,6 +3,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -31,10 +32,15 @@ enum : int {
     OptExclude,
     OptExcludeDir,
     OptEncoding,
+    OptLabel,
+    OptGroupSeparator,
+    OptNoGroupSeparator,
+    OptExcludeFrom,
+    OptNoIgnoreCase,
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
-const char* const ShortOptions = ":clLvHhqsnNe:f:FEGiwxom:A:B:C:aIVrR";
+const char* const ShortOptions = ":clLvHhqsnNe:f:FEGiwxom:A:B:C:aIVrRZd:0123456789";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -72,6 +78,13 @@ const option LongOptions[] = {
     {"exclude", required_argument, nullptr, OptExclude},
     {"exclude-dir", required_argument, nullptr, OptExcludeDir},
     {"encoding", required_argument, nullptr, OptEncoding},
+    {"null", no_argument, nullptr, 'Z'},
+    {"label", required_argument, nullptr, OptLabel},
+    {"directories", required_argument, nullptr, 'd'},
+    {"group-separator", required_argument, nullptr, OptGroupSeparator},
+    {"no-group-separator", no_argument, nullptr, OptNoGroupSeparator},
+    {"exclude-from", required_argument, nullptr, OptExcludeFrom},
+    {"no-ignore-case", no_argument, nullptr, OptNoIgnoreCase},
     {"fuzzy", no_argument, nullptr, OptFuzzy},
     {"bytes", no_argument, nullptr, OptBytes},
     {"help", no_argument, nullptr, OptHelp},
@@ -196,6 +209,27 @@ TBinaryFiles BinaryFilesType(const std::string& type) {
     throw ESjgrepUsage(_("unknown binary-files type"), false);
 }
 
+// A folder GLOB as grep takes it: a trailing "/" (as a shell's completion writes it) is no part
+// of the name.
+std::string FolderGlob(std::string glob) {
+    while (glob.size() > 1 && glob.back() == '/') glob.pop_back();
+    return glob;
+}
+
+// --exclude-from=FILE: one GLOB a line.
+void AddExcludesFromFile(const std::string& name, SjgrepOptions& options) {
+    const std::string text = ReadPatternFile(name);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string glob = text.substr(start, end - start);
+        if (!glob.empty() && glob.back() == '\r') glob.pop_back();
+        if (!glob.empty()) options.FileGlobs.emplace_back(glob, false);
+        start = end + 1;
+    }
+}
+
 bool IsDirectory(const std::string& name) {
     return name != "-" && StatusOf(name).Kind == FileKind::Directory;
 }
@@ -214,11 +248,26 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     // once --bytes is known.
     std::vector<std::pair<bool, std::string>> sources;
     long long after = -1, before = -1, context = 0;  // -1: not given
-    optind = 0;       // start afresh: getopt_long keeps its place in globals
-    opterr = 0;       // the messages are ours
-    int matcher = 0;  // -E, -F or -G
+    optind = 0;               // start afresh: getopt_long keeps its place in globals
+    opterr = 0;               // the messages are ours
+    int matcher = 0;          // -E, -F or -G
+    std::string digits;       // the digits of -NUM so far
+    bool digitsOpen = false;  // the last option was a digit with more of its argument to come
+    bool contextGiven = false;
     int code;
-    while ((code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
+    while (true) {
+        const int argumentBefore = std::max(optind, 1);
+        code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
+        if (code == -1) break;
+        // getopt stays on an argument while it has more letters: a digit that leaves it there
+        // is followed by another of the same argument.
+        const bool digit = code >= '0' && code <= '9';
+        struct TDigitsAfter {
+            bool& Open;
+            bool Digit;
+            int Before;
+            ~TDigitsAfter() { Open = Digit && optind == Before; }
+        } digitsAfter{digitsOpen, digit, argumentBefore};
         switch (code) {
             case 'c':
                 options.Count = true;
@@ -293,6 +342,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 break;
             case 'C':
                 context = ContextLength(optarg);
+                contextGiven = true;
                 break;
             case OptColor:
                 options.Color = ColorWhen(optarg);
@@ -323,7 +373,57 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.FileGlobs.emplace_back(optarg, false);
                 break;
             case OptExcludeDir:
-                options.ExcludeDirGlobs.emplace_back(optarg);
+                options.ExcludeDirGlobs.emplace_back(FolderGlob(optarg));
+                break;
+            case OptExcludeFrom:
+                AddExcludesFromFile(optarg, options);
+                break;
+            case 'Z':
+                options.NullAfterName = true;
+                break;
+            case OptLabel:
+                options.Label = optarg;
+                break;
+            case OptGroupSeparator:
+                options.GroupSeparator = optarg;
+                options.NoGroupSeparator = false;
+                break;
+            case OptNoGroupSeparator:
+                options.NoGroupSeparator = true;
+                break;
+            case OptNoIgnoreCase:
+                options.IgnoreCase = false;
+                break;
+            case 'd': {
+                const std::string action = optarg;
+                if (action == "recurse") {
+                    options.Recursive = true;
+                    options.FollowLinks = false;
+                    options.SkipDirectories = false;
+                } else if (action == "skip" || action == "read") {
+                    options.Recursive = false;
+                    options.SkipDirectories = action == "skip";
+                } else {
+                    throw ESjgrepUsage(
+                        Substitute(_("invalid argument '%1' for '--directories'"), {action}));
+                }
+                break;
+            }
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                // -NUM is -C NUM; the digits of one argument make one number ("-12").
+                if (!digitsOpen) digits.clear();
+                digits += static_cast<char>(code);
+                context = ContextLength(digits.c_str());
+                contextGiven = true;
                 break;
             case OptEncoding:
                 if (!ParseEncodingChoice(optarg, options.Encoding))
@@ -350,6 +450,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     // As grep: -C gives the length only where -A or -B does not, whatever their order.
     options.After = after >= 0 ? after : context;
     options.Before = before >= 0 ? before : context;
+    options.ContextGiven = contextGiven || after >= 0 || before >= 0;
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
@@ -398,6 +499,7 @@ std::string SjgrepHelp() {
              "  -G, --basic-regexp         grep's basic syntax: \\| \\+ \\? \\{n,m\\} \\( \\)\n"
              "  -i, --ignore-case          letters match either case (ASCII, full width,\n"
              "                             Greek, Cyrillic)\n"
+             "      --no-ignore-case       letters match in their own case (the default)\n"
              "  -w, --word-regexp          matches bounded by non-word characters (see the "
              "manual)\n"
              "  -x, --line-regexp          matches of the whole line\n"
@@ -419,16 +521,20 @@ std::string SjgrepHelp() {
              "  -o, --only-matching        each match on a line of its own\n"
              "  -A, --after-context=NUM    NUM lines after each selected line\n"
              "  -B, --before-context=NUM   NUM lines before each selected line\n"
-             "  -C, --context=NUM          NUM lines before and after\n"
+             "  -C, --context=NUM, -NUM    NUM lines before and after\n"
+             "      --group-separator=SEP  SEP between groups of context lines (default --)\n"
+             "      --no-group-separator   nothing between groups\n"
              "      --color[=WHEN], --colour[=WHEN]\n"
              "                             highlight matches, names and numbers; WHEN is never,\n"
              "                             always or auto (a terminal, NO_COLOR unset); colours\n"
-             "                             from GREP_COLORS (ms, mt, fn, ln, se)\n"
+             "                             from GREP_COLORS (ms, mt, fn, ln, se, ne)\n"
              "      --line-buffered        write out every line at once\n"
              "  -a, --text                 read a binary file as text\n"
              "  -I                         pass over binary files\n"
              "      --binary-files=TYPE    binary (the default), text or without-match\n"
              "      --bytes                PATTERN and output in raw CP932 instead of UTF-8\n"
+             "  -Z, --null                 a NUL after each file name instead of : or a line end\n"
+             "      --label=LABEL          the name shown for standard input\n"
              " Files:\n"
              "  -r, --recursive            search the trees of folder operands (none: \".\"),\n"
              "                             in path order; symbolic links inside are skipped\n"
@@ -436,6 +542,9 @@ std::string SjgrepHelp() {
              "      --include=GLOB         search only files whose base name matches GLOB\n"
              "      --exclude=GLOB         skip files whose base name matches GLOB\n"
              "      --exclude-dir=GLOB     skip folders whose base name matches GLOB\n"
+             "      --exclude-from=FILE    skip files whose base name matches a GLOB of FILE\n"
+             "  -d, --directories=ACTION   folder operands: read (an error, the default), skip\n"
+             "                             or recurse (as -r)\n"
              "      --encoding=ENC         auto (the default), cp932 or utf-8: how files are\n"
              "                             read; auto takes a file for UTF-8 when it starts\n"
              "                             with a byte order mark or the 32 KiB from its\n"

@@ -39,8 +39,15 @@ struct SjgrepOptions {
     bool LineRegexp = false;    // -x: matches of the whole line
     bool OnlyMatching = false;  // -o: each match on a line of its own
     long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
-    long long Before = 0;       // -B (and -C)
-    long long After = 0;        // -A (and -C)
+    long long Before = 0;       // -B (and -C, -NUM)
+    long long After = 0;        // -A (and -C, -NUM)
+    bool ContextGiven = false;  // one of them was given, 0 too: "--" between groups
+    // --group-separator (the line between groups of context); --no-group-separator: none.
+    std::string GroupSeparator = "--";
+    bool NoGroupSeparator = false;
+    bool NullAfterName = false;    // -Z: a NUL after each file name instead of ":" or a line end
+    std::string Label;             // --label: the name of standard input (empty: the usual one)
+    bool SkipDirectories = false;  // -d skip: folder operands are passed over
     TColorWhen Color = TColorWhen::Never;
     TBinaryFiles BinaryFiles = TBinaryFiles::Binary;  // -a, -I, --binary-files
     bool LineBuffered = false;                        // --line-buffered: flush after every line

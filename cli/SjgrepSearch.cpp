@@ -23,6 +23,7 @@ TLineSearchOptions SearchOptions(const SjgrepOptions& options, TLineMatcher* mat
     if (!summary) {
         search.Before = static_cast<size_t>(options.Before);
         search.After = static_cast<size_t>(options.After);
+        search.ContextGiven = options.ContextGiven;
     }
     switch (options.BinaryFiles) {
         case TBinaryFiles::Binary:
@@ -69,7 +70,9 @@ TLineSink& TSjgrepSearch::PrinterFor(const std::string& name) {
 }
 
 void TSjgrepSearch::SearchFile(const std::string& operand) {
-    const std::string name = operand == "-" ? _(StandardInputName) : operand;
+    const std::string name = operand != "-"           ? operand
+                             : !Options.Label.empty() ? Options.Label
+                                                      : _(StandardInputName);
     TLineSink& printer = PrinterFor(name);
     try {
         TSearchInput input(operand);

@@ -24,6 +24,7 @@
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/FolderWalk.h"
 #include "platform/StopRequests.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int ExitOk = 0;
+constexpr int ExitNoneSelected = 1;
 constexpr int ExitError = 2;
 
 int UsageError(const ESjgrepUsage& e) {
@@ -91,6 +93,10 @@ int Main(int argc, char** argv) {
     TGrep grep(nullptr);
     if (!SetPattern(grep, options)) return ExitError;
     WriteErr(SjgrepSyntaxWarning(options));
+    // -m 0 selects nothing anywhere: grep answers 1 without opening a file, and only -L, whose
+    // answer is every file, still reads them.
+    if (options.MaxCount == 0 && options.List != TListFiles::WithoutSelected)
+        return ExitNoneSelected;
 
     std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
     TFileWalker walker(
@@ -112,6 +118,11 @@ int Main(int argc, char** argv) {
     } else {
         TSjgrepSearch search(grep, options);
         for (const std::string& file : options.Files) {
+            // --include and --exclude take operands too, as in grep; -d skip passes folders.
+            if (file != "-" && !walker.FileIncluded(file, true)) continue;
+            if (options.SkipDirectories && file != "-" &&
+                KindFollowingLinks(file) == TEntryKind::Folder)
+                continue;
             search.SearchFile(file);
             if (search.Done()) break;
         }

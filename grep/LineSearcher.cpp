@@ -69,7 +69,7 @@ void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
 }
 
 void TLineSearcher::Select(const RE_LineInfo_t& line) {
-    const bool context = Options.Before > 0 || Options.After > 0;
+    const bool context = Options.Before > 0 || Options.After > 0 || Options.ContextGiven;
     if (context) {
         // Lines kept from before a gap in what the grep handed over are no context of this one.
         if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();

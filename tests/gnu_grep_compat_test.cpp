@@ -93,6 +93,7 @@ class GnuGrepCompatTest : public TempDirTest {
         WriteBytes("c.txt", "");
         WriteBytes("bin.dat", std::string("head\0 abc\n会議\n", 14));
         WriteBytes("pats.txt", Sj("表示\nfoo\n"));
+        WriteBytes("globs.txt", "*.log\nz*\n");
         fs::create_directories("tree/sub/deep");
         WriteBytes("tree/x.txt", Sj("会議 x\n"));
         WriteBytes("tree/sub/y.log", Sj("会議 y\nabc\n"));
@@ -110,22 +111,28 @@ class GnuGrepCompatTest : public TempDirTest {
     }
 
     // args are UTF-8 and reach both tools as CP932.
-    static Outcome Sjgrep(const std::vector<std::string>& args) {
+    // Standard input is b.txt for both.
+    static Outcome Sjgrep(const std::vector<std::string>& args, const char* colors = nullptr) {
         std::vector<std::string> cp932{"--bytes"};
         for (const auto& arg : args) cp932.push_back(Sj(arg));
-        return Run(ToolCommand("cli/sjgrep", cp932) + " </dev/null");
+        return Run(Environment(colors) + ToolCommand("cli/sjgrep", cp932) + " <b.txt");
     }
-    static Outcome GnuGrep(const std::vector<std::string>& args) {
+    // GREP_COLORS for the command, when given.
+    static std::string Environment(const char* colors) {
+        return colors != nullptr ? "GREP_COLORS=" + ShellQuote(colors) + " " : "";
+    }
+    static Outcome GnuGrep(const std::vector<std::string>& args, const char* colors = nullptr) {
         auto has = [&](const char* flag) {
             return std::find(args.begin(), args.end(), flag) != args.end();
         };
-        std::string command =
-            "env -i LOCPATH=" + ShellQuote(LocaleDir) + " LC_CTYPE=ja_JP.CP932 grep" +
-            (has("-F") || has("-G") || has("-E") ? "" : " -E") + (has("-N") ? "" : " -n");
+        std::string command = "env -i " + Environment(colors) + "LOCPATH=" + ShellQuote(LocaleDir) +
+                              " LC_CTYPE=ja_JP.CP932 grep" +
+                              (has("-F") || has("-G") || has("-E") ? "" : " -E") +
+                              (has("-N") ? "" : " -n");
         for (const auto& arg : args) {
             if (arg != "-N") command += " " + ShellQuote(Sj(arg));
         }
-        Outcome o = Run(command + " </dev/null");
+        Outcome o = Run(command + " <b.txt");
         // The program's name in its messages.
         std::string err;
         std::istringstream in(o.Err);
@@ -149,6 +156,7 @@ struct CompatCase {
     // A refused pattern: the messages differ in words (each tool has its own), so only the
     // exit status and standard output are compared.
     bool RefusedPattern = false;
+    const char* GrepColors = nullptr;  // GREP_COLORS for both
 };
 
 TEST_F(GnuGrepCompatTest, EveryOption) {
@@ -229,13 +237,38 @@ TEST_F(GnuGrepCompatTest, EveryOption) {
         {"-x -i", {"-x", "-i", "abc abc abc", "a.txt"}},
         {"-e with a line feed", {"-e", "nothing\nfour", "a.txt", "b.txt"}},
         {"conflicting matchers", {"-E", "-F", "a", "a.txt"}},
+        {"--exclude on operands", {"--exclude=a.*", "会議", "a.txt", "b.txt"}},
+        {"--include on operands", {"--include=b.*", "会議", "a.txt", "b.txt"}},
+        {"--exclude-dir with a slash", {"-r", "--exclude-dir=deep/", "会議", "tree"}, true},
+        {"--exclude-dir on the operand", {"-r", "--exclude-dir=tree", "会議", "tree"}},
+        {"--exclude-from", {"-r", "--exclude-from=globs.txt", "会議", "tree"}, true},
+        {"-A0 separators", {"-A0", "会議", "b.txt"}},
+        {"-C0 separators", {"-C0", "e", "b.txt"}},
+        {"-NUM", {"-1", "six", "b.txt"}},
+        {"-NUM of two digits", {"-10", "six", "b.txt"}},
+        {"-NUM twice", {"-1", "-2", "six", "b.txt"}},
+        {"-A wins over -NUM", {"-A0", "-2", "six", "b.txt"}},
+        {"--group-separator", {"--group-separator=::", "-A0", "会議", "b.txt"}},
+        {"--no-group-separator", {"--no-group-separator", "-A1", "会議", "b.txt"}},
+        {"-Z", {"-Z", "会議", "a.txt", "b.txt"}},
+        {"-Z -l", {"-Z", "-l", "会議", "a.txt", "b.txt", "c.txt"}},
+        {"-Z -c", {"-Zc", "会議", "a.txt", "b.txt"}},
+        {"--label", {"-H", "--label=入力", "two", "-"}},
+        {"-d skip", {"-d", "skip", "会議", "tree", "b.txt"}},
+        {"-d read", {"-d", "read", "会議", "tree"}},
+        {"-d recurse", {"-d", "recurse", "会議", "tree"}, true},
+        {"--no-ignore-case", {"-i", "--no-ignore-case", "abc", "a.txt"}},
+        {"GREP_COLORS ne", {"--color=always", "会議", "b.txt"}, false, false, "ne:fn=34"},
+        {"-m 0 -c", {"-m", "0", "-c", "会議", "a.txt", "b.txt"}},
+        {"-m 0 and a missing file", {"-m", "0", "会議", "missing.txt"}},
+        {"-m 0 -L", {"-m", "0", "-L", "会議", "a.txt", "b.txt"}},
         {"--count=3", {"--count=3", "x", "a.txt"}},
         {"-m needs a number", {"-m", "x", "a", "a.txt"}},
         {"unknown --foo", {"--foo", "a", "a.txt"}},
     };
     for (const CompatCase& c : cases) {
-        Outcome ours = Sjgrep(c.Args);
-        Outcome theirs = GnuGrep(c.Args);
+        Outcome ours = Sjgrep(c.Args, c.GrepColors);
+        Outcome theirs = GnuGrep(c.Args, c.GrepColors);
         ours.Out = Lines(ours.Out, c.SortLines);
         theirs.Out = Lines(theirs.Out, c.SortLines);
         if (c.RefusedPattern) {
