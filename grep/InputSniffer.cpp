@@ -31,6 +31,12 @@ bool LooksUtf8(std::string_view bytes) {
     return detector.IsUtf8Beginning();
 }
 
+bool Utf8DecisionWaits(std::string_view bytes) {
+    TUtf8Detector detector;
+    detector.Feed(bytes);
+    return detector.WaitsForCutSequence();
+}
+
 bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice) {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -56,11 +56,21 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
             rest.resize(before + RawRead(rest.data() + before, SniffBytes - before));
             if (rest.size() == before) break;
         }
-    } else if (HeadTaken < HeadBytes.size()) {
-        // The rest of the head was read with it: looked at without waiting for more.
-        rest.append(HeadBytes, HeadTaken);
-        HeadBytes.clear();
-        HeadTaken = 0;
+    } else {
+        if (HeadTaken < HeadBytes.size()) {
+            // The rest of the head was read with it: looked at without waiting for more.
+            rest.append(HeadBytes, HeadTaken);
+            HeadBytes.clear();
+            HeadTaken = 0;
+        }
+        // A character cut by the read decides nothing: its writer is still writing it, so the
+        // bytes that complete it are waited for.
+        char more[4096];
+        while (Utf8DecisionWaits(rest)) {
+            const size_t got = RawRead(more, sizeof more);
+            if (got == 0) break;
+            rest.append(more, got);
+        }
     }
     const std::unique_ptr<TLateDecision> late = std::move(Late);
     if (!LooksUtf8(rest)) {

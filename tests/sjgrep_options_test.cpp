@@ -517,3 +517,22 @@ TEST_F(SjgrepOptionsTest, PatternsAsTyped) {
         EXPECT_EQ(r.Exit, c.Exit) << c.Name;
     }
 }
+
+// A pipe whose first read ends inside a UTF-8 character: the decision waits for the rest of it
+// (once the file was read as CP932 from there, and 会議 missed, as the reads fell); a pipe whose
+// first non-ASCII character takes two bytes is UTF-8 too.
+TEST_F(SjgrepOptionsTest, StreamsDecideOnWholeCharacters) {
+    const std::string sjgrep = ToolCommand("cli/sjgrep", {"-c", "会議"});
+    const struct {
+        const char* Name;
+        const char* Writer;
+    } cases[] = {
+        {"cut inside 会", "printf 'a \\344'; sleep 0.3; printf '\\274\\232\\350\\255\\260\\n'"},
+        {"© first",
+         "printf '(c) \\302\\251\\n'; sleep 0.3; printf '\\344\\274\\232\\350\\255\\260\\n'"},
+    };
+    for (const auto& c : cases) {
+        CliResult r = RunCommand(std::string("(") + c.Writer + ") | " + sjgrep + " 2>&1");
+        EXPECT_EQ(r.Out, "1\n") << c.Name;
+    }
+}
