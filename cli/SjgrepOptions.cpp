@@ -428,7 +428,8 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             case OptEncoding:
                 if (!ParseEncodingChoice(optarg, options.Encoding))
                     throw ESjgrepUsage(Substitute(
-                        _("invalid argument '%1' for '--encoding' (auto, cp932 or utf-8)"),
+                        _("invalid argument '%1' for '--encoding' (auto, cp932, utf-8, utf-16, "
+                          "utf-16le, utf-16be, euc-jp or iso-2022-jp)"),
                         {optarg}));
                 break;
             case OptFuzzy:
@@ -545,11 +546,13 @@ std::string SjgrepHelp() {
              "      --exclude-from=FILE    skip files whose base name matches a GLOB of FILE\n"
              "  -d, --directories=ACTION   folder operands: read (an error, the default), skip\n"
              "                             or recurse (as -r)\n"
-             "      --encoding=ENC         auto (the default), cp932 or utf-8: how files are\n"
-             "                             read; auto takes a file for UTF-8 when it starts\n"
-             "                             with a byte order mark or the 32 KiB from its\n"
-             "                             first non-ASCII byte on are valid UTF-8 (a cut\n"
-             "                             character waits for its rest), for CP932 otherwise\n"
+             "      --encoding=ENC         auto (the default), cp932, utf-8, utf-16, utf-16le,\n"
+             "                             utf-16be, euc-jp or iso-2022-jp: how files are\n"
+             "                             read; auto goes by a byte order mark (UTF-8,\n"
+             "                             UTF-16), ISO-2022-JP's escapes, or the 32 KiB from\n"
+             "                             the first non-ASCII byte: valid UTF-8 (a cut\n"
+             "                             character waits for its rest), EUC-JP with kana,\n"
+             "                             CP932 otherwise\n"
              "      --help                 print this help and exit\n"
              "  -V, --version              print the version and exit\n"
              "\n"

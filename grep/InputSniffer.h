@@ -17,7 +17,8 @@
 #include <string>
 #include <string_view>
 
-enum class TEncodingChoice { Auto, Cp932, Utf8 };
+// --encoding: decided per input, or one of the encodings named.
+enum class TEncodingChoice { Auto, Cp932, Utf8, Utf16, Utf16Le, Utf16Be, EucJp, Iso2022Jp };
 
 struct TInputKind {
     bool Binary = false;
@@ -38,5 +39,7 @@ bool Utf8DecisionWaits(std::string_view bytes);
 // Whether bytes start with the UTF-8 byte order mark.
 bool StartsWithByteOrderMark(std::string_view bytes);
 
-// "auto", "cp932", "utf-8" (also "utf8", "sjis", "shift_jis", any case); false for anything else.
+// "auto", "cp932", "utf-8", "utf-16", "utf-16le", "utf-16be", "euc-jp", "iso-2022-jp" (also
+// "utf8", "sjis", "shift_jis", "windows-31j", "eucjp", "jis", any case); false for anything
+// else.
 bool ParseEncodingChoice(const std::string& text, TEncodingChoice& choice);

@@ -24,7 +24,7 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         sink.Finish(0);
         return;
     }
-    const bool binary = IsBinaryHead(input.Head());
+    const bool binary = input.IsBinary();
     if (binary && Options.BinaryInputs == TLineSearchOptions::TBinary::WithoutMatch) {
         sink.Finish(0);
         return;

@@ -73,14 +73,24 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
         }
     }
     const std::unique_ptr<TLateDecision> late = std::move(Late);
+    TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
+                                late->Ascii.AfterCr()};
+    if (!LooksUtf8(rest) && LooksEucJp(rest)) {
+        TranscodedFrom = TTextEncoding::EucJp;
+        Transcoder = std::make_unique<TTranscoder>(TranscodedFrom);
+        std::string converted;
+        Transcoder->Convert(rest, false, converted);
+        Utf8 = std::make_unique<TUtf8Source>(
+            [this](char* raw, size_t size) { return TranscodedRead(raw, size); },
+            std::move(converted), late->KeepLines, std::move(from));
+        return first > 0 ? first : Utf8->Read(buffer, count);
+    }
     if (!LooksUtf8(rest)) {
         // CP932: the block as read; the bytes read beyond it come next.
         Ahead = rest.substr(n - first);
         AheadTaken = 0;
         return n;
     }
-    TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
-                                late->Ascii.AfterCr()};
     Utf8 =
         std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
                                       std::move(rest), late->KeepLines, std::move(from));
@@ -95,6 +105,40 @@ void TSearchInput::DecodeUtf8(size_t keepLines) {
     Utf8 = std::make_unique<TUtf8Source>(
         [this](char* buffer, size_t count) { return RawRead(buffer, count); }, std::move(head),
         keepLines);
+}
+
+void TSearchInput::Transcode(TTextEncoding encoding, size_t keepLines) {
+    std::string head(Head());
+    HeadTaken = HeadBytes.size();
+    TranscodedFrom = encoding;
+    Transcoder = std::make_unique<TTranscoder>(encoding);
+    std::string first;
+    Transcoder->Convert(head, false, first);
+    Utf8 = std::make_unique<TUtf8Source>(
+        [this](char* buffer, size_t count) { return TranscodedRead(buffer, count); },
+        std::move(first), keepLines);
+}
+
+size_t TSearchInput::TranscodedRead(char* buffer, size_t count) {
+    while (TranscodedTaken == TranscodedText.size()) {
+        if (TranscodeEnded) return 0;
+        TranscodedText.clear();
+        TranscodedTaken = 0;
+        char raw[65536];
+        const size_t n = RawRead(raw, sizeof raw);
+        TranscodeEnded = n == 0;
+        Transcoder->Convert(std::string_view(raw, n), TranscodeEnded, TranscodedText);
+    }
+    const size_t n = std::min(count, TranscodedText.size() - TranscodedTaken);
+    std::memcpy(buffer, TranscodedText.data() + TranscodedTaken, n);
+    TranscodedTaken += n;
+    return n;
+}
+
+bool TSearchInput::IsBinary() {
+    const bool utf16 = Transcoder && (TranscodedFrom == TTextEncoding::Utf16Le ||
+                                      TranscodedFrom == TTextEncoding::Utf16Be);
+    return !utf16 && IsBinaryHead(Head());
 }
 
 std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const {
