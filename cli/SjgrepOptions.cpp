@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/SjgrepPattern.h"
+#include "grep/Decompressor.h"
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -37,6 +38,7 @@ enum : int {
     OptNoGroupSeparator,
     OptExcludeFrom,
     OptNoIgnoreCase,
+    OptSearchZip,
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
@@ -85,6 +87,7 @@ const option LongOptions[] = {
     {"no-group-separator", no_argument, nullptr, OptNoGroupSeparator},
     {"exclude-from", required_argument, nullptr, OptExcludeFrom},
     {"no-ignore-case", no_argument, nullptr, OptNoIgnoreCase},
+    {"search-zip", no_argument, nullptr, OptSearchZip},
     {"fuzzy", no_argument, nullptr, OptFuzzy},
     {"bytes", no_argument, nullptr, OptBytes},
     {"help", no_argument, nullptr, OptHelp},
@@ -394,6 +397,14 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
             case OptNoIgnoreCase:
                 options.IgnoreCase = false;
                 break;
+            case OptSearchZip:
+                if (!DecompressionAvailable())
+                    throw ESjgrepUsage(
+                        _("--search-zip is not available in the Windows build: decompress the "
+                          "files first"),
+                        false);
+                options.SearchZip = true;
+                break;
             case 'd': {
                 const std::string action = optarg;
                 if (action == "recurse") {
@@ -546,6 +557,7 @@ std::string SjgrepHelp() {
              "      --exclude-from=FILE    skip files whose base name matches a GLOB of FILE\n"
              "  -d, --directories=ACTION   folder operands: read (an error, the default), skip\n"
              "                             or recurse (as -r)\n"
+             "      --search-zip           search gzip, bzip2 and xz files decompressed\n"
              "      --encoding=ENC         auto (the default), cp932, utf-8, utf-16, utf-16le,\n"
              "                             utf-16be, euc-jp or iso-2022-jp: how files are\n"
              "                             read; auto goes by a byte order mark (UTF-8,\n"

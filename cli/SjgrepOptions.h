@@ -57,6 +57,7 @@ struct SjgrepOptions {
     std::vector<std::pair<std::string, bool>> FileGlobs;
     std::vector<std::string> ExcludeDirGlobs;
     TEncodingChoice Encoding = TEncodingChoice::Auto;  // --encoding
+    bool SearchZip = false;  // --search-zip: gzip, bzip2 and xz data decompressed
     bool Help = false;
     bool Version = false;
     // The patterns as given (UTF-8, or CP932 with --bytes: the raw form of those typed, see

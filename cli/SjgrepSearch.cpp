@@ -76,6 +76,7 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
     TLineSink& printer = PrinterFor(name);
     try {
         TSearchInput input(operand);
+        if (Options.SearchZip) input.DecompressIfCompressed();
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         const bool regularFile = operand != "-" && FileExists(operand);
         if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "grep/AsciiPrefix.h"
+#include "grep/Decompressor.h"
 #include "grep/InputSniffer.h"
 #include "grep/TxtFile.h"
 #include "grep/Utf8Source.h"
@@ -21,10 +22,39 @@ TSearchInput::TSearchInput(const std::string& fileName)
 
 TSearchInput::~TSearchInput() = default;
 
+bool TSearchInput::DecompressIfCompressed() {
+    CompressedHead.resize(HeadSize);
+    CompressedHead.resize(File->BlockRead(CompressedHead.data(), HeadSize));
+    const TCompression kind = CompressionOf(CompressedHead);
+    if (kind != TCompression::None) {
+        Decompressor = TDecompressor::Make(kind, [this](char* buffer, size_t count) {
+            if (CompressedTaken < CompressedHead.size()) {
+                const size_t n = std::min(count, CompressedHead.size() - CompressedTaken);
+                std::memcpy(buffer, CompressedHead.data() + CompressedTaken, n);
+                CompressedTaken += n;
+                return n;
+            }
+            return File->BlockRead(buffer, count);
+        });
+    }
+    if (Decompressor) return true;
+    // Not compressed: what was read is the head.
+    HeadBytes = std::move(CompressedHead);
+    CompressedHead.clear();
+    HeadRead = true;
+    EndSeen = HeadBytes.empty();
+    return false;
+}
+
+size_t TSearchInput::SourceRead(void* buffer, size_t count) {
+    if (Decompressor) return Decompressor->Read(static_cast<char*>(buffer), count);
+    return File->BlockRead(buffer, count);
+}
+
 std::string_view TSearchInput::Head() {
     if (!HeadRead) {
         HeadBytes.resize(HeadSize);
-        HeadBytes.resize(File->BlockRead(HeadBytes.data(), HeadSize));
+        HeadBytes.resize(SourceRead(HeadBytes.data(), HeadSize));
         HeadRead = true;
         EndSeen = HeadBytes.empty();
     }
@@ -169,7 +199,7 @@ size_t TSearchInput::RawRead(void* buffer, size_t count) {
     // An empty head was the end already: a terminal is not asked again.
     if (EndSeen) return 0;
     if (BeforeRead) BeforeRead();
-    size_t n = File->BlockRead(buffer, count);
+    size_t n = SourceRead(buffer, count);
     EndSeen = n == 0;
     return n;
 }

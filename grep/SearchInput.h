@@ -17,6 +17,7 @@
 #include "grep/Transcoder.h"
 
 class TByteFile;
+class TDecompressor;
 class TUtf8Source;
 
 class TSearchInput {
@@ -31,6 +32,11 @@ class TSearchInput {
     TSearchInput& operator=(const TSearchInput&) = delete;
 
     const std::string& Name() const { return FileName; }
+
+    // --search-zip: when the input's first bytes are those of gzip, bzip2 or xz data, everything
+    // read from now on (Head too) is the decompressed data (Decompressor.h). True then. Call
+    // first, before Head.
+    bool DecompressIfCompressed();
 
     // The input's first bytes (one read, so a pipe or terminal never waits for more than its
     // writer has given). Raises EInOutError when reading fails.
@@ -75,6 +81,7 @@ class TSearchInput {
     struct TLateDecision;
 
     size_t RawRead(void* buffer, size_t count);
+    size_t SourceRead(void* buffer, size_t count);
     size_t TranscodedRead(char* buffer, size_t count);
     size_t ReadBeforeDecision(char* buffer, size_t count);
 
@@ -88,6 +95,9 @@ class TSearchInput {
     std::unique_ptr<TLateDecision> Late;  // the encoding not decided yet
     std::string Ahead;                    // bytes read for the decision, not handed out yet
     size_t AheadTaken = 0;
+    std::unique_ptr<TDecompressor> Decompressor;
+    std::string CompressedHead;  // the compressed bytes read to recognise the format
+    size_t CompressedTaken = 0;
     std::unique_ptr<TTranscoder> Transcoder;
     TTextEncoding TranscodedFrom = TTextEncoding::EucJp;
     std::string TranscodedText;  // made by the transcoder, not handed to the decoder yet

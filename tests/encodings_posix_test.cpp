@@ -75,3 +75,46 @@ TEST_F(EncodingSamplesTest, EveryEncodingIsSearched) {
         }
     }
 }
+
+// --search-zip: gzip, bzip2 and xz files (and standard input) are searched decompressed, with
+// the encoding decided on the decompressed text; several gzip streams one after another are one
+// text; damaged data is an error that names the file.
+TEST_F(EncodingSamplesTest, CompressedFilesAreSearchedDecompressed) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += i % 1000 == 0 ? "会議の予定 " + std::to_string(i) + "\n" : "line\n";
+    WriteBytes("plain.txt", text);
+    RunCommand("iconv -f UTF-8 -t CP932 plain.txt >sjis.txt");
+    RunCommand("gzip -c plain.txt >a.gz; bzip2 -c sjis.txt >b.bz2; xz -c plain.txt >c.xz");
+    RunCommand("gzip -c sjis.txt >d.gz; gzip -c sjis.txt >>d.gz");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Out;
+        int Exit;
+    } cases[] = {
+        {"gzip", {"--search-zip", "-c", "会議", "a.gz"}, "20\n", 0},
+        {"bzip2 of CP932", {"--search-zip", "-c", "会議", "b.bz2"}, "20\n", 0},
+        {"xz", {"--search-zip", "-c", "会議", "c.xz"}, "20\n", 0},
+        {"two gzip streams", {"--search-zip", "-c", "会議", "d.gz"}, "40\n", 0},
+        {"a plain file as it is", {"--search-zip", "-c", "会議", "plain.txt"}, "20\n", 0},
+        {"the line printed",
+         {"--search-zip", "-m1", "予定 1000", "a.gz"},
+         "1001:会議の予定 1000\n",
+         0},
+        {"without the option", {"-c", "会議", "a.gz"}, "0\n", 1},
+    };
+    for (const auto& c : cases) {
+        CliResult r = RunTool("cli/sjgrep", c.Args, true);
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+    }
+    CliResult piped =
+        RunCommand("cat c.xz | " + ToolCommand("cli/sjgrep", {"--search-zip", "-c", "会議"}));
+    EXPECT_EQ(piped.Out, "20\n");
+    // Damaged: the stream cut short.
+    RunCommand("head -c 200 a.gz >cut.gz");
+    CliResult cut = RunTool("cli/sjgrep", {"--search-zip", "-c", "会議", "cut.gz"}, true);
+    EXPECT_EQ(cut.Exit, 2);
+    EXPECT_NE(cut.Out.find("sjgrep: cut.gz: "), std::string::npos) << cut.Out;
+}
