@@ -12,6 +12,7 @@ void TREPreProcessor::SetText(const std::string& text) {
     Scanner.SetText(text);
     TRegExpOptions options;
     options.Literal = Literal;
+    options.Syntax = Syntax;
     Scanner.SetOptions(options);
 }
 
@@ -32,7 +33,9 @@ void TREPreProcessor::Process() {
     if (UseSynonymDic) {
         runPass(SynonymDicList);
         Scanner.SetText(Processed);  // the fuzzy pass works on the synonym result
-        Scanner.SetOptions(TRegExpOptions());
+        TRegExpOptions syntaxOnly;
+        syntaxOnly.Syntax = Syntax;
+        Scanner.SetOptions(syntaxOnly);
     }
     if (UseFuzzyCharDic) runPass(FuzzyCharDicList);
 }
@@ -150,11 +153,33 @@ int TREPreProcessor::MatchDics(int i, int j) {
     return -1;
 }
 
+namespace {
+
+// An entry as grep's basic syntax reads it: only . [ ] * ^ $ and the backslash are quoted there
+// (a backslash before ( | + ? { would make it an operator).
+std::string QuoteForBasic(const std::string& text) {
+    std::string result;
+    int32_t index = 1;
+    while (uint16_t c = GetWChar(text, index)) {
+        if (c < 0x80 && std::string(".[]*^$\\").find(static_cast<char>(c)) != std::string::npos)
+            result += '\\';
+        result += WCharToStr(c);
+    }
+    return result;
+}
+
+}  // namespace
+
 // Every entry of the group, the matched one included, in the group's order.
 void TREPreProcessor::MakeReplacement(const TDicGroup& group) {
-    Replacement = "(" + QuoteMetaChars(group.front());
-    for (size_t e = 1; e < group.size(); ++e) Replacement += "|" + QuoteMetaChars(group[e]);
-    Replacement += ")";
+    const bool basic = Syntax == TRegExpSyntax::Basic;
+    auto quote = [&](const std::string& entry) {
+        return basic ? QuoteForBasic(entry) : QuoteMetaChars(entry);
+    };
+    Replacement = (basic ? "\\(" : "(") + quote(group.front());
+    for (size_t e = 1; e < group.size(); ++e)
+        Replacement += (basic ? "\\|" : "|") + quote(group[e]);
+    Replacement += basic ? "\\)" : ")";
 }
 
 int TREPreProcessor::MatchEntry(const std::string& entry, int i, int j) const {

@@ -54,8 +54,11 @@ class TREPreProcessor {
     std::vector<const TDictionary*> FuzzyCharDicList;
     bool UseFuzzyCharDic = false;
     bool UseSynonymDic = false;
-    // Whether the texts given are plain strings (set before SetText).
+    // Whether the texts given are plain strings, and the syntax they are read in (set before
+    // SetText): grep's operators ({n,m}, \w, [:digit:]) are copied as operators, never
+    // expanded, and in grep's basic syntax a group is written "\(" e1 "\|" e2 "\)".
     bool Literal = false;
+    TRegExpSyntax Syntax = TRegExpSyntax::Own;
 
   private:
     // One entry of the dictionaries of a pass, with its group and its place in the order of

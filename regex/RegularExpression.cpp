@@ -25,6 +25,7 @@ int TRegularExpression::FindInCache(const std::string& key, const TRegExpOptions
 void TRegularExpression::SetRegExp(const std::string& text) {
     // A preprocessor error leaves the current pattern, the cache and RegExp as they were.
     PreProcessor.Literal = Options.Literal;
+    PreProcessor.Syntax = Options.Syntax;
     PreProcessor.SetText(text);
     PreProcessor.Process();
     const std::string key = PreProcessor.ProcessedRegExp();

@@ -87,6 +87,31 @@ TEST(GrepSyntax, MatchesAsGrepReadsThePattern) {
     }
 }
 
+// The fuzzy dictionary expands characters only: grep's operators stay operators, and in the
+// basic syntax the groups it writes are the basic syntax's.
+TEST(GrepSyntax, FuzzyExpansionKeepsGrepsOperators) {
+    struct Case {
+        char Syntax;
+        const char* Pattern;
+        const char* Line;
+        const char* Spans;
+    };
+    const std::vector<Case> cases = {
+        {'E', "[0-9]{3}", "12 345", "345"}, {'E', "1{2}", "1１ 11", "1１|11"},
+        {'E', "\\w+", "ab", "ab"},          {'E', "[[:digit:]]+", "12", "12"},
+        {'G', "a\\(b\\)", "ａｂ", "ａｂ"},  {'G', "(a)", "（ａ）", "（ａ）"},
+        {'G', "a*", "aａa", "aａa"},        {'G', "a\\|b", "ｂ", "ｂ"},
+    };
+    for (const Case& c : cases) {
+        TGrep grep(nullptr);
+        grep.Options = SyntaxOf(c.Syntax);
+        grep.SetUseFuzzyCharDic(true);
+        grep.SetRegExp(Sj(c.Pattern));
+        EXPECT_EQ(Cp932ToUtf8(Spans(grep, Sj(c.Line))), c.Spans)
+            << c.Syntax << " " << c.Pattern << " in " << c.Line;
+    }
+}
+
 // With ignored case the named classes fold as the letters do.
 TEST(GrepSyntax, NamedClassesFoldWithIgnoredCase) {
     TGrep grep(nullptr);
