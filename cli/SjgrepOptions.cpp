@@ -244,8 +244,9 @@ const char* const SjgrepTryHelp =
     N_("Usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n"
        "Try 'sjgrep --help' for more information.\n");
 
-SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
+SjgrepOptions ParseSjgrepArguments(int argc, char** argv, bool rawByDefault) {
     SjgrepOptions options;
+    options.Bytes = rawByDefault;
     bool patternsGiven = false;
     // The patterns of -e (false) and the names of -f files (true) in order: the files are read
     // once --bytes is known.

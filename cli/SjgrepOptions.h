@@ -83,7 +83,9 @@ class ESjgrepUsage : public std::runtime_error {
 // Reads the arguments (argv[0] is the program). Raises ESjgrepUsage for an unknown option, a bad
 // option argument, a -f FILE that cannot be read or a missing PATTERN; with --help or --version
 // the operands are not required. May reorder argv, as getopt_long does.
-SjgrepOptions ParseSjgrepArguments(int argc, char** argv);
+// rawByDefault: the terminal is CP932 (a CP932 locale): the patterns and the output are raw
+// CP932 as with --bytes.
+SjgrepOptions ParseSjgrepArguments(int argc, char** argv, bool rawByDefault = false);
 
 // Whether the file name goes before each output line, for the given options.
 bool PrefixFileNames(const SjgrepOptions& options);

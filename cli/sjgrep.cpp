@@ -76,8 +76,12 @@ int SearchInOrder(TGrep& grep, const SjgrepOptions& options, const std::vector<T
 
 int Main(int argc, char** argv) {
     SjgrepOptions options;
+    // A CP932 terminal types and reads CP932: the pattern and the lines are its bytes, as with
+    // --bytes, and the messages are turned into CP932 too.
+    const bool cp932Terminal = LocaleIsCp932();
+    if (cp932Terminal) WriteErrAsCp932();
     try {
-        options = ParseSjgrepArguments(argc, argv);
+        options = ParseSjgrepArguments(argc, argv, cp932Terminal);
     } catch (const ESjgrepUsage& e) {
         return UsageError(e);
     }

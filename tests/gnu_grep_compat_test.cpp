@@ -329,3 +329,34 @@ TEST_F(GnuGrepCompatTest, RandomOptionCombinations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a CP932 locale the terminal types and reads CP932: sjgrep takes the pattern's bytes and
+// prints the lines' bytes without --bytes, as grep does there, and its messages are CP932 too.
+TEST_F(GnuGrepCompatTest, Cp932TerminalWithoutBytes) {
+    const std::string locale = "env -i LOCPATH=" + ShellQuote(LocaleDir) + " LC_ALL=ja_JP.CP932 ";
+    const std::vector<std::vector<std::string>> cases = {
+        {"-n", "会議", "a.txt"},
+        {"-n", "-c", "表示|ソ", "a.txt", "b.txt"},
+        {"-n", "-o", "会議.", "a.txt"},
+        {"-n", "-i", "ＡＢＣ", "a.txt"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> cp932;
+        for (const auto& arg : args) cp932.push_back(Sj(arg));
+        std::string grep = locale + "grep -E";
+        for (const auto& arg : cp932) grep += " " + ShellQuote(arg);
+        const CliResult ours = RunCommand(locale + ToolCommand("cli/sjgrep", cp932));
+        const CliResult theirs = RunCommand(grep);
+        EXPECT_EQ(ours.Out, theirs.Out) << Cp932ToUtf8(Sj(args[1]));
+        EXPECT_EQ(ours.Exit, theirs.Exit) << Cp932ToUtf8(Sj(args[1]));
+    }
+    // A message: the pattern error in CP932, its caret under the character at fault.
+    const CliResult error =
+        RunCommand(locale + ToolCommand("cli/sjgrep", {Sj("会議("), "a.txt"}) + " 2>&1");
+    EXPECT_EQ(error.Exit, 2);
+    EXPECT_NE(error.Out.find("  " + Sj("会議(") + "\n"), std::string::npos) << error.Out;
+}
+
+}  // namespace
