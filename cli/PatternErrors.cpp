@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::array<PatternErrorName, 14> Names = {{
+const std::array<PatternErrorName, 18> Names = {{
     {msg::BadDoubleByteChar, N_("Invalid double-byte character code.")},
     {msg::CharNeededAfterBackslash, N_("A character is needed after \"\\\".")},
     {msg::BadHexCode, N_("Invalid hexadecimal code notation.")},
@@ -22,6 +22,13 @@ const std::array<PatternErrorName, 14> Names = {{
     {msg::CharOrLeftParenNeeded, N_("An ordinary character or a left parenthesis \"(\" is needed")},
     {msg::PatternTooLong, N_("The pattern is too long")},
     {msg::PatternTooComplex, N_("The pattern is too complex")},
+    {msg::BadInterval,
+     N_("Invalid interval: the counts are 0 to 32767, the first not above the second")},
+    {msg::BackReference,
+     N_("Back-references (\\1 to \\9) are not supported: they are not regular")},
+    {msg::WordAnchorUnsupported,
+     N_("Word anchors (\\b \\B \\< \\>) are not supported: give -w to match whole words")},
+    {msg::BadClassName, N_("Invalid character class name")},
     {msg::ParseTreeFatal, N_("TREParseTree : fatal error")},
     {msg::NfaCannotHappen, N_("This cannot happen in TRE_NFA.GenerateStateList")},
 }};

@@ -3,6 +3,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "cli/SjgrepPattern.h"
+#include "grep/Decompressor.h"
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -30,10 +33,16 @@ enum : int {
     OptExclude,
     OptExcludeDir,
     OptEncoding,
+    OptLabel,
+    OptGroupSeparator,
+    OptNoGroupSeparator,
+    OptExcludeFrom,
+    OptNoIgnoreCase,
+    OptSearchZip,
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
-const char* const ShortOptions = ":clLvHhqsnNe:f:FEiwxom:A:B:C:aIVrR";
+const char* const ShortOptions = ":clLvHhqsnNe:f:FEGiwxom:A:B:C:aIVrRZd:0123456789";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -51,6 +60,7 @@ const option LongOptions[] = {
     {"file", required_argument, nullptr, 'f'},
     {"fixed-strings", no_argument, nullptr, 'F'},
     {"extended-regexp", no_argument, nullptr, 'E'},
+    {"basic-regexp", no_argument, nullptr, 'G'},
     {"ignore-case", no_argument, nullptr, 'i'},
     {"word-regexp", no_argument, nullptr, 'w'},
     {"line-regexp", no_argument, nullptr, 'x'},
@@ -70,6 +80,14 @@ const option LongOptions[] = {
     {"exclude", required_argument, nullptr, OptExclude},
     {"exclude-dir", required_argument, nullptr, OptExcludeDir},
     {"encoding", required_argument, nullptr, OptEncoding},
+    {"null", no_argument, nullptr, 'Z'},
+    {"label", required_argument, nullptr, OptLabel},
+    {"directories", required_argument, nullptr, 'd'},
+    {"group-separator", required_argument, nullptr, OptGroupSeparator},
+    {"no-group-separator", no_argument, nullptr, OptNoGroupSeparator},
+    {"exclude-from", required_argument, nullptr, OptExcludeFrom},
+    {"no-ignore-case", no_argument, nullptr, OptNoIgnoreCase},
+    {"search-zip", no_argument, nullptr, OptSearchZip},
     {"fuzzy", no_argument, nullptr, OptFuzzy},
     {"bytes", no_argument, nullptr, OptBytes},
     {"help", no_argument, nullptr, OptHelp},
@@ -149,8 +167,8 @@ long long ContextLength(const char* text) {
     return value;
 }
 
-// -f FILE: one pattern a line (CR LF or LF); a last line without a line end counts too.
-void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patterns) {
+// -f FILE's bytes, or a usage error naming it.
+std::string ReadPatternFile(const std::string& name) {
     std::string text;
     try {
         TByteFile file(name);
@@ -160,13 +178,20 @@ void AddPatternsFromFile(const std::string& name, std::vector<std::string>& patt
         // The system's reason comes as CP932 (platform/SystemErrors); messages print as UTF-8.
         throw ESjgrepUsage(name + ": " + Cp932ToUtf8(e.Message()), false);
     }
+    return text;
+}
+
+// -f FILE: one pattern a line (CR LF or LF); a last line without a line end counts too. Each
+// pattern's origin is "FILE:LINE", for its errors.
+void AddPatternsFromFile(const std::string& name, const std::string& text, SjgrepOptions& options) {
     size_t start = 0;
-    while (start < text.size()) {
+    for (long line = 1; start < text.size(); ++line) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        patterns.push_back(line);
+        std::string pattern = text.substr(start, end - start);
+        if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
+        options.Patterns.push_back(pattern);
+        options.PatternOrigins.push_back(name + ":" + std::to_string(line));
         start = end + 1;
     }
 }
@@ -187,6 +212,27 @@ TBinaryFiles BinaryFilesType(const std::string& type) {
     throw ESjgrepUsage(_("unknown binary-files type"), false);
 }
 
+// A folder GLOB as grep takes it: a trailing "/" (as a shell's completion writes it) is no part
+// of the name.
+std::string FolderGlob(std::string glob) {
+    while (glob.size() > 1 && glob.back() == '/') glob.pop_back();
+    return glob;
+}
+
+// --exclude-from=FILE: one GLOB a line.
+void AddExcludesFromFile(const std::string& name, SjgrepOptions& options) {
+    const std::string text = ReadPatternFile(name);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string glob = text.substr(start, end - start);
+        if (!glob.empty() && glob.back() == '\r') glob.pop_back();
+        if (!glob.empty()) options.FileGlobs.emplace_back(glob, false);
+        start = end + 1;
+    }
+}
+
 bool IsDirectory(const std::string& name) {
     return name != "-" && StatusOf(name).Kind == FileKind::Directory;
 }
@@ -198,15 +244,34 @@ const char* const SjgrepTryHelp =
     N_("Usage: sjgrep [OPTION]... [--] PATTERN [FILE]...\n"
        "Try 'sjgrep --help' for more information.\n");
 
-SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
+SjgrepOptions ParseSjgrepArguments(int argc, char** argv, bool rawByDefault) {
     SjgrepOptions options;
+    options.Bytes = rawByDefault;
     bool patternsGiven = false;
-    std::vector<size_t> typed;  // the patterns of -e and the PATTERN operand, by index
+    // The patterns of -e (false) and the names of -f files (true) in order: the files are read
+    // once --bytes is known.
+    std::vector<std::pair<bool, std::string>> sources;
     long long after = -1, before = -1, context = 0;  // -1: not given
-    optind = 0;  // start afresh: getopt_long keeps its place in globals
-    opterr = 0;  // the messages are ours
+    optind = 0;               // start afresh: getopt_long keeps its place in globals
+    opterr = 0;               // the messages are ours
+    int matcher = 0;          // -E, -F or -G
+    std::string digits;       // the digits of -NUM so far
+    bool digitsOpen = false;  // the last option was a digit with more of its argument to come
+    bool contextGiven = false;
     int code;
-    while ((code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
+    while (true) {
+        const int argumentBefore = std::max(optind, 1);
+        code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
+        if (code == -1) break;
+        // getopt stays on an argument while it has more letters: a digit that leaves it there
+        // is followed by another of the same argument.
+        const bool digit = code >= '0' && code <= '9';
+        struct TDigitsAfter {
+            bool& Open;
+            bool Digit;
+            int Before;
+            ~TDigitsAfter() { Open = Digit && optind == Before; }
+        } digitsAfter{digitsOpen, digit, argumentBefore};
         switch (code) {
             case 'c':
                 options.Count = true;
@@ -239,19 +304,24 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.LineNumbers = false;
                 break;
             case 'e':
-                typed.push_back(options.Patterns.size());
-                options.Patterns.push_back(optarg);
+                sources.emplace_back(false, optarg);
                 patternsGiven = true;
                 break;
             case 'f':
-                AddPatternsFromFile(optarg, options.Patterns);
+                sources.emplace_back(true, optarg);
                 patternsGiven = true;
                 break;
             case 'F':
-                options.FixedStrings = true;
-                break;
             case 'E':
-                break;  // the syntax is always the extended one
+            case 'G':
+                // One way of reading the patterns, as grep: two different ones are refused.
+                if (matcher != 0 && matcher != code)
+                    throw ESjgrepUsage(_("conflicting matchers specified"), false);
+                matcher = code;
+                options.FixedStrings = code == 'F';
+                if (code != 'F')
+                    options.Syntax = code == 'E' ? TRegExpSyntax::Extended : TRegExpSyntax::Basic;
+                break;
             case 'i':
                 options.IgnoreCase = true;
                 break;
@@ -276,6 +346,7 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 break;
             case 'C':
                 context = ContextLength(optarg);
+                contextGiven = true;
                 break;
             case OptColor:
                 options.Color = ColorWhen(optarg);
@@ -306,12 +377,71 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
                 options.FileGlobs.emplace_back(optarg, false);
                 break;
             case OptExcludeDir:
-                options.ExcludeDirGlobs.emplace_back(optarg);
+                options.ExcludeDirGlobs.emplace_back(FolderGlob(optarg));
+                break;
+            case OptExcludeFrom:
+                AddExcludesFromFile(optarg, options);
+                break;
+            case 'Z':
+                options.NullAfterName = true;
+                break;
+            case OptLabel:
+                options.Label = optarg;
+                break;
+            case OptGroupSeparator:
+                options.GroupSeparator = optarg;
+                options.NoGroupSeparator = false;
+                break;
+            case OptNoGroupSeparator:
+                options.NoGroupSeparator = true;
+                break;
+            case OptNoIgnoreCase:
+                options.IgnoreCase = false;
+                break;
+            case OptSearchZip:
+                if (!DecompressionAvailable())
+                    throw ESjgrepUsage(
+                        _("--search-zip is not available in the Windows build: decompress the "
+                          "files first"),
+                        false);
+                options.SearchZip = true;
+                break;
+            case 'd': {
+                const std::string action = optarg;
+                if (action == "recurse") {
+                    options.Recursive = true;
+                    options.FollowLinks = false;
+                    options.SkipDirectories = false;
+                } else if (action == "skip" || action == "read") {
+                    options.Recursive = false;
+                    options.SkipDirectories = action == "skip";
+                } else {
+                    throw ESjgrepUsage(
+                        Substitute(_("invalid argument '%1' for '--directories'"), {action}));
+                }
+                break;
+            }
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                // -NUM is -C NUM; the digits of one argument make one number ("-12").
+                if (!digitsOpen) digits.clear();
+                digits += static_cast<char>(code);
+                context = ContextLength(digits.c_str());
+                contextGiven = true;
                 break;
             case OptEncoding:
                 if (!ParseEncodingChoice(optarg, options.Encoding))
                     throw ESjgrepUsage(Substitute(
-                        _("invalid argument '%1' for '--encoding' (auto, cp932 or utf-8)"),
+                        _("invalid argument '%1' for '--encoding' (auto, cp932, utf-8, utf-16, "
+                          "utf-16le, utf-16be, euc-jp or iso-2022-jp)"),
                         {optarg}));
                 break;
             case OptFuzzy:
@@ -333,15 +463,22 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv) {
     // As grep: -C gives the length only where -A or -B does not, whatever their order.
     options.After = after >= 0 ? after : context;
     options.Before = before >= 0 ? before : context;
+    options.ContextGiven = contextGiven || after >= 0 || before >= 0;
     if (options.Help || options.Version) return options;
     if (!patternsGiven) {
         if (optind >= argc) throw ESjgrepUsage(_("no PATTERN given"));
-        typed.push_back(options.Patterns.size());
-        options.Patterns.push_back(argv[optind++]);
+        sources.emplace_back(false, argv[optind++]);
     }
-    // Raw patterns typed on the command line are bytes; those of -f files are already.
-    if (options.Bytes)
-        for (size_t i : typed) options.Patterns[i] = RawArgument(options.Patterns[i]);
+    for (const auto& [isFile, text] : sources) {
+        if (isFile) {
+            AddPatternsFromFile(text, DecodePatternFile(ReadPatternFile(text), options.Bytes),
+                                options);
+        } else {
+            // Raw patterns typed on the command line are bytes.
+            options.Patterns.push_back(options.Bytes ? RawArgument(text) : text);
+            options.PatternOrigins.emplace_back();
+        }
+    }
     options.Files.assign(argv + optind, argv + argc);
     if (options.Files.empty() && !options.Recursive) options.Files.push_back("-");
     return options;
@@ -371,9 +508,11 @@ std::string SjgrepHelp() {
              "  -f, --file=FILE            patterns from FILE, one a line (empty: no line "
              "selected)\n"
              "  -F, --fixed-strings        the patterns are plain strings\n"
-             "  -E, --extended-regexp      accepted: the syntax is always the extended one\n"
-             "  -i, --ignore-case          ASCII and full-width letters match either case\n"
-             "                             (outside [...] classes)\n"
+             "  -E, --extended-regexp      grep's extended syntax: {n,m}, [[:digit:]], \\w \\s\n"
+             "  -G, --basic-regexp         grep's basic syntax: \\| \\+ \\? \\{n,m\\} \\( \\)\n"
+             "  -i, --ignore-case          letters match either case (ASCII, full width,\n"
+             "                             Greek, Cyrillic)\n"
+             "      --no-ignore-case       letters match in their own case (the default)\n"
              "  -w, --word-regexp          matches bounded by non-word characters (see the "
              "manual)\n"
              "  -x, --line-regexp          matches of the whole line\n"
@@ -395,16 +534,20 @@ std::string SjgrepHelp() {
              "  -o, --only-matching        each match on a line of its own\n"
              "  -A, --after-context=NUM    NUM lines after each selected line\n"
              "  -B, --before-context=NUM   NUM lines before each selected line\n"
-             "  -C, --context=NUM          NUM lines before and after\n"
+             "  -C, --context=NUM, -NUM    NUM lines before and after\n"
+             "      --group-separator=SEP  SEP between groups of context lines (default --)\n"
+             "      --no-group-separator   nothing between groups\n"
              "      --color[=WHEN], --colour[=WHEN]\n"
              "                             highlight matches, names and numbers; WHEN is never,\n"
              "                             always or auto (a terminal, NO_COLOR unset); colours\n"
-             "                             from GREP_COLORS (ms, mt, fn, ln, se)\n"
+             "                             from GREP_COLORS (ms, mt, fn, ln, se, ne)\n"
              "      --line-buffered        write out every line at once\n"
              "  -a, --text                 read a binary file as text\n"
              "  -I                         pass over binary files\n"
              "      --binary-files=TYPE    binary (the default), text or without-match\n"
              "      --bytes                PATTERN and output in raw CP932 instead of UTF-8\n"
+             "  -Z, --null                 a NUL after each file name instead of : or a line end\n"
+             "      --label=LABEL          the name shown for standard input\n"
              " Files:\n"
              "  -r, --recursive            search the trees of folder operands (none: \".\"),\n"
              "                             in path order; symbolic links inside are skipped\n"
@@ -412,11 +555,17 @@ std::string SjgrepHelp() {
              "      --include=GLOB         search only files whose base name matches GLOB\n"
              "      --exclude=GLOB         skip files whose base name matches GLOB\n"
              "      --exclude-dir=GLOB     skip folders whose base name matches GLOB\n"
-             "      --encoding=ENC         auto (the default), cp932 or utf-8: how files are\n"
-             "                             read; auto takes a file for UTF-8 when it starts\n"
-             "                             with a byte order mark or the 32 KiB from its\n"
-             "                             first non-ASCII byte on are valid UTF-8 holding a\n"
-             "                             kana or kanji, for CP932 otherwise\n"
+             "      --exclude-from=FILE    skip files whose base name matches a GLOB of FILE\n"
+             "  -d, --directories=ACTION   folder operands: read (an error, the default), skip\n"
+             "                             or recurse (as -r)\n"
+             "      --search-zip           search gzip, bzip2 and xz files decompressed\n"
+             "      --encoding=ENC         auto (the default), cp932, utf-8, utf-16, utf-16le,\n"
+             "                             utf-16be, euc-jp or iso-2022-jp: how files are\n"
+             "                             read; auto goes by a byte order mark (UTF-8,\n"
+             "                             UTF-16), ISO-2022-JP's escapes, or the 32 KiB from\n"
+             "                             the first non-ASCII byte: valid UTF-8 (a cut\n"
+             "                             character waits for its rest), EUC-JP with kana,\n"
+             "                             CP932 otherwise\n"
              "      --help                 print this help and exit\n"
              "  -V, --version              print the version and exit\n"
              "\n"
@@ -429,6 +578,7 @@ std::string SjgrepHelp() {
              "( ) groups; a|b either; * + ? repeat 0 or more, 1 or more, 0 or 1 times;\n"
              "^ at the start and $ at the end of PATTERN anchor it to the line; \\ escapes:\n"
              "\\t \\n \\r \\b, \\x41 (hexadecimal), \\101 (octal), \\. for a plain dot.\n"
+             "Without -E, -F or -G this is sjgrep's own syntax; a yen sign is a character.\n"
              "A line is selected only by a match of at least one character: x* selects the\n"
              "lines that hold an x, and an empty PATTERN selects none.\n"
              "\n"

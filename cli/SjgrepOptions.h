@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grep/InputSniffer.h"
+#include "regex/CompileOptions.h"
 
 // -l and -L: list the names of the files with / without a selected line instead of lines.
 enum class TListFiles { No, WithSelected, WithoutSelected };
@@ -31,13 +32,22 @@ struct SjgrepOptions {
     TFileNamePrefix FileNames = TFileNamePrefix::Auto;  // the last of -H / -h wins
     bool LineNumbers = true;                            // -n / -N: the last wins
     bool FixedStrings = false;                          // -F: the patterns are plain strings
+    // -E grep's extended syntax, -G grep's basic one; neither: sjgrep's own (CompileOptions.h).
+    TRegExpSyntax Syntax = TRegExpSyntax::Own;
     bool IgnoreCase = false;    // -i: ASCII and full-width letters in either case
     bool WordRegexp = false;    // -w: matches bounded by non-word characters
     bool LineRegexp = false;    // -x: matches of the whole line
     bool OnlyMatching = false;  // -o: each match on a line of its own
     long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
-    long long Before = 0;       // -B (and -C)
-    long long After = 0;        // -A (and -C)
+    long long Before = 0;       // -B (and -C, -NUM)
+    long long After = 0;        // -A (and -C, -NUM)
+    bool ContextGiven = false;  // one of them was given, 0 too: "--" between groups
+    // --group-separator (the line between groups of context); --no-group-separator: none.
+    std::string GroupSeparator = "--";
+    bool NoGroupSeparator = false;
+    bool NullAfterName = false;    // -Z: a NUL after each file name instead of ":" or a line end
+    std::string Label;             // --label: the name of standard input (empty: the usual one)
+    bool SkipDirectories = false;  // -d skip: folder operands are passed over
     TColorWhen Color = TColorWhen::Never;
     TBinaryFiles BinaryFiles = TBinaryFiles::Binary;  // -a, -I, --binary-files
     bool LineBuffered = false;                        // --line-buffered: flush after every line
@@ -47,12 +57,16 @@ struct SjgrepOptions {
     std::vector<std::pair<std::string, bool>> FileGlobs;
     std::vector<std::string> ExcludeDirGlobs;
     TEncodingChoice Encoding = TEncodingChoice::Auto;  // --encoding
+    bool SearchZip = false;  // --search-zip: gzip, bzip2 and xz data decompressed
     bool Help = false;
     bool Version = false;
     // The patterns as given (UTF-8, or CP932 with --bytes: the raw form of those typed, see
     // platform/Arguments.h): those of -e and -f in order, or the first operand when there is
-    // neither. A line is selected when any of them matches.
+    // neither; a -f file's lines decoded from the file's own encoding (DecodePatternFile). A
+    // line is selected when any of them matches.
     std::vector<std::string> Patterns;
+    // Where each pattern came from: "FILE:LINE" for a line of a -f file, empty when typed.
+    std::vector<std::string> PatternOrigins;
     // "-" (standard input) when none is given; empty with -r and none given (the tree of ".").
     std::vector<std::string> Files;
 };
@@ -69,7 +83,9 @@ class ESjgrepUsage : public std::runtime_error {
 // Reads the arguments (argv[0] is the program). Raises ESjgrepUsage for an unknown option, a bad
 // option argument, a -f FILE that cannot be read or a missing PATTERN; with --help or --version
 // the operands are not required. May reorder argv, as getopt_long does.
-SjgrepOptions ParseSjgrepArguments(int argc, char** argv);
+// rawByDefault: the terminal is CP932 (a CP932 locale): the patterns and the output are raw
+// CP932 as with --bytes.
+SjgrepOptions ParseSjgrepArguments(int argc, char** argv, bool rawByDefault = false);
 
 // Whether the file name goes before each output line, for the given options.
 bool PrefixFileNames(const SjgrepOptions& options);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t OutputChunk = 1 << 16;
 
-// GREP_COLORS: "ms=01;31:fn=35:..."; unknown names and boolean capabilities are passed over.
+// GREP_COLORS: "ms=01;31:fn=35:..." and the capability "ne"; other names are passed over.
 void ReadGrepColors(TSjgrepColors& colors) {
     const char* setting = std::getenv("GREP_COLORS");
     if (setting == nullptr) return;
@@ -22,6 +22,7 @@ void ReadGrepColors(TSjgrepColors& colors) {
         if (end == std::string::npos) end = text.size();
         std::string item = text.substr(start, end - start);
         size_t eq = item.find('=');
+        if (item == "ne") colors.EraseLine = false;
         if (eq != std::string::npos) {
             std::string name = item.substr(0, eq), value = item.substr(eq + 1);
             if (name == "ms" || name == "mt") colors.Match = value;
@@ -65,13 +66,18 @@ void TSjgrepOutput::Colored(const std::string& sgr, std::string_view cp932, bool
         put();
         return;
     }
-    Out += "\x1b[" + sgr + "m\x1b[K";
+    const char* erase = Palette.EraseLine ? "\x1b[K" : "";
+    Out += "\x1b[" + sgr + "m" + erase;
     put();
-    Out += "\x1b[m\x1b[K";
+    Out += std::string("\x1b[m") + erase;
 }
 
 void TSjgrepOutput::EndLine() {
-    Out += '\n';
+    EndLine('\n');
+}
+
+void TSjgrepOutput::EndLine(char end) {
+    Out += end;
     if (LineBuffered || Out.size() >= OutputChunk) Flush();
 }
 

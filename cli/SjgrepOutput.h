@@ -20,6 +20,8 @@ struct TSjgrepColors {
     std::string FileName = "35";
     std::string LineNumber = "32";
     std::string Separator = "36";
+    // "\33[K" after each sequence (erase to the end of the line), unless GREP_COLORS has "ne".
+    bool EraseLine = true;
 
     // The colours for the run: on for always, and for auto when standard output is a terminal
     // and NO_COLOR is unset or empty.
@@ -39,6 +41,8 @@ class TSjgrepOutput {
     void Colored(const std::string& sgr, std::string_view cp932, bool raw = false);
     // An output line has ended: written out now when line-buffered, or when much is held.
     void EndLine();
+    // The same with this end instead of a line feed (the NUL of -Z after a listed name).
+    void EndLine(char end);
     void Flush();
     // A message on standard error, after what standard output holds so far.
     void Message(const std::string& text);

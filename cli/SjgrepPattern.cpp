@@ -1,132 +1,204 @@
 // Building sjgrep's pattern from the patterns given.
 #include "cli/SjgrepPattern.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "cli/PatternErrorReport.h"
 #include "cli/SjgrepOptions.h"
 #include "grep/Grep.h"
+#include "grep/Utf8Decoder.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/Translate.h"
+#include "regex/RegExpError.h"
+#include "regex/Scanner.h"
 
 namespace {
 
-bool IsAsciiLetter(unsigned char b) {
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+constexpr std::string_view Yen = "\xC2\xA5";
+
+bool IsValidUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8CharLength(bytes.substr(i));
+        if (length == 0 || (length == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
-// Full-width capitals are 0x8260..0x8279, small letters 0x8281..0x829A.
-bool IsFullWidthLetter(unsigned lead, unsigned trail) {
-    return lead == 0x82 && ((trail >= 0x60 && trail <= 0x79) || (trail >= 0x81 && trail <= 0x9A));
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
-std::string TwoBytes(unsigned lead, unsigned trail) {
-    return {static_cast<char>(lead), static_cast<char>(trail)};
-}
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// UTF-16 after its byte order mark to UTF-8; a lone surrogate or a cut-off unit is U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    auto unit = [&](size_t i) -> uint32_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string out;
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+    }
+    if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
+    return out;
 }
 
 }  // namespace
 
-std::string EscapeForPattern(const std::string& cp932) {
+std::string TypedPatternToCp932(const std::string& utf8) {
     std::string out;
-    for (size_t i = 0; i < cp932.size(); ++i) {
-        auto b = static_cast<unsigned char>(cp932[i]);
-        if (IsDBCSLeadByte(b) && i + 1 < cp932.size()) {
-            out += cp932[i];
-            out += cp932[++i];
-            continue;
-        }
-        if (std::strchr("\\.[]()|*+?^${}", b) != nullptr && b != 0) out += '\\';
-        out += static_cast<char>(b);
-    }
-    return out;
+    size_t start = 0;
+    for (size_t yen; (yen = utf8.find(Yen, start)) != std::string::npos; start = yen + Yen.size())
+        out += Utf8ToCp932(utf8.substr(start, yen - start)) + "\\\\";
+    return out + Utf8ToCp932(utf8.substr(start));
 }
 
-std::string IgnoreCasePattern(const std::string& cp932) {
-    std::string out;
-    bool inClass = false;
-    for (size_t i = 0; i < cp932.size(); ++i) {
-        auto b = static_cast<unsigned char>(cp932[i]);
-        if (IsDBCSLeadByte(b) && i + 1 < cp932.size()) {
-            auto trail = static_cast<unsigned char>(cp932[i + 1]);
-            ++i;
-            if (!inClass && IsFullWidthLetter(b, trail)) {
-                unsigned upper = trail <= 0x79 ? trail : trail - 0x21;
-                out += "[" + TwoBytes(b, upper) + TwoBytes(b, upper + 0x21) + "]";
-            } else {
-                out += TwoBytes(b, trail);
-            }
-            continue;
-        }
-        if (b == '\\' && i + 1 < cp932.size()) {
-            // An escape stays as it is, with the hexadecimal digits of \x.
-            out += cp932[i];
-            out += cp932[++i];
-            if (cp932[i] == 'x')
-                while (i + 1 < cp932.size() && IsHexDigit(cp932[i + 1])) out += cp932[++i];
-            continue;
-        }
-        if (inClass) {
-            if (b == ']') inClass = false;
-            out += static_cast<char>(b);
-            continue;
-        }
-        if (b == '[') {
-            inClass = true;
-            out += static_cast<char>(b);
-            // A ] right after [ or [^ is a member, not the end.
-            if (i + 1 < cp932.size() && cp932[i + 1] == '^') out += cp932[++i];
-            if (i + 1 < cp932.size() && cp932[i + 1] == ']') out += cp932[++i];
-            continue;
-        }
-        if (IsAsciiLetter(b)) {
-            char lower = static_cast<char>(b | 0x20);
-            out += std::string("[") + static_cast<char>(lower - 0x20) + lower + "]";
-            continue;
-        }
-        out += static_cast<char>(b);
+int32_t PlainCp932Place(const std::string& utf8, int32_t escapedPlace) {
+    int32_t escaped = 1, plain = 1;  // where the next piece starts in each text
+    size_t start = 0;
+    for (size_t yen; (yen = utf8.find(Yen, start)) != std::string::npos; start = yen + Yen.size()) {
+        const auto piece =
+            static_cast<int32_t>(Utf8ToCp932(utf8.substr(start, yen - start)).size());
+        if (escapedPlace < escaped + piece) break;
+        escaped += piece;
+        plain += piece;
+        if (escapedPlace <= escaped + 1) return plain;  // on the escaped yen sign
+        escaped += 2;
+        plain += 1;
     }
-    return out;
+    return plain + (escapedPlace - escaped);
 }
+
+std::string DecodePatternFile(const std::string& bytes, bool rawCp932) {
+    std::string_view view(bytes);
+    std::string utf8;
+    if (view.substr(0, 3) == "\xEF\xBB\xBF") {
+        utf8 = bytes.substr(3);
+    } else if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
+        utf8 = Utf16ToUtf8(view.substr(2), view[0] == '\xFE');
+    } else if (rawCp932 || !IsValidUtf8(view)) {
+        return rawCp932 ? bytes : Cp932ToUtf8(bytes);
+    } else {
+        return bytes;
+    }
+    if (!rawCp932) return utf8;
+    try {
+        return Utf8ToCp932(utf8);
+    } catch (const EConvertError& e) {
+        throw ESjgrepUsage(e.Message(), false);
+    }
+}
+
+namespace {
+
+// One pattern as the engine gets it: a plain string (-F) has no escapes, so its yen sign is
+// simply the byte.
+std::string PatternToCp932(const SjgrepOptions& options, const std::string& given) {
+    if (options.Bytes) return given;
+    return options.FixedStrings ? Utf8ToCp932(given) : TypedPatternToCp932(given);
+}
+
+}  // namespace
 
 std::string SjgrepPattern(const SjgrepOptions& options) {
-    std::vector<std::string> parts;
-    for (const std::string& given : options.Patterns) {
-        std::string pattern = options.Bytes ? given : Utf8ToCp932(given);
-        if (options.FixedStrings) pattern = EscapeForPattern(pattern);
-        // --fuzzy matches every letter in both cases and widths already; a class made by -i
-        // would keep the dictionary from expanding the letter.
-        if (options.IgnoreCase && !options.Fuzzy) pattern = IgnoreCasePattern(pattern);
-        parts.push_back(pattern);
-    }
-    // An empty pattern can select no line (a match needs a character), so it adds nothing
-    // to the others.
     std::string combined;
-    size_t count = 0;
-    for (const std::string& part : parts) {
-        if (part.empty()) continue;
-        combined += (count++ > 0 ? "|(" : "(") + part + ")";
-    }
-    if (count == 1) combined = combined.substr(1, combined.size() - 2);
-    if (options.LineRegexp && !combined.empty()) combined = "^(" + combined + ")$";
+    for (size_t i = 0; i < options.Patterns.size(); ++i)
+        combined += (i > 0 ? "\n" : "") + PatternToCp932(options, options.Patterns[i]);
     return combined;
 }
 
-void ReportSjgrepPatternError(const SjgrepOptions& options, const Exception& error) {
+TRegExpOptions SjgrepRegExpOptions(const SjgrepOptions& options) {
+    TRegExpOptions compile;
+    compile.Literal = options.FixedStrings;
+    compile.IgnoreCase = options.IgnoreCase;
+    compile.WholeLine = options.LineRegexp;
+    compile.Syntax = options.Syntax;
+    return compile;
+}
+
+std::string SjgrepSyntaxWarning(const SjgrepOptions& options) {
+    if (options.FixedStrings || options.Syntax != TRegExpSyntax::Own) return std::string();
     for (const std::string& given : options.Patterns) {
+        std::string construct = GrepOnlyConstruct(given);
+        if (!construct.empty())
+            return "sjgrep: " +
+                   Substitute(_("warning: %1 is read in sjgrep's own syntax; give -E for its "
+                                "meaning in grep's syntax"),
+                              {options.Bytes ? Cp932ToUtf8(construct) : construct}) +
+                   "\n";
+    }
+    return std::string();
+}
+
+namespace {
+
+// The report of an error in the text (typed, or all patterns joined), its place carried from
+// the escaped yen signs back to the characters typed.
+void Report(const std::string& tool, const std::string& text, bool rawCp932, bool fixed,
+            const Exception& error) {
+    const auto* syntax = dynamic_cast<const ERegExpParser*>(&error);
+    if (syntax == nullptr || rawCp932 || fixed || text.find(Yen) == std::string::npos) {
+        ReportPatternError(tool, text, rawCp932, error);
+        return;
+    }
+    if (const auto* limit = dynamic_cast<const ERegExpTooLarge*>(syntax)) {
+        ERegExpTooLarge moved(*limit);
+        moved.TypedPos = PlainCp932Place(text, limit->TypedPos);
+        ReportPatternError(tool, text, rawCp932, moved);
+        return;
+    }
+    ERegExpParser moved(*syntax);
+    moved.TypedPos = PlainCp932Place(text, syntax->TypedPos);
+    ReportPatternError(tool, text, rawCp932, moved);
+}
+
+}  // namespace
+
+void ReportSjgrepPatternError(const SjgrepOptions& options, const Exception& error) {
+    for (size_t i = 0; i < options.Patterns.size(); ++i) {
+        const std::string& given = options.Patterns[i];
         try {
             TGrep alone(nullptr);
+            alone.Options = SjgrepRegExpOptions(options);
             alone.SetUseFuzzyCharDic(options.Fuzzy);
-            alone.SetRegExp(options.Bytes ? given : Utf8ToCp932(given));
+            alone.SetRegExp(PatternToCp932(options, given));
         } catch (const Exception& own) {
-            ReportPatternError("sjgrep", given, options.Bytes, own);
+            // A line of a -f file is named by the file and the line.
+            const std::string& origin =
+                i < options.PatternOrigins.size() ? options.PatternOrigins[i] : std::string();
+            Report(origin.empty() ? "sjgrep" : "sjgrep: " + origin, given, options.Bytes,
+                   options.FixedStrings, own);
             return;
         }
     }
     std::string all;
-    for (const std::string& given : options.Patterns) all += (all.empty() ? "" : "|") + given;
-    ReportPatternError("sjgrep", all, options.Bytes, error);
+    for (size_t i = 0; i < options.Patterns.size(); ++i)
+        all += (i > 0 ? "|" : "") + options.Patterns[i];
+    Report("sjgrep", all, options.Bytes, options.FixedStrings, error);
 }

@@ -23,6 +23,7 @@ TLineSearchOptions SearchOptions(const SjgrepOptions& options, TLineMatcher* mat
     if (!summary) {
         search.Before = static_cast<size_t>(options.Before);
         search.After = static_cast<size_t>(options.After);
+        search.ContextGiven = options.ContextGiven;
     }
     switch (options.BinaryFiles) {
         case TBinaryFiles::Binary:
@@ -69,21 +70,17 @@ TLineSink& TSjgrepSearch::PrinterFor(const std::string& name) {
 }
 
 void TSjgrepSearch::SearchFile(const std::string& operand) {
-    const std::string name = operand == "-" ? _(StandardInputName) : operand;
+    const std::string name = operand != "-"           ? operand
+                             : !Options.Label.empty() ? Options.Label
+                                                      : _(StandardInputName);
     TLineSink& printer = PrinterFor(name);
     try {
         TSearchInput input(operand);
+        if (Options.SearchZip) input.DecompressIfCompressed();
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         const bool regularFile = operand != "-" && FileExists(operand);
         if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };
-        const size_t keepLines = static_cast<size_t>(Options.Before) + 1;
-        if (Options.Encoding == TEncodingChoice::Utf8 ||
-            (Options.Encoding == TEncodingChoice::Auto && StartsWithByteOrderMark(input.Head()))) {
-            input.DecodeUtf8(keepLines);
-        } else if (Options.Encoding == TEncodingChoice::Auto) {
-            // ASCII reads the same either way: the bytes from the first non-ASCII one decide.
-            input.DecodeUtf8FromFirstNonAscii(keepLines, regularFile);
-        }
+        ChooseEncoding(input, regularFile);
         Lines.SetInput(&input);
         struct TForget {
             TStandardPrinter& Lines;
@@ -95,6 +92,50 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         // After what the output holds, to keep both in order on a terminal.
         if (!Options.NoMessages)
             Out.Message("sjgrep: " + name + ": " + ForTerminal(e.what()) + "\n");
+    }
+}
+
+// How the input is read: as --encoding names it, or decided from its bytes - a byte order mark
+// (UTF-8, UTF-16), ISO-2022-JP's escapes in the head, or else the bytes from the first
+// non-ASCII one on (UTF-8, EUC-JP or CP932: ASCII reads the same in each).
+void TSjgrepSearch::ChooseEncoding(TSearchInput& input, bool regularFile) {
+    const size_t keepLines = static_cast<size_t>(Options.Before) + 1;
+    TTextEncoding utf16 = TTextEncoding::Utf16Le;
+    switch (Options.Encoding) {
+        case TEncodingChoice::Cp932:
+            return;
+        case TEncodingChoice::Utf8:
+            input.DecodeUtf8(keepLines);
+            return;
+        case TEncodingChoice::Utf16:
+            // The byte order mark tells which; without one, little-endian as Windows writes it.
+            StartsWithUtf16Mark(input.Head(), utf16);
+            input.Transcode(utf16, keepLines);
+            return;
+        case TEncodingChoice::Utf16Le:
+            input.Transcode(TTextEncoding::Utf16Le, keepLines);
+            return;
+        case TEncodingChoice::Utf16Be:
+            input.Transcode(TTextEncoding::Utf16Be, keepLines);
+            return;
+        case TEncodingChoice::EucJp:
+            input.Transcode(TTextEncoding::EucJp, keepLines);
+            return;
+        case TEncodingChoice::Iso2022Jp:
+            input.Transcode(TTextEncoding::Iso2022Jp, keepLines);
+            return;
+        case TEncodingChoice::Auto:
+            break;
+    }
+    const std::string_view head = input.Head();
+    if (StartsWithByteOrderMark(head)) {
+        input.DecodeUtf8(keepLines);
+    } else if (StartsWithUtf16Mark(head, utf16)) {
+        input.Transcode(utf16, keepLines);
+    } else if (LooksIso2022Jp(head)) {
+        input.Transcode(TTextEncoding::Iso2022Jp, keepLines);
+    } else {
+        input.DecodeUtf8FromFirstNonAscii(keepLines, regularFile);
     }
 }
 

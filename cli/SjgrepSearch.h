@@ -17,6 +17,7 @@
 #include "grep/LineSearcher.h"
 
 class TGrep;
+class TSearchInput;
 
 class TSjgrepSearch {
   public:
@@ -43,6 +44,7 @@ class TSjgrepSearch {
   private:
     bool AnySelected() const;
     TLineSink& PrinterFor(const std::string& name);
+    void ChooseEncoding(TSearchInput& input, bool regularFile);
     std::string ForTerminal(const std::string& cp932) const;
 
     const SjgrepOptions& Options;

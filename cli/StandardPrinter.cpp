@@ -25,10 +25,12 @@ bool TStandardPrinter::BinaryData() {
 void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     const TSjgrepColors& colors = Out.Colors();
     const std::string_view sep(&separator, 1);
+    // -Z: a NUL after the name instead of the separator.
+    const std::string_view nameEnd = Options.NullAfterName ? std::string_view("\0", 1) : sep;
     if (!colors.On) {  // the common case, straight into the buffer
         if (PrefixNames) {
             Out.Raw(Name);
-            Out.Raw(sep);
+            Out.Raw(nameEnd);
         }
         if (Options.LineNumbers) {
             char digits[24];
@@ -40,7 +42,10 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     }
     if (PrefixNames) {
         Out.Colored(colors.FileName, Name, true);
-        Out.Colored(colors.Separator, sep);
+        if (Options.NullAfterName)
+            Out.Raw(nameEnd);
+        else
+            Out.Colored(colors.Separator, sep);
     }
     if (Options.LineNumbers) {
         Out.Colored(colors.LineNumber, std::to_string(lineNo));
@@ -125,8 +130,8 @@ bool TStandardPrinter::Context(const RE_LineInfo_t& line, TContext) {
 }
 
 bool TStandardPrinter::ContextBreak() {
-    if (AnyShown && !Binary) {
-        Out.Colored(Out.Colors().Separator, "--");
+    if (AnyShown && !Binary && !Options.NoGroupSeparator) {
+        Out.Colored(Out.Colors().Separator, Options.GroupSeparator);
         Out.EndLine();
     }
     return true;

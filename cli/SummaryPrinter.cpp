@@ -13,17 +13,19 @@ void TSummaryPrinter::Finish(uint64_t selected) {
     if (Options.Quiet) return;
     switch (Options.List) {
         case TListFiles::WithSelected:
-            if (selected == 0) return;
-            Out.Colored(Out.Colors().FileName, Name, true);
-            break;
         case TListFiles::WithoutSelected:
-            if (selected > 0) return;
+            if ((selected > 0) != (Options.List == TListFiles::WithSelected)) return;
             Out.Colored(Out.Colors().FileName, Name, true);
-            break;
+            // -Z: the name ends in a NUL, and no line end follows.
+            Out.EndLine(Options.NullAfterName ? '\0' : '\n');
+            return;
         case TListFiles::No:
             if (PrefixNames) {
                 Out.Colored(Out.Colors().FileName, Name, true);
-                Out.Colored(Out.Colors().Separator, ":");
+                if (Options.NullAfterName)
+                    Out.Raw(std::string_view("\0", 1));
+                else
+                    Out.Colored(Out.Colors().Separator, ":");
             }
             Out.Raw(std::to_string(selected));
             break;

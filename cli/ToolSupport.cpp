@@ -24,8 +24,8 @@ void Write(StandardStream stream, const char* streamName, std::string_view bytes
 // In pieces, so that nothing is allocated when memory has run out.
 void ReportFailure(std::string_view toolName, const std::string& what) {
     int error = 0;
-    for (std::string_view piece : {toolName, std::string_view(": "), std::string_view(what),
-                                   std::string_view("\n")})
+    for (std::string_view piece :
+         {toolName, std::string_view(": "), std::string_view(what), std::string_view("\n")})
         WriteStandard(StandardStream::Error, piece, error);
 }
 
@@ -43,7 +43,51 @@ void WriteOut(std::string_view bytes) {
     Write(StandardStream::Output, N_("standard output"), bytes);
 }
 
+namespace {
+
+bool ErrorsAsCp932 = false;
+
+// UTF-8 to CP932 for a CP932 terminal, never failing: see WriteErrAsCp932.
+std::string TerminalCp932(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        bool valid = length > 0 && i + length <= utf8.size();
+        uint32_t code = length == 1 ? b : b & (0x7F >> length);
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(utf8[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            code = code << 6 | (c & 0x3F);
+        }
+        if (!valid) {
+            out += static_cast<char>(b);  // no UTF-8: a byte of a CP932 name, as it is
+            ++i;
+            continue;
+        }
+        const uint16_t cp932 = CodePointToCp932(code);
+        if (cp932 == Cp932NoCode) {
+            out += '?';
+        } else {
+            if (cp932 > 0xFF) out += static_cast<char>(cp932 >> 8);
+            out += static_cast<char>(cp932 & 0xFF);
+        }
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+void WriteErrAsCp932() {
+    ErrorsAsCp932 = true;
+}
+
 void WriteErr(std::string_view bytes) {
+    if (ErrorsAsCp932) {
+        Write(StandardStream::Error, N_("standard error"), TerminalCp932(bytes));
+        return;
+    }
     Write(StandardStream::Error, N_("standard error"), bytes);
 }
 

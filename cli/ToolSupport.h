@@ -21,6 +21,10 @@ class EOutputError : public std::runtime_error {
 // the stream reports a failure, so a tool stops instead of working on for nobody.
 void WriteOut(std::string_view bytes);
 void WriteErr(std::string_view bytes);
+// From now on WriteErr turns the UTF-8 of its texts into CP932 for a terminal of a CP932
+// locale: a character CP932 cannot hold becomes "?", and bytes that are no UTF-8 (a file name
+// in CP932, say) pass as they are.
+void WriteErrAsCp932();
 // Flushes stdout; raises EOutputError when the buffered bytes cannot be written.
 void FlushOut();
 

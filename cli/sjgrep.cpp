@@ -24,6 +24,7 @@
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
+#include "platform/FolderWalk.h"
 #include "platform/StopRequests.h"
 #include "platform/Translate.h"
 #include "platform/Version.h"
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int ExitOk = 0;
+constexpr int ExitNoneSelected = 1;
 constexpr int ExitError = 2;
 
 int UsageError(const ESjgrepUsage& e) {
@@ -43,6 +45,7 @@ int UsageError(const ESjgrepUsage& e) {
 bool SetPattern(TGrep& grep, const SjgrepOptions& options) {
     try {
         std::string pattern = SjgrepPattern(options);
+        grep.Options = SjgrepRegExpOptions(options);
         grep.SetUseFuzzyCharDic(options.Fuzzy);
         grep.SetRegExp(pattern);
         return true;
@@ -73,8 +76,12 @@ int SearchInOrder(TGrep& grep, const SjgrepOptions& options, const std::vector<T
 
 int Main(int argc, char** argv) {
     SjgrepOptions options;
+    // A CP932 terminal types and reads CP932: the pattern and the lines are its bytes, as with
+    // --bytes, and the messages are turned into CP932 too.
+    const bool cp932Terminal = LocaleIsCp932();
+    if (cp932Terminal) WriteErrAsCp932();
     try {
-        options = ParseSjgrepArguments(argc, argv);
+        options = ParseSjgrepArguments(argc, argv, cp932Terminal);
     } catch (const ESjgrepUsage& e) {
         return UsageError(e);
     }
@@ -89,6 +96,11 @@ int Main(int argc, char** argv) {
 
     TGrep grep(nullptr);
     if (!SetPattern(grep, options)) return ExitError;
+    WriteErr(SjgrepSyntaxWarning(options));
+    // -m 0 selects nothing anywhere: grep answers 1 without opening a file, and only -L, whose
+    // answer is every file, still reads them.
+    if (options.MaxCount == 0 && options.List != TListFiles::WithoutSelected)
+        return ExitNoneSelected;
 
     std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
     TFileWalker walker(
@@ -110,6 +122,11 @@ int Main(int argc, char** argv) {
     } else {
         TSjgrepSearch search(grep, options);
         for (const std::string& file : options.Files) {
+            // --include and --exclude take operands too, as in grep; -d skip passes folders.
+            if (file != "-" && !walker.FileIncluded(file, true)) continue;
+            if (options.SkipDirectories && file != "-" &&
+                KindFollowingLinks(file) == TEntryKind::Folder)
+                continue;
             search.SearchFile(file);
             if (search.Done()) break;
         }

@@ -24,7 +24,7 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         sink.Finish(0);
         return;
     }
-    const bool binary = IsBinaryHead(input.Head());
+    const bool binary = input.IsBinary();
     if (binary && Options.BinaryInputs == TLineSearchOptions::TBinary::WithoutMatch) {
         sink.Finish(0);
         return;
@@ -69,7 +69,7 @@ void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
 }
 
 void TLineSearcher::Select(const RE_LineInfo_t& line) {
-    const bool context = Options.Before > 0 || Options.After > 0;
+    const bool context = Options.Before > 0 || Options.After > 0 || Options.ContextGiven;
     if (context) {
         // Lines kept from before a gap in what the grep handed over are no context of this one.
         if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();

@@ -23,6 +23,9 @@ struct TLineSearchOptions {
     uint64_t MaxCount = UINT64_MAX;  // the most lines to select (-m); 0 reads nothing
     size_t Before = 0;
     size_t After = 0;
+    // Context was asked for, even of 0 lines (-A0): groups that do not follow each other are
+    // told apart (ContextBreak), as grep does.
+    bool ContextGiven = false;
     // What a binary input gets: searched and said to be binary, searched as text, or taken as
     // holding no selected line without being searched.
     enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "grep/AsciiPrefix.h"
+#include "grep/Decompressor.h"
 #include "grep/InputSniffer.h"
 #include "grep/TxtFile.h"
 #include "grep/Utf8Source.h"
@@ -21,10 +22,39 @@ TSearchInput::TSearchInput(const std::string& fileName)
 
 TSearchInput::~TSearchInput() = default;
 
+bool TSearchInput::DecompressIfCompressed() {
+    CompressedHead.resize(HeadSize);
+    CompressedHead.resize(File->BlockRead(CompressedHead.data(), HeadSize));
+    const TCompression kind = CompressionOf(CompressedHead);
+    if (kind != TCompression::None) {
+        Decompressor = TDecompressor::Make(kind, [this](char* buffer, size_t count) {
+            if (CompressedTaken < CompressedHead.size()) {
+                const size_t n = std::min(count, CompressedHead.size() - CompressedTaken);
+                std::memcpy(buffer, CompressedHead.data() + CompressedTaken, n);
+                CompressedTaken += n;
+                return n;
+            }
+            return File->BlockRead(buffer, count);
+        });
+    }
+    if (Decompressor) return true;
+    // Not compressed: what was read is the head.
+    HeadBytes = std::move(CompressedHead);
+    CompressedHead.clear();
+    HeadRead = true;
+    EndSeen = HeadBytes.empty();
+    return false;
+}
+
+size_t TSearchInput::SourceRead(void* buffer, size_t count) {
+    if (Decompressor) return Decompressor->Read(static_cast<char*>(buffer), count);
+    return File->BlockRead(buffer, count);
+}
+
 std::string_view TSearchInput::Head() {
     if (!HeadRead) {
         HeadBytes.resize(HeadSize);
-        HeadBytes.resize(File->BlockRead(HeadBytes.data(), HeadSize));
+        HeadBytes.resize(SourceRead(HeadBytes.data(), HeadSize));
         HeadRead = true;
         EndSeen = HeadBytes.empty();
     }
@@ -56,21 +86,41 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
             rest.resize(before + RawRead(rest.data() + before, SniffBytes - before));
             if (rest.size() == before) break;
         }
-    } else if (HeadTaken < HeadBytes.size()) {
-        // The rest of the head was read with it: looked at without waiting for more.
-        rest.append(HeadBytes, HeadTaken);
-        HeadBytes.clear();
-        HeadTaken = 0;
+    } else {
+        if (HeadTaken < HeadBytes.size()) {
+            // The rest of the head was read with it: looked at without waiting for more.
+            rest.append(HeadBytes, HeadTaken);
+            HeadBytes.clear();
+            HeadTaken = 0;
+        }
+        // A character cut by the read decides nothing: its writer is still writing it, so the
+        // bytes that complete it are waited for.
+        char more[4096];
+        while (Utf8DecisionWaits(rest)) {
+            const size_t got = RawRead(more, sizeof more);
+            if (got == 0) break;
+            rest.append(more, got);
+        }
     }
     const std::unique_ptr<TLateDecision> late = std::move(Late);
+    TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
+                                late->Ascii.AfterCr()};
+    if (!LooksUtf8(rest) && LooksEucJp(rest)) {
+        TranscodedFrom = TTextEncoding::EucJp;
+        Transcoder = std::make_unique<TTranscoder>(TranscodedFrom);
+        std::string converted;
+        Transcoder->Convert(rest, false, converted);
+        Utf8 = std::make_unique<TUtf8Source>(
+            [this](char* raw, size_t size) { return TranscodedRead(raw, size); },
+            std::move(converted), late->KeepLines, std::move(from));
+        return first > 0 ? first : Utf8->Read(buffer, count);
+    }
     if (!LooksUtf8(rest)) {
         // CP932: the block as read; the bytes read beyond it come next.
         Ahead = rest.substr(n - first);
         AheadTaken = 0;
         return n;
     }
-    TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
-                                late->Ascii.AfterCr()};
     Utf8 =
         std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
                                       std::move(rest), late->KeepLines, std::move(from));
@@ -85,6 +135,40 @@ void TSearchInput::DecodeUtf8(size_t keepLines) {
     Utf8 = std::make_unique<TUtf8Source>(
         [this](char* buffer, size_t count) { return RawRead(buffer, count); }, std::move(head),
         keepLines);
+}
+
+void TSearchInput::Transcode(TTextEncoding encoding, size_t keepLines) {
+    std::string head(Head());
+    HeadTaken = HeadBytes.size();
+    TranscodedFrom = encoding;
+    Transcoder = std::make_unique<TTranscoder>(encoding);
+    std::string first;
+    Transcoder->Convert(head, false, first);
+    Utf8 = std::make_unique<TUtf8Source>(
+        [this](char* buffer, size_t count) { return TranscodedRead(buffer, count); },
+        std::move(first), keepLines);
+}
+
+size_t TSearchInput::TranscodedRead(char* buffer, size_t count) {
+    while (TranscodedTaken == TranscodedText.size()) {
+        if (TranscodeEnded) return 0;
+        TranscodedText.clear();
+        TranscodedTaken = 0;
+        char raw[65536];
+        const size_t n = RawRead(raw, sizeof raw);
+        TranscodeEnded = n == 0;
+        Transcoder->Convert(std::string_view(raw, n), TranscodeEnded, TranscodedText);
+    }
+    const size_t n = std::min(count, TranscodedText.size() - TranscodedTaken);
+    std::memcpy(buffer, TranscodedText.data() + TranscodedTaken, n);
+    TranscodedTaken += n;
+    return n;
+}
+
+bool TSearchInput::IsBinary() {
+    const bool utf16 = Transcoder && (TranscodedFrom == TTextEncoding::Utf16Le ||
+                                      TranscodedFrom == TTextEncoding::Utf16Be);
+    return !utf16 && IsBinaryHead(Head());
 }
 
 std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const {
@@ -115,7 +199,7 @@ size_t TSearchInput::RawRead(void* buffer, size_t count) {
     // An empty head was the end already: a terminal is not asked again.
     if (EndSeen) return 0;
     if (BeforeRead) BeforeRead();
-    size_t n = File->BlockRead(buffer, count);
+    size_t n = SourceRead(buffer, count);
     EndSeen = n == 0;
     return n;
 }

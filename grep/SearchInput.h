@@ -14,7 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "grep/Transcoder.h"
+
 class TByteFile;
+class TDecompressor;
 class TUtf8Source;
 
 class TSearchInput {
@@ -29,6 +32,11 @@ class TSearchInput {
     TSearchInput& operator=(const TSearchInput&) = delete;
 
     const std::string& Name() const { return FileName; }
+
+    // --search-zip: when the input's first bytes are those of gzip, bzip2 or xz data, everything
+    // read from now on (Head too) is the decompressed data (Decompressor.h). True then. Call
+    // first, before Head.
+    bool DecompressIfCompressed();
 
     // The input's first bytes (one read, so a pipe or terminal never waits for more than its
     // writer has given). Raises EInOutError when reading fails.
@@ -56,6 +64,15 @@ class TSearchInput {
     // BlockRead.
     void DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead);
     bool DecodesUtf8() const { return Utf8 != nullptr; }
+    // From now on BlockRead hands out the input turned from the encoding into UTF-8
+    // (Transcoder.h) and then decoded as DecodeUtf8 does; a line prints as its UTF-8. Call
+    // after Head and before the first BlockRead. The late decision of
+    // DecodeUtf8FromFirstNonAscii takes this way too for bytes that are EUC-JP.
+    void Transcode(TTextEncoding encoding, size_t keepLines);
+    // The encoding the input is turned from, or null.
+    const TTextEncoding* Transcoded() const { return Transcoder ? &TranscodedFrom : nullptr; }
+    // Whether the input is binary: a NUL in its head (UTF-16 holds NULs as text: never).
+    bool IsBinary();
     // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
     // no longer kept, and always for an input read as it is).
     std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
@@ -64,6 +81,8 @@ class TSearchInput {
     struct TLateDecision;
 
     size_t RawRead(void* buffer, size_t count);
+    size_t SourceRead(void* buffer, size_t count);
+    size_t TranscodedRead(char* buffer, size_t count);
     size_t ReadBeforeDecision(char* buffer, size_t count);
 
     std::string FileName;
@@ -76,6 +95,14 @@ class TSearchInput {
     std::unique_ptr<TLateDecision> Late;  // the encoding not decided yet
     std::string Ahead;                    // bytes read for the decision, not handed out yet
     size_t AheadTaken = 0;
+    std::unique_ptr<TDecompressor> Decompressor;
+    std::string CompressedHead;  // the compressed bytes read to recognise the format
+    size_t CompressedTaken = 0;
+    std::unique_ptr<TTranscoder> Transcoder;
+    TTextEncoding TranscodedFrom = TTextEncoding::EucJp;
+    std::string TranscodedText;  // made by the transcoder, not handed to the decoder yet
+    size_t TranscodedTaken = 0;
+    bool TranscodeEnded = false;
 };
 
 // Whether an input whose first bytes are these is binary rather than text: a NUL among them.

@@ -38,7 +38,7 @@ void TUtf8Detector::Feed(std::string_view bytes) {
             if (b >= Low && b <= High) {
                 Low = 0x80;
                 High = 0xBF;
-                if (--Pending == 0 && Length >= 3) ++LongCount;
+                if (--Pending == 0) ++(Length >= 3 ? LongCount : TwoByteCount);
                 continue;
             }
             // The sequence breaks off: it is one invalid byte, and b starts afresh.

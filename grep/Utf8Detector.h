@@ -44,8 +44,18 @@ class TUtf8Detector {
     // Invalid bytes, a sequence cut off at the end included.
     uint64_t Invalids() const { return InvalidCount + (Pending > 0 ? 1 : 0); }
     // The answer for the bytes fed so far taken as the file's beginning: a sequence cut off at
-    // their end does not count against it, and one invalid byte is enough to say no.
-    bool IsUtf8Beginning() const { return HasMark || (InvalidCount == 0 && LongCount > 0); }
+    // their end does not count against it, and one invalid byte is enough to say no. Any valid
+    // multi-byte sequence counts for it, a two-byte one (é, ©, µ) too: half-width katakana in
+    // CP932 break UTF-8's rules within a few characters (a byte A1..BF alone, a C2..DF byte
+    // followed by ASCII), tests/utf8_input_test.cpp shows the samples.
+    bool IsUtf8Beginning() const {
+        return HasMark || (InvalidCount == 0 && (LongCount > 0 || TwoByteCount > 0));
+    }
+    // No byte has decided yet: nothing invalid, no whole multi-byte sequence, and the bytes end
+    // inside one (a read cut it): the next bytes must be read before anything is said.
+    bool WaitsForCutSequence() const {
+        return !HasMark && InvalidCount == 0 && LongCount == 0 && TwoByteCount == 0 && Pending > 0;
+    }
 
   private:
     void NoteInvalid(std::string_view bytes, size_t at);
@@ -54,6 +64,7 @@ class TUtf8Detector {
     unsigned char Head[3]{};  // the first three bytes, for the mark
     bool HasMark = false;
     uint64_t LongCount = 0;     // valid three- and four-byte sequences
+    uint64_t TwoByteCount = 0;  // valid two-byte sequences
     uint64_t InvalidCount = 0;  // bytes that belong to no valid sequence
     int64_t LinesBefore = 0;    // line ends fed before the current bytes, until the first invalid
     int64_t InvalidLine = 0;

@@ -25,6 +25,11 @@ void InitTranslation();
 // answers. The result lives as long as the program.
 const char* Translate(const char* english);
 
+// Whether the locale's character set (after InitTranslation) is CP932 - Shift_JIS,
+// WINDOWS-31J, as LC_ALL=ja_JP.SJIS gives - so that the terminal types and reads CP932 bytes.
+// Always false on Windows, whose console and command line are UTF-16 to the program.
+bool LocaleIsCp932();
+
 #define _(english) Translate(english)
 // Marks a text for the catalog where it is translated later (tables of constants).
 #define N_(english) english

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "regex/CharClasses.h"
 #include "regex/Limits.h"
 #include "regex/Messages.h"
 #include "regex/RegExpError.h"
@@ -72,7 +73,8 @@ struct TREParser::Group {
     RE_Node_t* Sequence = nullptr;
 };
 
-TREParser::TREParser(const std::string& text) : Scan(text) {}
+TREParser::TREParser(const std::string& text, const TRegExpOptions& options)
+    : Scan(text, options) {}
 
 void TREParser::Error(const char* message) {
     // The token read last is the one that does not fit (tkEnd: the pattern's end).
@@ -88,6 +90,7 @@ void TREParser::Run() {
     Scan.GetToken();
     Tree.TopNode = ParseAlternation();
     if (Scan.Token() != tkEnd) Error(msg::ExtraCharacters);
+    if (Scan.Options().WholeLine) Tree.TopNode = WholeLine(Tree.TopNode);
     if (!Tree.MakeLeavesDisjoint())
         LimitError(msg::PatternTooComplex, Scan.Position(), TRegExpLimit::LeafSplitSteps);
     if (CountVisits(Tree.TopNode) > relimits::MaxTreeVisits)
@@ -106,6 +109,9 @@ RE_Node_t* TREParser::ParseAlternation() {
     };
     while (true) {
         switch (Scan.Token()) {
+            case tkNewline:
+                if (open.size() > 1) Error(msg::RightParenNeeded);
+                [[fallthrough]];
             case tkUnion:
                 EndSequence(open.back());
                 Scan.GetToken();
@@ -144,8 +150,13 @@ void TREParser::EndSequence(Group& group) {
 }
 
 RE_Node_t* TREParser::ParsePostfix(RE_Node_t* e) {
+    // The own syntax takes one operator; grep's take any number ("a+?", "a{2}*").
+    const bool several = Scan.Options().Syntax != TRegExpSyntax::Own;
     RE_Node_t* result;
     switch (Scan.Token()) {
+        case tkInterval:
+            result = Repeat(e, Scan.CharCode(), Scan.CharCodeHigh());
+            break;
         case tkStar:
             result = Tree.MakeInternalNode(nkStar, e, nullptr);
             break;
@@ -163,7 +174,29 @@ RE_Node_t* TREParser::ParsePostfix(RE_Node_t* e) {
             return e;
     }
     Scan.GetToken();
-    return result;
+    return several ? ParsePostfix(result) : result;
+}
+
+// e{low,high}: low copies of e, then high - low nested optional ones (e(e(e)?)?)?, or e* when
+// high is IntervalOpen. e is shared, as "+" shares it.
+RE_Node_t* TREParser::Repeat(RE_Node_t* e, uint16_t low, uint16_t high) {
+    RE_Node_t* tail = nullptr;
+    if (high == IntervalOpen) {
+        tail = Tree.MakeInternalNode(nkStar, e, nullptr);
+    } else {
+        for (int32_t k = high - low; k > 0; --k) {
+            RE_Node_t* more = tail ? Tree.MakeInternalNode(nkConcat, e, tail) : e;
+            tail = Tree.MakeInternalNode(nkUnion, more,
+                                         Tree.MakeInternalNode(nkEmpty, nullptr, nullptr));
+            CheckTreeSize(Tree);
+        }
+    }
+    RE_Node_t* result = tail;
+    for (int32_t k = 0; k < low; ++k) {
+        result = result ? Tree.MakeInternalNode(nkConcat, e, result) : e;
+        CheckTreeSize(Tree);
+    }
+    return result ? result : Tree.MakeInternalNode(nkEmpty, nullptr, nullptr);
 }
 
 // Every primary but a group.
@@ -171,7 +204,7 @@ RE_Node_t* TREParser::ParsePrimary() {
     RE_Node_t* p;
     switch (Scan.Token()) {
         case tkChar:
-            p = Tree.MakeLeaf(Scan.CharCode(), Scan.CharCode());
+            p = CharLeaf(Tree, Scan.CharCode(), Scan.CharCode());
             break;
         case tkLBracket:
         case tkNegLBracket:
@@ -180,6 +213,9 @@ RE_Node_t* TREParser::ParsePrimary() {
             break;
         case tkDot:
             p = Tree.MakeAnyCharNode();
+            break;
+        case tkClassEscape:
+            p = ClassEscape();
             break;
         case tkLineHead:
             p = Tree.MakeLineHeadNode(Scan.CharCode());
@@ -195,8 +231,114 @@ RE_Node_t* TREParser::ParsePrimary() {
 }
 
 RE_Node_t* TREParser::ClassMemberLeaf(TREParseTree& tree) {
-    if (Scan.Token() == tkCharRange) return tree.MakeLeaf(Scan.CharCode(), Scan.CharCodeHigh());
-    return tree.MakeLeaf(Scan.CharCode(), Scan.CharCode());
+    if (Scan.Token() == tkNamedClass) return NamedClass(tree);
+    if (Scan.Token() == tkCharRange) return CharLeaf(tree, Scan.CharCode(), Scan.CharCodeHigh());
+    return CharLeaf(tree, Scan.CharCode(), Scan.CharCode());
+}
+
+namespace {
+
+// The letters that have two cases in CP932, as runs of capitals and where their small letters
+// start. The Cyrillic small letters skip 0x847F (no character), so they are two runs.
+struct CaseRun {
+    uint16_t UpperLow, UpperHigh, LowerLow;
+};
+constexpr CaseRun CaseRuns[] = {
+    {'A', 'Z', 'a'},           // ASCII
+    {0x8260, 0x8279, 0x8281},  // full-width Latin
+    {0x839F, 0x83B6, 0x83BF},  // Greek
+    {0x8440, 0x844E, 0x8470},  // Cyrillic А..Н
+    {0x844F, 0x8460, 0x8480},  // Cyrillic О..Я
+};
+
+}  // namespace
+
+// The leaf of low..high, with ignored case also the leaves of the other case of the letters in
+// it (they overlap the range or each other at most, which the split into disjoint leaves sorts
+// out).
+RE_Node_t* TREParser::CharLeaf(TREParseTree& tree, uint16_t low, uint16_t high) {
+    RE_Node_t* leaf = tree.MakeLeaf(low, high);
+    if (!Scan.Options().IgnoreCase) return leaf;
+    auto add = [&](int32_t from, int32_t to, int32_t runLow, int32_t shift) {
+        int32_t a = std::max<int32_t>(from, low), b = std::min<int32_t>(to, high);
+        if (a > b) return;
+        RE_Node_t* other = tree.MakeLeaf(static_cast<uint16_t>(a - runLow + shift),
+                                         static_cast<uint16_t>(b - runLow + shift));
+        if (other != leaf) leaf = tree.MakeInternalNode(nkUnion, leaf, other);
+    };
+    for (const CaseRun& run : CaseRuns) {
+        const int32_t length = run.UpperHigh - run.UpperLow;
+        add(run.UpperLow, run.UpperHigh, run.UpperLow, run.LowerLow);
+        add(run.LowerLow, run.LowerLow + length, run.LowerLow, run.UpperLow);
+    }
+    return leaf;
+}
+
+// The leaves of a "[:name:]" member, in the tree of the class being read.
+RE_Node_t* TREParser::NamedClass(TREParseTree& tree) {
+    std::vector<TCodeRange> ranges;
+    if (!NamedClassRanges(Scan.ClassName(), ranges)) Error(msg::BadClassName);
+    RE_Node_t* p = nullptr;
+    for (const TCodeRange& r : ranges) {
+        RE_Node_t* leaf = CharLeaf(tree, r.Low, r.High);
+        p = p ? tree.MakeInternalNode(nkUnion, p, leaf) : leaf;
+    }
+    return p;
+}
+
+// \w \s, and \W \S: every character that "." matches but those.
+RE_Node_t* TREParser::ClassEscape() {
+    const uint16_t letter = Scan.CharCode();
+    const auto& ranges = letter == 'w' || letter == 'W' ? WordCharRanges() : SpaceCharRanges();
+    if (letter == 'w' || letter == 's') {
+        RE_Node_t* p = nullptr;
+        for (const TCodeRange& r : ranges) {
+            RE_Node_t* leaf = CharLeaf(Tree, r.Low, r.High);
+            p = p ? Tree.MakeInternalNode(nkUnion, p, leaf) : leaf;
+        }
+        return p;
+    }
+    TREParseTree anyCharacter;
+    anyCharacter.MakeAnyCharNode();
+    Complement left(anyCharacter.LeafList());
+    for (const TCodeRange& r : ranges) {
+        RE_Node_t member;
+        member.Low = r.Low;
+        member.High = r.High;
+        left.Subtract(member);
+    }
+    RE_Node_t* p = nullptr;
+    left.ForEach([&](uint16_t low, uint16_t high) {
+        RE_Node_t* piece = Tree.MakeLeaf(low, high);
+        p = p ? Tree.MakeInternalNode(nkUnion, p, piece) : piece;
+    });
+    return p ? p : Tree.MakeInternalNode(nkNone, nullptr, nullptr);
+}
+
+// "^" top "$" for whole-line matching. The user's "^" that already stands where a match starts
+// (reached from the top through the left of sequences and either side of alternatives, as the
+// automaton's entry is) and "$" where it ends become empty: the added ones take their place.
+RE_Node_t* TREParser::WholeLine(RE_Node_t* top) {
+    auto clearAnchors = [](RE_Node_t* from, RE_NodeKind_t anchor, bool atStart) {
+        std::vector<RE_Node_t*> pending{from};
+        while (!pending.empty()) {
+            RE_Node_t* node = pending.back();
+            pending.pop_back();
+            if (node->Kind == anchor) {
+                node->Kind = nkEmpty;
+            } else if (node->Kind == nkUnion) {
+                pending.push_back(node->Left);
+                pending.push_back(node->Right);
+            } else if (node->Kind == nkConcat) {
+                pending.push_back(atStart ? node->Left : node->Right);
+            }
+        }
+    };
+    clearAnchors(top, nkLineHead, true);
+    clearAnchors(top, nkLineTail, false);
+    RE_Node_t* head = Tree.MakeLineHeadNode('^');
+    RE_Node_t* tail = Tree.MakeLineTailNode('$');
+    return Tree.MakeInternalNode(nkConcat, Tree.MakeInternalNode(nkConcat, head, top), tail);
 }
 
 RE_Node_t* TREParser::ParseCharClass(TREParseTree& tree) {

@@ -11,6 +11,16 @@
 // character at all becomes an nkNone node: the pattern is valid and never matches there.
 // Syntax errors raise ERegExpParser at the scanner's Position.
 //
+// grep's syntaxes (CompileOptions.h) add to the grammar: postfix operators may follow each other,
+// "{n,m}" repeats its operand (n copies, then m - n nested optional ones, or a star for "{n,}"),
+// \w \W \s \S are classes (CharClasses.h) and so is "[:name:]" inside brackets.
+//
+// A raw line feed at the top level separates two patterns, like "|"; inside a group it is a
+// missing ")". The compile options (CompileOptions.h) are applied here, on the tree: a letter's
+// leaf becomes the union of both cases, and whole-line matching puts a "^" before and a "$"
+// after the whole alternation, turning the user's own "^" at a start and "$" at an end into the
+// empty string (the anchors they were meant as).
+//
 // The grammar nests through "(" only, so the parser keeps one frame per open group on an
 // explicit stack instead of recursing: a nesting depth of 100,000 costs memory, not the
 // machine's stack. Nodes are made in the order a recursive descent would make them. A tree of
@@ -28,7 +38,7 @@
 
 class TREParser {
   public:
-    explicit TREParser(const std::string& text);
+    explicit TREParser(const std::string& text, const TRegExpOptions& options = TRegExpOptions());
 
     // Parses the whole pattern; afterwards ParseTree().TopNode is the root and its leaves are
     // disjoint. Call once.
@@ -49,6 +59,11 @@ class TREParser {
     RE_Node_t* ParseCharClass(TREParseTree& tree);
     RE_Node_t* ParseNegCharClass();
     RE_Node_t* ClassMemberLeaf(TREParseTree& tree);
+    RE_Node_t* CharLeaf(TREParseTree& tree, uint16_t low, uint16_t high);
+    RE_Node_t* NamedClass(TREParseTree& tree);
+    RE_Node_t* ClassEscape();
+    RE_Node_t* Repeat(RE_Node_t* e, uint16_t low, uint16_t high);
+    RE_Node_t* WholeLine(RE_Node_t* top);
     void CheckTreeSize(const TREParseTree& tree);
     uint64_t CountVisits(const RE_Node_t* top) const;
     [[noreturn]] void Error(const char* message);

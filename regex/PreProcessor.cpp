@@ -10,6 +10,10 @@ TREPreProcessor::TREPreProcessor(const std::string& text) : Scanner(text) {}
 
 void TREPreProcessor::SetText(const std::string& text) {
     Scanner.SetText(text);
+    TRegExpOptions options;
+    options.Literal = Literal;
+    options.Syntax = Syntax;
+    Scanner.SetOptions(options);
 }
 
 void TREPreProcessor::Process() {
@@ -29,6 +33,9 @@ void TREPreProcessor::Process() {
     if (UseSynonymDic) {
         runPass(SynonymDicList);
         Scanner.SetText(Processed);  // the fuzzy pass works on the synonym result
+        TRegExpOptions syntaxOnly;
+        syntaxOnly.Syntax = Syntax;
+        Scanner.SetOptions(syntaxOnly);
     }
     if (UseFuzzyCharDic) runPass(FuzzyCharDicList);
 }
@@ -41,6 +48,12 @@ int32_t TREPreProcessor::TypedPosition(int32_t processedPos) const {
 
 void TREPreProcessor::AppendSlice(const RE_TokenInfo_t& token) {
     std::string slice = Slice(token);
+    if (Scanner.Options().Literal && token.Token == tkChar && slice.size() == 1 &&
+        std::find(std::begin(MetaChars), std::end(MetaChars), token.CharCode) !=
+            std::end(MetaChars)) {
+        Processed += '\\';
+        PassSource.push_back(token.StartPos);
+    }
     Processed += slice;
     for (size_t k = 0; k < slice.size(); ++k)
         PassSource.push_back(token.StartPos + static_cast<int32_t>(k));
@@ -140,11 +153,33 @@ int TREPreProcessor::MatchDics(int i, int j) {
     return -1;
 }
 
+namespace {
+
+// An entry as grep's basic syntax reads it: only . [ ] * ^ $ and the backslash are quoted there
+// (a backslash before ( | + ? { would make it an operator).
+std::string QuoteForBasic(const std::string& text) {
+    std::string result;
+    int32_t index = 1;
+    while (uint16_t c = GetWChar(text, index)) {
+        if (c < 0x80 && std::string(".[]*^$\\").find(static_cast<char>(c)) != std::string::npos)
+            result += '\\';
+        result += WCharToStr(c);
+    }
+    return result;
+}
+
+}  // namespace
+
 // Every entry of the group, the matched one included, in the group's order.
 void TREPreProcessor::MakeReplacement(const TDicGroup& group) {
-    Replacement = "(" + QuoteMetaChars(group.front());
-    for (size_t e = 1; e < group.size(); ++e) Replacement += "|" + QuoteMetaChars(group[e]);
-    Replacement += ")";
+    const bool basic = Syntax == TRegExpSyntax::Basic;
+    auto quote = [&](const std::string& entry) {
+        return basic ? QuoteForBasic(entry) : QuoteMetaChars(entry);
+    };
+    Replacement = (basic ? "\\(" : "(") + quote(group.front());
+    for (size_t e = 1; e < group.size(); ++e)
+        Replacement += (basic ? "\\|" : "|") + quote(group[e]);
+    Replacement += basic ? "\\)" : ")";
 }
 
 int TREPreProcessor::MatchEntry(const std::string& entry, int i, int j) const {

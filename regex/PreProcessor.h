@@ -7,6 +7,9 @@
 // scanned again. Two passes, each only when switched on: synonyms, then fuzzy characters.
 // The dictionary lists hold references; the preprocessor never frees a dictionary.
 //
+// A literal text (TRegExpOptions::Literal) is read as plain characters, and a pass writes what
+// it copies with its metacharacters escaped: the result of a pass is always pattern syntax.
+//
 // Each pass first indexes its dictionaries' entries by their first character code, so that a
 // place in the pattern is compared only with the entries that can match there, in the same
 // order as a scan of every entry would try them: the cost is in proportion to the pattern, not
@@ -39,6 +42,8 @@ class TREPreProcessor {
     // ProcessedRegExp is empty. With both switches off the text is not even scanned.
     void Process();
     const std::string& ProcessedRegExp() const { return Processed; }
+    // Whether ProcessedRegExp is still literal text: it is when it was given so and no pass ran.
+    bool ProcessedIsLiteral() const { return Literal && !UseFuzzyCharDic && !UseSynonymDic; }
     // The 1-based byte index in the text given to SetText that the byte at processedPos of
     // ProcessedRegExp came from (a replacement's bytes come from the first byte it replaced;
     // the end maps to the end), so that errors point at what was typed.
@@ -49,6 +54,11 @@ class TREPreProcessor {
     std::vector<const TDictionary*> FuzzyCharDicList;
     bool UseFuzzyCharDic = false;
     bool UseSynonymDic = false;
+    // Whether the texts given are plain strings, and the syntax they are read in (set before
+    // SetText): grep's operators ({n,m}, \w, [:digit:]) are copied as operators, never
+    // expanded, and in grep's basic syntax a group is written "\(" e1 "\|" e2 "\)".
+    bool Literal = false;
+    TRegExpSyntax Syntax = TRegExpSyntax::Own;
 
   private:
     // One entry of the dictionaries of a pass, with its group and its place in the order of

@@ -7,31 +7,37 @@
 #include "regex/RegExpError.h"
 
 TRegularExpression::TRegularExpression(TComponent* owner) : TComponent(owner) {
-    PatternCache.push_back(CacheItem{std::string(), nullptr});
+    PatternCache.push_back(CacheItem{std::string(), nullptr, TRegExpOptions()});
     CurrentIndex = 0;
     Compile(PatternCache[0].Key);  // the empty pattern has no "^" or "$": the codes do not matter
 }
 
 TRegularExpression::~TRegularExpression() = default;
 
-int TRegularExpression::FindInCache(const std::string& key) const {
+int TRegularExpression::FindInCache(const std::string& key, const TRegExpOptions& options) const {
     for (size_t i = 0; i < PatternCache.size(); ++i) {
-        if (PatternCache[i].Key == key) return static_cast<int>(i);
+        if (PatternCache[i].Key == key && PatternCache[i].Options == options)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 void TRegularExpression::SetRegExp(const std::string& text) {
     // A preprocessor error leaves the current pattern, the cache and RegExp as they were.
+    PreProcessor.Literal = Options.Literal;
+    PreProcessor.Syntax = Options.Syntax;
     PreProcessor.SetText(text);
     PreProcessor.Process();
     const std::string key = PreProcessor.ProcessedRegExp();
+    // A dictionary pass has already turned a literal text into pattern syntax.
+    CompileOptions = Options;
+    CompileOptions.Literal = PreProcessor.ProcessedIsLiteral();
     try {
-        CurrentIndex = FindInCache(key);
+        CurrentIndex = FindInCache(key, CompileOptions);
         if (CurrentIndex == -1) {
             if (PatternCache.size() >= static_cast<size_t>(PatternCacheMax))
                 PatternCache.pop_back();
-            PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr});
+            PatternCache.insert(PatternCache.begin() + 1, CacheItem{key, nullptr, CompileOptions});
             CurrentIndex = 1;
             try {
                 Compile(key);
@@ -50,7 +56,7 @@ void TRegularExpression::SetRegExp(const std::string& text) {
 
 void TRegularExpression::Compile(const std::string& processed) {
     try {
-        TREParser parser(processed);
+        TREParser parser(processed, CompileOptions);
         parser.Run();
         TRE_NFA nfa(parser, LineHeadCode(), LineTailCode());
         nfa.Run();

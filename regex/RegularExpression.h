@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "regex/CompileOptions.h"
 #include "regex/Dfa.h"
 #include "regex/Dictionary.h"
 #include "regex/PreProcessor.h"
@@ -31,7 +32,7 @@ class TRegularExpression : public TComponent {
     // Preprocesses, finds in the cache or compiles, and makes the pattern current. Raises
     // ERegExpParser (the position is in the preprocessed text) and the engine's other errors.
     virtual void SetRegExp(const std::string& text);
-    // Compiles the preprocessed text into the cache entry at CurrentIndex.
+    // Compiles the preprocessed text into the cache entry at CurrentIndex, under its options.
     virtual void Compile(const std::string& processed);
     // What "^" at the start and "$" at the end of a pattern match.
     virtual uint16_t LineHeadCode() const { return 0xFFFD; }
@@ -57,6 +58,9 @@ class TRegularExpression : public TComponent {
     // entry's Lazy, Dfa.h). Both apply to patterns compiled after they are set.
     TDfaBudget DfaBudget;
     bool SearchLazilyWhenTooLarge = false;
+    // How the texts assigned from now on are read (CompileOptions.h): a compiled pattern is
+    // cached under its text and these together.
+    TRegExpOptions Options;
 
     // The cache as it stands, for tests and diagnostics.
     size_t CacheCount() const { return PatternCache.size(); }
@@ -71,8 +75,10 @@ class TRegularExpression : public TComponent {
     struct CacheItem {
         std::string Key;
         std::shared_ptr<TRE_DFA> Dfa;
+        TRegExpOptions Options;  // as the parser read Key
     };
-    int FindInCache(const std::string& key) const;
+    int FindInCache(const std::string& key, const TRegExpOptions& options) const;
+    TRegExpOptions CompileOptions;  // those of the text being compiled
 
     std::string Pattern;
     std::vector<CacheItem> PatternCache;

@@ -8,7 +8,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # message tests build, gettext for the message catalogs and libc-l10n for the system's own
 # Japanese error texts.
 BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
-    groff-base dpkg-dev file desktop-file-utils shared-mime-info locales gettext libc-l10n)
+    groff-base dpkg-dev file desktop-file-utils shared-mime-info locales gettext libc-l10n
+    zlib1g-dev libbz2-dev liblzma-dev)
 # What the fuzz targets need besides: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The Windows build, its tests under Wine and its packages (scripts/package-windows): MinGW-w64

@@ -5,7 +5,8 @@
 // must agree byte for byte.
 //
 // Known differences, kept out of the cases and listed here once:
-// - sjgrep's pattern syntax is always the extended one: grep gets -E (unless -F).
+// - sjgrep's own pattern syntax is close to grep's extended one: grep gets -E where the case
+//   gives none of -E, -F, -G (the cases of grep's own syntaxes give -E or -G to both).
 // - The usage lines after an option error name the program and its usage: they are dropped
 //   from both (the error's own line is compared).
 // - sjgrep numbers lines by default: grep gets -n unless the case passes -N (and then neither
@@ -92,6 +93,7 @@ class GnuGrepCompatTest : public TempDirTest {
         WriteBytes("c.txt", "");
         WriteBytes("bin.dat", std::string("head\0 abc\n会議\n", 14));
         WriteBytes("pats.txt", Sj("表示\nfoo\n"));
+        WriteBytes("globs.txt", "*.log\nz*\n");
         fs::create_directories("tree/sub/deep");
         WriteBytes("tree/x.txt", Sj("会議 x\n"));
         WriteBytes("tree/sub/y.log", Sj("会議 y\nabc\n"));
@@ -109,22 +111,28 @@ class GnuGrepCompatTest : public TempDirTest {
     }
 
     // args are UTF-8 and reach both tools as CP932.
-    static Outcome Sjgrep(const std::vector<std::string>& args) {
+    // Standard input is b.txt for both.
+    static Outcome Sjgrep(const std::vector<std::string>& args, const char* colors = nullptr) {
         std::vector<std::string> cp932{"--bytes"};
         for (const auto& arg : args) cp932.push_back(Sj(arg));
-        return Run(ToolCommand("cli/sjgrep", cp932) + " </dev/null");
+        return Run(Environment(colors) + ToolCommand("cli/sjgrep", cp932) + " <b.txt");
     }
-    static Outcome GnuGrep(const std::vector<std::string>& args) {
+    // GREP_COLORS for the command, when given.
+    static std::string Environment(const char* colors) {
+        return colors != nullptr ? "GREP_COLORS=" + ShellQuote(colors) + " " : "";
+    }
+    static Outcome GnuGrep(const std::vector<std::string>& args, const char* colors = nullptr) {
         auto has = [&](const char* flag) {
             return std::find(args.begin(), args.end(), flag) != args.end();
         };
-        std::string command = "env -i LOCPATH=" + ShellQuote(LocaleDir) +
-                              " LC_CTYPE=ja_JP.CP932 grep" + (has("-F") ? "" : " -E") +
+        std::string command = "env -i " + Environment(colors) + "LOCPATH=" + ShellQuote(LocaleDir) +
+                              " LC_CTYPE=ja_JP.CP932 grep" +
+                              (has("-F") || has("-G") || has("-E") ? "" : " -E") +
                               (has("-N") ? "" : " -n");
         for (const auto& arg : args) {
             if (arg != "-N") command += " " + ShellQuote(Sj(arg));
         }
-        Outcome o = Run(command + " </dev/null");
+        Outcome o = Run(command + " <b.txt");
         // The program's name in its messages.
         std::string err;
         std::istringstream in(o.Err);
@@ -145,6 +153,10 @@ struct CompatCase {
     const char* Name;
     std::vector<std::string> Args;
     bool SortLines = false;  // -r: grep lists folders unsorted
+    // A refused pattern: the messages differ in words (each tool has its own), so only the
+    // exit status and standard output are compared.
+    bool RefusedPattern = false;
+    const char* GrepColors = nullptr;  // GREP_COLORS for both
 };
 
 TEST_F(GnuGrepCompatTest, EveryOption) {
@@ -203,15 +215,70 @@ TEST_F(GnuGrepCompatTest, EveryOption) {
         {"-R -l", {"-R", "-l", "abc", "tree"}, true},
         {"-r on a file", {"-r", "会議", "b.txt"}},
         {"folder without -r", {"会議", "tree"}},
+        {"-E interval", {"-E", "[0-9]{4}", "a.txt"}},
+        {"-E interval -o", {"-E", "-o", "[0-9]{1,2}/", "a.txt"}},
+        {"-E named class", {"-E", "[[:digit:]]+/", "a.txt"}},
+        {"-E negated named class", {"-E", "-o", "^[^[:space:]]+", "a.txt"}},
+        {"-E \\w", {"-E", "-o", "\\w+_\\w+", "a.txt"}},
+        {"-E \\s", {"-E", "foo\\s+bar", "a.txt"}},
+        {"-E \\W", {"-E", "-c", "c\\W", "a.txt"}},
+        {"-E -i class", {"-E", "-i", "-o", "[[:upper:]]bc", "a.txt"}},
+        {"-E a{", {"-E", "a{", "a.txt"}},
+        {"-E back-reference", {"-E", "(a)\\1", "a.txt"}, false, true},
+        {"-G plus", {"-G", "fo\\+", "a.txt"}},
+        {"-G group", {"-G", "\\(abc\\|会議\\)室", "a.txt"}},
+        {"-G plain +", {"-G", "a+", "a.txt"}},
+        {"-G interval", {"-G", "o\\{2\\}", "a.txt"}},
+        {"-x own anchors", {"-x", "^nothing here$", "a.txt"}},
+        {"-x own head", {"-x", "^end.*", "a.txt"}},
+        {"-x alternatives", {"-x", "one|^two.*|thr.*$", "b.txt"}},
+        {"-E -x", {"-E", "-x", "[0-9/]+\\s.*", "a.txt"}},
+        {"-x -F", {"-x", "-F", "nothing here", "a.txt"}},
+        {"-x -i", {"-x", "-i", "abc abc abc", "a.txt"}},
+        {"-e with a line feed", {"-e", "nothing\nfour", "a.txt", "b.txt"}},
+        {"conflicting matchers", {"-E", "-F", "a", "a.txt"}},
+        {"--exclude on operands", {"--exclude=a.*", "会議", "a.txt", "b.txt"}},
+        {"--include on operands", {"--include=b.*", "会議", "a.txt", "b.txt"}},
+        {"--exclude-dir with a slash", {"-r", "--exclude-dir=deep/", "会議", "tree"}, true},
+        {"--exclude-dir on the operand", {"-r", "--exclude-dir=tree", "会議", "tree"}},
+        {"--exclude-from", {"-r", "--exclude-from=globs.txt", "会議", "tree"}, true},
+        {"-A0 separators", {"-A0", "会議", "b.txt"}},
+        {"-C0 separators", {"-C0", "e", "b.txt"}},
+        {"-NUM", {"-1", "six", "b.txt"}},
+        {"-NUM of two digits", {"-10", "six", "b.txt"}},
+        {"-NUM twice", {"-1", "-2", "six", "b.txt"}},
+        {"-A wins over -NUM", {"-A0", "-2", "six", "b.txt"}},
+        {"--group-separator", {"--group-separator=::", "-A0", "会議", "b.txt"}},
+        {"--no-group-separator", {"--no-group-separator", "-A1", "会議", "b.txt"}},
+        {"-Z", {"-Z", "会議", "a.txt", "b.txt"}},
+        {"-Z -l", {"-Z", "-l", "会議", "a.txt", "b.txt", "c.txt"}},
+        {"-Z -c", {"-Zc", "会議", "a.txt", "b.txt"}},
+        {"--label", {"-H", "--label=入力", "two", "-"}},
+        {"-d skip", {"-d", "skip", "会議", "tree", "b.txt"}},
+        {"-d read", {"-d", "read", "会議", "tree"}},
+        {"-d recurse", {"-d", "recurse", "会議", "tree"}, true},
+        {"--no-ignore-case", {"-i", "--no-ignore-case", "abc", "a.txt"}},
+        {"GREP_COLORS ne", {"--color=always", "会議", "b.txt"}, false, false, "ne:fn=34"},
+        {"-m 0 -c", {"-m", "0", "-c", "会議", "a.txt", "b.txt"}},
+        {"-m 0 and a missing file", {"-m", "0", "会議", "missing.txt"}},
+        {"-m 0 -L", {"-m", "0", "-L", "会議", "a.txt", "b.txt"}},
         {"--count=3", {"--count=3", "x", "a.txt"}},
         {"-m needs a number", {"-m", "x", "a", "a.txt"}},
         {"unknown --foo", {"--foo", "a", "a.txt"}},
     };
     for (const CompatCase& c : cases) {
-        Outcome ours = Sjgrep(c.Args);
-        Outcome theirs = GnuGrep(c.Args);
+        Outcome ours = Sjgrep(c.Args, c.GrepColors);
+        Outcome theirs = GnuGrep(c.Args, c.GrepColors);
         ours.Out = Lines(ours.Out, c.SortLines);
         theirs.Out = Lines(theirs.Out, c.SortLines);
+        if (c.RefusedPattern) {
+            EXPECT_EQ(ours.Exit, 2) << c.Name;
+            EXPECT_FALSE(ours.Err.empty()) << c.Name;
+            ours.Err = theirs.Err;
+            // grep takes back-references; sjgrep refuses them (they are not regular).
+            theirs.Out.clear();
+            theirs.Exit = 2;
+        }
         EXPECT_EQ(ours, theirs) << c.Name;
     }
 }
@@ -259,6 +326,37 @@ TEST_F(GnuGrepCompatTest, RandomOptionCombinations) {
         for (const auto& arg : args) shown += arg + " ";
         ASSERT_EQ(Sjgrep(args), GnuGrep(args)) << "case " << i << ": " << shown;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a CP932 locale the terminal types and reads CP932: sjgrep takes the pattern's bytes and
+// prints the lines' bytes without --bytes, as grep does there, and its messages are CP932 too.
+TEST_F(GnuGrepCompatTest, Cp932TerminalWithoutBytes) {
+    const std::string locale = "env -i LOCPATH=" + ShellQuote(LocaleDir) + " LC_ALL=ja_JP.CP932 ";
+    const std::vector<std::vector<std::string>> cases = {
+        {"-n", "会議", "a.txt"},
+        {"-n", "-c", "表示|ソ", "a.txt", "b.txt"},
+        {"-n", "-o", "会議.", "a.txt"},
+        {"-n", "-i", "ＡＢＣ", "a.txt"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> cp932;
+        for (const auto& arg : args) cp932.push_back(Sj(arg));
+        std::string grep = locale + "grep -E";
+        for (const auto& arg : cp932) grep += " " + ShellQuote(arg);
+        const CliResult ours = RunCommand(locale + ToolCommand("cli/sjgrep", cp932));
+        const CliResult theirs = RunCommand(grep);
+        EXPECT_EQ(ours.Out, theirs.Out) << Cp932ToUtf8(Sj(args[1]));
+        EXPECT_EQ(ours.Exit, theirs.Exit) << Cp932ToUtf8(Sj(args[1]));
+    }
+    // A message: the pattern error in CP932, its caret under the character at fault.
+    const CliResult error =
+        RunCommand(locale + ToolCommand("cli/sjgrep", {Sj("会議("), "a.txt"}) + " 2>&1");
+    EXPECT_EQ(error.Exit, 2);
+    EXPECT_NE(error.Out.find("  " + Sj("会議(") + "\n"), std::string::npos) << error.Out;
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 // program on Linux.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 #include "cli/SjreCommands.h"
+#include "grep/Grep.h"
+#include "grep/LineMatcher.h"
+#include "platform/CommaText.h"
+#include "platform/Cp932.h"
 #include "regex/FuzzyCharDic.h"
 #include "regex/Messages.h"
 #include "regex/PreProcessor.h"
@@ -25,13 +32,13 @@ std::string Fuzzy(const std::string& utf8Pattern) {
 }  // namespace
 
 TEST(FuzzyCharDic, HasAllGroupsAndEntries) {
-    ASSERT_EQ(BuiltInFuzzyCharDic.size(), 145u);
+    ASSERT_EQ(BuiltInFuzzyCharDic.size(), 144u);
     size_t entries = 0;
     for (const auto& group : BuiltInFuzzyCharDic) {
         entries += group.size();
         for (const auto& entry : group) EXPECT_FALSE(entry.empty());
     }
-    EXPECT_EQ(entries, 570u);
+    EXPECT_EQ(entries, 574u);
 }
 
 TEST(FuzzyCharDic, LettersAreFullWidthCapitalSmallThenAscii) {
@@ -45,8 +52,8 @@ TEST(FuzzyCharDic, LettersAreFullWidthCapitalSmallThenAscii) {
 }
 
 TEST(FuzzyCharDic, DigitsAndSymbolsHaveTheirExactCodes) {
-    const std::vector<std::vector<uint16_t>> groups27to72 = {
-        {0x30, 0x824F, 0x97EB},
+    const std::vector<std::vector<uint16_t>> groups27to71 = {
+        {0x30, 0x824F, 0x97EB, 0x815A},
         {0x31, 0x8250, 0x88EA, 0x8740, 0x8754, 0x88EB},
         {0x32, 0x8251, 0x93F1, 0x8741, 0x8755, 0x93F3},
         {0x33, 0x8252, 0x8E4F, 0x8742, 0x8756, 0x8E51},
@@ -68,8 +75,7 @@ TEST(FuzzyCharDic, DigitsAndSymbolsHaveTheirExactCodes) {
         {0x29, 0x816A},
         {0x2A, 0x8196},
         {0x2B, 0x817B},
-        {0x815B, 0x8160, 0xB0},
-        {0x2D, 0x815B, 0x817C, 0x8160, 0xB0},
+        {0x2D, 0x815B, 0x817C, 0x8160, 0xB0, 0x815C, 0x815D},
         {0xA5, 0x8145},
         {0x2F, 0x815E},
         {0x3A, 0x8146},
@@ -93,22 +99,69 @@ TEST(FuzzyCharDic, DigitsAndSymbolsHaveTheirExactCodes) {
         {0x8175, 0x8177, 0xA2},
         {0x8176, 0x8178, 0xA3},
     };
-    for (size_t g = 0; g < groups27to72.size(); ++g) {
+    for (size_t g = 0; g < groups27to71.size(); ++g) {
         TDicGroup expected;
-        for (uint16_t code : groups27to72[g]) expected.push_back(WCharToStr(code));
+        for (uint16_t code : groups27to71[g]) expected.push_back(WCharToStr(code));
         EXPECT_EQ(BuiltInFuzzyCharDic[26 + g], expected) << "group " << 27 + g;
     }
 }
 
 TEST(FuzzyCharDic, KanaGroupsSpellSoundMarksAndSmallVowels) {
-    EXPECT_EQ(BuiltInFuzzyCharDic[73],
+    EXPECT_EQ(BuiltInFuzzyCharDic[72],
               (TDicGroup{Sj("が"), Sj("ガ"), "\xB6\xDE", "\x82\xA9\x81J", "\x83J\x81J"}));
-    EXPECT_EQ(BuiltInFuzzyCharDic[86].size(), 9u);
-    EXPECT_EQ(BuiltInFuzzyCharDic[86][5], "\x83\x94\x83@");  // ヴァ
-    EXPECT_EQ(BuiltInFuzzyCharDic[139],
-              (TDicGroup{Sj("わ"), Sj("ワ"), Sj("ﾜ"), Sj("うぁ"), Sj("ウァ"), Sj("ｳｧ")}));
-    EXPECT_EQ(BuiltInFuzzyCharDic[143], (TDicGroup{"\xDE", "\x81J"}));
-    EXPECT_EQ(BuiltInFuzzyCharDic[144], (TDicGroup{"\xDF", "\x81K"}));
+    EXPECT_EQ(BuiltInFuzzyCharDic[85].size(), 9u);
+    EXPECT_EQ(BuiltInFuzzyCharDic[85][5], "\x83\x94\x83@");  // ヴァ
+    EXPECT_EQ(BuiltInFuzzyCharDic[138], (TDicGroup{Sj("わ"), Sj("ワ"), Sj("ﾜ"), Sj("ゎ"), Sj("ヮ"),
+                                                   Sj("うぁ"), Sj("ウァ"), Sj("ｳｧ")}));
+    EXPECT_EQ(BuiltInFuzzyCharDic[142], (TDicGroup{"\xDE", "\x81J"}));
+    EXPECT_EQ(BuiltInFuzzyCharDic[143], (TDicGroup{"\xDF", "\x81K"}));
+}
+
+// The table the program uses is the readable source file, line by line: a group edited there
+// is the group searched.
+TEST(FuzzyCharDic, IsTheReadableSourceFile) {
+    std::ifstream in(std::string(SJ_SOURCE_DIR) + "/regex/FuzzyChars.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "regex/FuzzyChars.txt";
+    TDictionary fromSource;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.rfind("# ", 0) == 0) continue;
+        fromSource.push_back(SplitCommaText(Utf8ToCp932(line)));
+    }
+    ASSERT_EQ(fromSource.size(), BuiltInFuzzyCharDic.size());
+    for (size_t g = 0; g < fromSource.size(); ++g)
+        EXPECT_EQ(fromSource[g], BuiltInFuzzyCharDic[g]) << "group " << g + 1;
+    // Every entry is in one group only: a second one could never be reached from it.
+    std::map<std::string, size_t> groupOf;
+    for (size_t g = 0; g < fromSource.size(); ++g) {
+        for (const std::string& entry : fromSource[g]) {
+            if (entry.empty()) continue;
+            auto [it, added] = groupOf.emplace(entry, g);
+            EXPECT_TRUE(added) << Cp932ToUtf8(entry) << " in groups " << it->second + 1 << " and "
+                               << g + 1;
+        }
+    }
+}
+
+// Each variant typed finds every other one of its group: the groups work both ways.
+TEST(FuzzyCharDic, GroupsWorkBothWays) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"3か月", "3ヶ月", "3ヵ月", "３カ月"},
+        {"わ", "ゎ", "ヮ", "ワ"},
+        {"データ", "デ－タ", "デ-タ", "デ―タ", "デ‐タ", "デｰタ", "デ～タ"},
+        {"2000", "二〇〇〇", "２０００", "2〇00"},
+    };
+    for (const auto& group : groups) {
+        for (const std::string& typed : group) {
+            TGrep grep(nullptr);
+            grep.SetUseFuzzyCharDic(true);
+            grep.SetRegExp(Sj(typed));
+            for (const std::string& other : group) {
+                TLineMatcher matcher(grep.CurrentDFAShared(), false);
+                EXPECT_TRUE(matcher.HasMatch(Sj(other))) << typed << " should find " << other;
+            }
+        }
+    }
 }
 
 TEST(PreProcessor, FuzzyExpansions) {
@@ -121,7 +174,7 @@ TEST(PreProcessor, FuzzyExpansions) {
         {"[abc]d", "[abc](Ｄ|ｄ|D|d)"},
         {"[^a]", "[^a]"},
         {"か゛", "(が|ガ|ｶﾞ|か゛|カ゛)"},
-        {"か", "(か|カ|ｶ)"},
+        {"か", "(か|カ|ｶ|ヵ|ヶ)"},
         {"a\\.b", "(Ａ|ａ|A|a)(｡|\\.|。|．)(Ｂ|ｂ|B|b)"},
         {"\\x41", "(Ａ|ａ|A|a)"},
         {"漢", "漢"},
@@ -129,9 +182,9 @@ TEST(PreProcessor, FuzzyExpansions) {
         {"ヴァ", "(ば|バ|ﾊﾞ|は゛|ハ゛|ヴァ|う゛ぁ|ウ゛ァ|ｳﾞｧ)"},
         {"ヴア", "(ぶ|ブ|ﾌﾞ|ふ゛|フ゛|ヴ|ウ゛|う゛|ｳﾞ)(あ|ア|ｱ|ぁ|ァ|ｧ)"},
         {"うぁ", "(う|ウ|ｳ|ぅ|ゥ|ｩ)(あ|ア|ｱ|ぁ|ァ|ｧ)"},
-        {"わ", "(わ|ワ|ﾜ|うぁ|ウァ|ｳｧ)"},
-        {"ー", "(ー|～|ｰ)"},
-        {"-", "(-|ー|－|～|ｰ)"},
+        {"わ", "(わ|ワ|ﾜ|ゎ|ヮ|うぁ|ウァ|ｳｧ)"},
+        {"ー", "(-|ー|－|～|ｰ|―|‐)"},
+        {"-", "(-|ー|－|～|ｰ|―|‐)"},
         {"ず", "(ず|ズ|ｽﾞ|す゛|ス゛|づ|ヅ|ﾂﾞ|つ゛|ツ゛)"},
         {"\\$", "(\\$|＄)"},
         {"\\\\", "(\\\\|￥)"},

@@ -195,7 +195,7 @@ TEST_F(SjgrepOptionsTest, HabitualOptions) {
         {"-E is accepted", {"-E", "19|20", "b.scd"}, {}, "1:1996\n", 0},
         {"-i, ASCII", {"-i", "aB", "w.scd"}, {}, "4:ab AB\n", 0},
         {"-i, full width", {"-i", "ａＢ", "w.scd"}, {}, "5:ＡＢ ａｂ\n", 0},
-        {"-i: a class as written", {"-io", "[a]b", "w.scd"}, {}, "4:ab\n", 0},
+        {"-i: a class folds too, as in grep", {"-io", "[a]b", "w.scd"}, {}, "4:ab\n4:AB\n", 0},
         {"-i keeps two-byte characters whole", {"-i", "表A", "t.scd"}, {}, "3:表a\n", 0},
         {"-F keeps two-byte characters whole", {"-F", "表.", "t.scd"}, {}, "1:表.\n", 0},
         {"-i -o", {"-io", "ab", "w.scd"}, {}, "4:ab\n4:AB\n", 0},
@@ -446,3 +446,93 @@ TEST_F(SjgrepOptionsTest, InvertedIsTheComplementAcrossBlocks) {
 }
 
 }  // namespace
+
+// Patterns reach the engine as typed: the yen sign is a character, a -f file is read in its own
+// encoding and its errors name the file and the line, grep's syntaxes are chosen by -E and -G,
+// and a construct of grep's syntax in the own one earns one warning line.
+TEST_F(SjgrepOptionsTest, PatternsAsTyped) {
+    // CP932's 0x5C is the yen sign (printed as the backslash of Unicode, as glibc maps it).
+    WriteBytes("yen.scd", "\\500\nx\\y\n500\n");
+    WriteBytes("bom.txt",
+               "\xEF\xBB\xBF"
+               "1996\n");
+    WriteBytes("cp932.txt", Sj("会議\n"));
+    WriteBytes("utf16.txt", std::string("\xFF\xFE"
+                                        "1\0"
+                                        "9\0"
+                                        "9\0"
+                                        "6\0"
+                                        "\n\0",
+                                        12));
+    WriteBytes("utf16be.txt", std::string("\xFE\xFF\x4F\x1A\x8B\x70", 6));  // 会議
+    WriteBytes("bad.txt", "1996\n(x\n");
+    WriteBytes("yenpat.txt", "¥5\n");
+    const std::vector<OptionCase> cases = {
+        {"¥ is the character", {"¥500", "yen.scd"}, {}, "1:\\500\n", 0},
+        {"¥ alone", {"-c", "¥", "yen.scd"}, {}, "2\n", 0},
+        {"¥ in a class", {"x[¥]y", "yen.scd"}, {}, "2:x\\y\n", 0},
+        {"¥ with -F", {"-F", "x¥", "yen.scd"}, {}, "2:x\\y\n", 0},
+        {"¥ in a UTF-8 -f file", {"-f", "yenpat.txt", "yen.scd"}, {}, "1:\\500\n", 0},
+        {"a backslash is still the escape", {"-c", "\\x35", "yen.scd"}, {}, "2\n", 0},
+        {"¥ in an error's place",
+         {"¥(5", "yen.scd"},
+         {},
+         "sjgrep: pattern error: A right (closing) parenthesis is needed (character 4 of the "
+         "pattern)\n  \\(5\n     ^\n",
+         2},
+        {"-f: a byte order mark is dropped", {"-f", "bom.txt", "b.scd"}, {}, "1:1996\n", 0},
+        {"-f in CP932", {"-f", "cp932.txt", "a.scd"}, {}, "1:" + Meeting + "\n", 0},
+        {"-f in UTF-16", {"-f", "utf16.txt", "b.scd"}, {}, "1:1996\n", 0},
+        {"-f in UTF-16 big-endian", {"-f", "utf16be.txt", "a.scd"}, {}, "1:" + Meeting + "\n", 0},
+        {"-f: the error names the file and the line",
+         {"-f", "bad.txt", "b.scd"},
+         {},
+         "sjgrep: bad.txt:2: pattern error: A right (closing) parenthesis is needed (character 3 "
+         "of the pattern)\n  (x\n    ^\n",
+         2},
+        {"-E interval", {"-E", "-c", "[0-9]{4}", "a.scd"}, {}, "1\n", 0},
+        {"-G alternation", {"-G", "-c", "noth\\|1996", "a.scd"}, {}, "2\n", 0},
+        {"-E and -F conflict",
+         {"-E", "-F", "x", "a.scd"},
+         {},
+         "sjgrep: conflicting matchers specified\n",
+         2},
+        {"a warning for grep's interval",
+         {"-c", "[0-9]{4}", "a.scd"},
+         {},
+         "sjgrep: warning: {4} is read in sjgrep's own syntax; give -E for its meaning in "
+         "grep's syntax\n0\n",
+         1},
+        {"no warning with -E", {"-E", "-c", "\\w+", "c.scd"}, {}, "1\n", 0},
+        {"-E refuses \\b",
+         {"-E", "\\bx", "c.scd"},
+         {},
+         "sjgrep: pattern error: Word anchors (\\b \\B \\< \\>) are not supported: give -w to "
+         "match whole words (character 1 of the pattern)\n  \\bx\n  ^\n",
+         2},
+    };
+    for (const OptionCase& c : cases) {
+        CliResult r = Sjgrep(c.Args, c.Input);
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+    }
+}
+
+// A pipe whose first read ends inside a UTF-8 character: the decision waits for the rest of it
+// (once the file was read as CP932 from there, and 会議 missed, as the reads fell); a pipe whose
+// first non-ASCII character takes two bytes is UTF-8 too.
+TEST_F(SjgrepOptionsTest, StreamsDecideOnWholeCharacters) {
+    const std::string sjgrep = ToolCommand("cli/sjgrep", {"-c", "会議"});
+    const struct {
+        const char* Name;
+        const char* Writer;
+    } cases[] = {
+        {"cut inside 会", "printf 'a \\344'; sleep 0.3; printf '\\274\\232\\350\\255\\260\\n'"},
+        {"© first",
+         "printf '(c) \\302\\251\\n'; sleep 0.3; printf '\\344\\274\\232\\350\\255\\260\\n'"},
+    };
+    for (const auto& c : cases) {
+        CliResult r = RunCommand(std::string("(") + c.Writer + ") | " + sjgrep + " 2>&1");
+        EXPECT_EQ(r.Out, "1\n") << c.Name;
+    }
+}

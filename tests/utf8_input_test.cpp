@@ -162,8 +162,7 @@ TEST(InputSnifferTest, BinaryAndEncoding) {
         {"UTF-8 cut off at the block's end", std::string("会議").substr(0, 4),
          TEncodingChoice::Auto, false, true},
         {"a mark alone", "\xEF\xBB\xBFplain", TEncodingChoice::Auto, false, true},
-        {"two-byte sequences only: CP932", "\xC3\xA9t\xC3\xA9", TEncodingChoice::Auto, false,
-         false},
+        {"two-byte sequences only: UTF-8", "\xC3\xA9t\xC3\xA9", TEncodingChoice::Auto, false, true},
         {"forced CP932", "会議", TEncodingChoice::Cp932, false, false},
         {"forced UTF-8", sjis, TEncodingChoice::Utf8, false, true},
         {"a NUL: binary", std::string("ab\0c", 4), TEncodingChoice::Auto, true, false},
@@ -176,6 +175,51 @@ TEST(InputSnifferTest, BinaryAndEncoding) {
     std::string late(SniffBytes, 'a');
     late += '\0';
     EXPECT_FALSE(SniffInput(late, TEncodingChoice::Auto).Binary) << "only the first block counts";
+}
+
+// How each sample is read when it is what the first non-ASCII byte starts (the table the manual
+// page publishes): UTF-8 with any multi-byte character, two-byte ones too; CP932 however its
+// half-width katakana fall. A CP932 sample of half-width katakana reads as UTF-8 only when every
+// one of its non-ASCII bytes pairs up as a two-byte sequence (a character of U+0080..U+07FF
+// written as ﾂ..ﾟ followed by ｡..ｿ) and nothing else follows: the last row.
+TEST(InputSnifferTest, EncodingSamples) {
+    struct Sample {
+        const char* Text;  // UTF-8
+        bool AsCp932;      // the sample is the text's CP932 bytes
+        bool Utf8;         // how it is read
+    };
+    const std::vector<Sample> samples = {
+        {"© 2024 会議", false, true},  {"µs per line", false, true}, {"café au lait", false, true},
+        {"naïve résumé", false, true}, {"Ä Ö Ü ß", false, true},     {"会議の予定", false, true},
+        {"ｼｽﾃﾑ ﾃｽﾄ", false, true},     {"①②③", false, true},         {"会議の予定", true, false},
+        {"ｼｽﾃﾑ ﾃｽﾄ", true, false},     {"ﾃﾞｰﾀ ﾍﾞｰｽ", true, false},   {"ｱｲｳｴｵ", true, false},
+        {"ﾒｰﾙ\n", true, false},        {"ﾌﾟﾛｸﾞﾗﾑ", true, false},     {"ﾃｽﾄ\n", true, false},
+        {"ｶﾀｶﾅ と 漢字", true, false}, {"ﾂｩ ﾃｽ", true, true},  // both pairs are valid two-byte
+                                                               // UTF-8: read as UTF-8
+    };
+    for (const Sample& sample : samples) {
+        const std::string bytes = sample.AsCp932 ? Utf8ToCp932(sample.Text) : sample.Text;
+        EXPECT_EQ(LooksUtf8(bytes), sample.Utf8)
+            << sample.Text << (sample.AsCp932 ? " in CP932" : " in UTF-8");
+    }
+}
+
+// A stream cut inside a character decides nothing until the character is whole: for a cut after
+// every byte, the decision made on what came first (and on what completes it, when the cut falls
+// inside a character) is the whole text's.
+TEST(InputSnifferTest, ACutCharacterWaitsForItsRest) {
+    // Each text starts where the decision starts: at the first non-ASCII byte.
+    for (const std::string text : {"é", "会議", "©x", "\xF0\x9F\x98\x80 y"}) {
+        for (size_t cut = 1; cut < text.size(); ++cut) {
+            std::string seen = text.substr(0, cut);
+            size_t next = cut;
+            while (Utf8DecisionWaits(seen) && next < text.size()) seen += text[next++];
+            EXPECT_TRUE(LooksUtf8(seen)) << text << " cut after byte " << cut;
+        }
+    }
+    EXPECT_FALSE(Utf8DecisionWaits("\xE4\xBC\x9A"));  // whole: decided
+    EXPECT_FALSE(Utf8DecisionWaits("\x82"));          // invalid: decided (CP932)
+    EXPECT_TRUE(Utf8DecisionWaits("\xE4\xBC"));
 }
 
 // A file whose first block is all ASCII is read as it is up to its first non-ASCII byte, which
@@ -203,6 +247,7 @@ TEST_F(LateDecisionTest, TheFirstNonAsciiByteDecides) {
         {"the switch inside a long line", std::string(70000, 'a') + "会議\r\nb\n", true},
         {"after a lone CR", ascii + "x\r会議\r\n", true},
         {"after a CR LF", ascii + "x\r\n会議", true},
+        {"a two-byte character first, Japanese after 32 KiB", "© 2024\n" + ascii + "会議\n", true},
     };
     for (const Case& c : cases) {
         WriteBytes("f.txt", c.Text);

@@ -1,10 +1,14 @@
 // Message lookup on POSIX: the C library's gettext, with the catalog of <program>/../share/locale.
 // Tested by tool_language_test.
+#include <langinfo.h>
 #include <libintl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/Translate.h"
@@ -32,3 +36,11 @@ void InitTranslation() {
 }
 
 const char* Translate(const char* english) { return dgettext(TextDomain, english); }
+
+bool LocaleIsCp932() {
+    std::string codeset = nl_langinfo(CODESET);
+    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return codeset == "WINDOWS-31J" || codeset == "CP932" || codeset == "SHIFT_JIS" ||
+           codeset == "SJIS" || codeset == "MS_KANJI";
+}

@@ -44,3 +44,7 @@ void InitTranslation() {
 const char* Translate(const char* english) {
     return Japanese ? JapaneseText(english) : english;
 }
+
+bool LocaleIsCp932() {
+    return false;  // the console and the command line reach the program as UTF-16
+}
