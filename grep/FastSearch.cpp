@@ -17,8 +17,10 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 
-TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
+TFastSearch::TFastSearch(const TSearchPlan& plan, TByteDfa* automaton, const bool& cancelFlag,
+                         size_t blockSize)
     : Plan(plan),
+      Automaton(automaton),
       CancelFlag(cancelFlag),
       BlockSize(std::max<size_t>(blockSize, 1)),
       Accelerate(plan.SkipsFromIdle()) {}
@@ -217,7 +219,7 @@ const char* TFastSearch::Handle(const TEvent& event, const char* from, const cha
 // Runs the byte automaton from the line start p until a match, an odd line end, or end (a
 // line start). The table and the row offsets are taken afresh after every Fill.
 TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
-    TByteDfa& dfa = *Plan.Automaton();
+    TByteDfa& dfa = *Automaton;
     const uint8_t* classes = dfa.Classes();
     const int32_t* table = dfa.Table();
     int32_t state = dfa.LineStart();

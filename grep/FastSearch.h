@@ -35,9 +35,12 @@ class TSearchInput;
 
 class TFastSearch {
   public:
-    // plan must not use the Reference strategy; plan and cancelFlag must outlive the search.
-    // blockSize: the bytes asked for by one read.
-    TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize);
+    // plan must not use the Reference strategy; automaton is the searcher's own copy of the
+    // plan's automaton seed (null when the plan has none), which grows as it is searched with.
+    // plan, automaton and cancelFlag must outlive the search. blockSize: the bytes asked for by
+    // one read.
+    TFastSearch(const TSearchPlan& plan, TByteDfa* automaton, const bool& cancelFlag,
+                size_t blockSize);
     TFastSearch(const TFastSearch&) = delete;
     TFastSearch& operator=(const TFastSearch&) = delete;
 
@@ -80,7 +83,8 @@ class TFastSearch {
     const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
     void Deliver();
 
-    TSearchPlan& Plan;
+    const TSearchPlan& Plan;
+    TByteDfa* const Automaton;
     const bool& CancelFlag;
     const size_t BlockSize;
     const TLineHandler* Report = nullptr;

@@ -14,18 +14,26 @@
 // texts as the two routines; they stay as its reference, and Grep calls them for the patterns
 // the fast search leaves to them (SearchPlan.h). A pattern whose complete DFA is over its
 // budget is not refused: it compiles into a lazily made automaton, which GrepLazy walks.
+//
+// The compiled pattern (with its search plan, made when it compiles) never changes afterwards
+// and may be shared by the greps of several threads (UseCompiledOf); what grows while a grep
+// reads - the byte automaton's rows, the lazily made states - is in the grep's own search
+// cache, kept for the current pattern across searches.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grep/LineInfo.h"
 #include "regex/RegularExpression.h"
 
+class TByteDfa;
 class TFastSearch;
 class TGrep;
+class TLazyDfa;
 class TTxtFile;
 class TSearchInput;
 
@@ -40,6 +48,21 @@ class TGrep : public TRegularExpression {
     // The assignment of the component; on success picks GrepLiteral or GrepAutomaton. On an
     // error the routine stays as it was.
     void SetRegExp(const std::string& text) override;
+    // Searches with other's current compiled pattern from now on, shared and not compiled
+    // again; this grep keeps a search cache of its own (so each thread needs its own grep).
+    void UseCompiledOf(const TGrep& other);
+
+    // What this grep grows while it searches one compiled pattern: a copy of the plan's byte
+    // automaton and the lazily made states. Only this grep's searches touch it.
+    struct TSearchCache {
+        std::shared_ptr<const TRE_DFA> Pattern;
+        std::unique_ptr<TByteDfa> Bytes;  // with a plan that has an automaton
+        std::unique_ptr<TLazyDfa> Lazy;   // with a lazily searched pattern
+        TSearchCache();
+        ~TSearchCache();
+    };
+    // The cache of the current pattern, made when the pattern changed since the last search.
+    TSearchCache& CurrentCache() { return *CacheOfCurrent(); }
     uint16_t LineHeadCode() const override { return 10; }
     uint16_t LineTailCode() const override { return 10; }
 
@@ -90,9 +113,16 @@ class TGrep : public TRegularExpression {
     // so that every line is screened).
     double LazyScreenWalk = 4;
 
+  protected:
+    void Finish(TRE_DFA& dfa) override;
+
   private:
     template <typename Attempt>
     void Search(TSearchInput& input, Attempt attempt);
+    void PickRoutine();
+    // Shared: a search holds its cache while a handler may assign another pattern and search.
+    std::shared_ptr<TSearchCache> CacheOfCurrent();
+    std::shared_ptr<TSearchCache> Cache;
 
     // The empty pattern, compiled by the constructor, is a literal.
     void (TGrep::*Routine)(TSearchInput&) = &TGrep::GrepLiteral;

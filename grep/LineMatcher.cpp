@@ -34,7 +34,11 @@ bool IsWordCode(uint16_t code) {
 }
 
 TLineMatcher::TLineMatcher(std::shared_ptr<const TRE_DFA> dfa, bool wordsOnly)
-    : Dfa(std::move(dfa)), WordsOnly(wordsOnly) {}
+    : Dfa(std::move(dfa)), WordsOnly(wordsOnly) {
+    if (Dfa->Lazy) Lazy = std::make_unique<TLazyDfa>(Dfa->Lazy);
+}
+
+TLineMatcher::~TLineMatcher() = default;
 
 void TLineMatcher::Decode(std::string_view line) {
     Codes.clear();
@@ -64,8 +68,8 @@ bool TLineMatcher::BoundedAt(size_t start, size_t end) const {
     return end >= Codes.size() || !IsWordCode(Codes[end]);
 }
 
-long TLineMatcher::LongestFrom(size_t start) const {
-    if (Dfa->Lazy) return LongestLazilyFrom(start);
+long TLineMatcher::LongestFrom(size_t start) {
+    if (Lazy) return LongestLazilyFrom(start);
     long best = -1;
     const RE_DFAState_t* state = Dfa->InitialState;
     for (size_t i = start; i < Codes.size(); ++i) {
@@ -78,10 +82,10 @@ long TLineMatcher::LongestFrom(size_t start) const {
 }
 
 // The same walk over the automaton made lazily for a pattern whose complete DFA was over budget
-// (the search itself walks it too, LazyDfa.h). A step may empty the cache, which keeps only the
+// (the search walks one of its own, LazyDfa.h). A step may empty the cache, which keeps only the
 // state in hand valid: that is all this walk holds.
-long TLineMatcher::LongestLazilyFrom(size_t start) const {
-    TLazyDfa& lazy = *Dfa->Lazy;
+long TLineMatcher::LongestLazilyFrom(size_t start) {
+    TLazyDfa& lazy = *Lazy;
     long best = -1;
     int32_t state = lazy.Initial();
     for (size_t i = start; i < Codes.size(); ++i) {

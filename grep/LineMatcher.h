@@ -19,6 +19,8 @@
 
 #include "regex/Dfa.h"
 
+class TLazyDfa;
+
 struct TMatchSpan {
     size_t Begin;  // byte offsets in the line, Begin < End
     size_t End;
@@ -26,7 +28,10 @@ struct TMatchSpan {
 
 class TLineMatcher {
   public:
+    // dfa may be shared with other threads: a lazily searched pattern's states are made in a
+    // cache of this matcher's own.
     TLineMatcher(std::shared_ptr<const TRE_DFA> dfa, bool wordsOnly);
+    ~TLineMatcher();
 
     // The non-empty matches of the line, in order (kept until the next call).
     const std::vector<TMatchSpan>& Spans(std::string_view line);
@@ -36,12 +41,13 @@ class TLineMatcher {
   private:
     void Decode(std::string_view line);
     // The end (a code index) of the longest acceptable match from code index start, or -1.
-    long LongestFrom(size_t start) const;
-    long LongestLazilyFrom(size_t start) const;
+    long LongestFrom(size_t start);
+    long LongestLazilyFrom(size_t start);
     bool BoundedAt(size_t start, size_t end) const;
 
     std::shared_ptr<const TRE_DFA> Dfa;
     bool WordsOnly;
+    std::unique_ptr<TLazyDfa> Lazy;  // with a lazily searched pattern
     std::vector<uint16_t> Codes;  // LF, the line's codes, LF
     std::vector<size_t> Offsets;  // byte offset of each code (the LFs: 0 and the line's size)
     std::vector<TMatchSpan> Found;

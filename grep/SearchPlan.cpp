@@ -34,11 +34,6 @@ bool IdleSkipPays(const ByteScan::TCharStarts& escapes) {
 
 }  // namespace
 
-TSearchPlan& TSearchPlan::Of(const TRE_DFA& dfa) {
-    if (!dfa.SearchPlan) dfa.SearchPlan = std::make_shared<TSearchPlan>(dfa);
-    return *dfa.SearchPlan;
-}
-
 TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
     int head = PatternFacts.AfterLineHead();
     if (head != TPatternFacts::None && PatternFacts.Accepting(head)) {
@@ -71,7 +66,7 @@ TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
     }
 
     // The literal search needs no automaton; every other strategy from here on runs it.
-    Bytes = std::make_unique<TByteDfa>(PatternFacts);
+    Bytes = std::make_unique<const TByteDfa>(PatternFacts);
     SkipFromIdle = IdleSkipPays(Bytes->IdleEscapes());
 
     const std::vector<std::string>* best = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "grep/ByteScan.h"
@@ -70,7 +71,7 @@ class FastSearchTest : public TempDirTest {
     Reports Run(F search) {
         return CollectReports(grep, search);
     }
-    TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA()).Strategy(); }
+    TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA())->Strategy(); }
 
     // The lines a grep whose complete DFA may have no state at all reports: every pattern with
     // an automaton is searched lazily, from a cache of cacheBytes.
@@ -80,7 +81,7 @@ class FastSearchTest : public TempDirTest {
         lazyGrep.LazyScreenWalk = 0;  // every line screened where the pattern allows
         lazyGrep.SetUseFuzzyCharDic(fuzzy);
         lazyGrep.SetRegExp(pattern);
-        if (const auto& lazy = lazyGrep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
+        if (const auto& lazy = lazyGrep.CurrentCache().Lazy) lazy->SetBudget(cacheBytes);
         return CollectReports(lazyGrep, [&] { lazyGrep.Grep(file); });
     }
 
@@ -857,6 +858,40 @@ TEST_F(FastSearchTest, ErrorsAsTheReaderRaisesThem) {
     EXPECT_EQ(calls, 1);
 }
 
+// One compiled pattern serves greps on several threads at once: each grows its own byte
+// automaton or lazily made states, so all find the reference's lines while the pattern itself
+// stays as compiled (the same plan, the same valid DFA).
+TEST_F(FastSearchTest, ThreadsShareOneCompiledPattern) {
+    std::string bytes;
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) bytes += "abcx1\x82\xA0\n"[random() % 9];
+    WriteBytes("f.txt", bytes);
+    for (bool lazily : {false, true}) {
+        TGrep compiled(nullptr);
+        if (lazily) compiled.DfaBudget.States = 0;
+        compiled.SetRegExp("(a|b)*c.(x|1)+[ab]");
+        ASSERT_EQ(compiled.CurrentDFA().Lazy != nullptr, lazily);
+        grep.SetRegExp("(a|b)*c.(x|1)+[ab]");
+        const Reports expected = Reference("f.txt");
+        const TSearchPlan* plan = TSearchPlan::Of(compiled.CurrentDFA());
+        std::vector<Reports> found(4);
+        std::vector<std::thread> threads;
+        for (Reports& reports : found) {
+            threads.emplace_back([&compiled, &reports] {
+                TGrep worker(nullptr);
+                worker.UseCompiledOf(compiled);
+                worker.SearchBlockSize = 61;
+                for (int round = 0; round < 3; ++round)
+                    reports = CollectReports(worker, [&] { worker.Grep("f.txt"); });
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (const Reports& reports : found) EXPECT_EQ(reports, expected) << lazily;
+        EXPECT_EQ(TSearchPlan::Of(compiled.CurrentDFA()), plan);
+        EXPECT_NO_THROW(compiled.CurrentDFA().Validate());
+    }
+}
+
 TEST_F(FastSearchTest, TheByteAutomatonRebuildsWhenItsBudgetIsSpent) {
     std::string bytes;
     std::mt19937 random(3);
@@ -864,9 +899,9 @@ TEST_F(FastSearchTest, TheByteAutomatonRebuildsWhenItsBudgetIsSpent) {
     WriteBytes("f.txt", bytes);
     grep.SetRegExp("(a|b)*c.(x|1)+[ab]");
     Reports expected = Reference("f.txt");
-    TSearchPlan::Of(grep.CurrentDFA()).Automaton()->SetBudget(64);
+    grep.CurrentCache().Bytes->SetBudget(64);
     EXPECT_EQ(Fast("f.txt", 100), expected);
-    EXPECT_GT(TSearchPlan::Of(grep.CurrentDFA()).Automaton()->Rebuilds(), 0u);
+    EXPECT_GT(grep.CurrentCache().Bytes->Rebuilds(), 0u);
 }
 
 }  // namespace
@@ -907,10 +942,10 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
         for (size_t cacheBytes : {size_t{600}, TLazyDfa::DefaultBudget}) {
             grep.SetRegExp(pattern);  // the default budget: lazily from n = 20 on
             grep.LazyScreenWalk = cacheBytes < 1000 ? 0 : 4;  // screened, or as it pays
-            if (const auto& lazy = grep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
+            if (const auto& lazy = grep.CurrentCache().Lazy) lazy->SetBudget(cacheBytes);
             EXPECT_EQ(CollectReports(grep, [&] { grep.Grep("ab.txt"); }), expected)
                 << "x" << n << ", cache " << cacheBytes;
-            if (const auto& lazy = grep.CurrentDFA().Lazy; lazy && cacheBytes < 1000) {
+            if (const auto& lazy = grep.CurrentCache().Lazy; lazy && cacheBytes < 1000) {
                 EXPECT_GT(lazy->Flushes(), 0u) << "the small cache is emptied again and again";
             }
         }
@@ -958,6 +993,7 @@ TEST_F(FastSearchTest, TheLineScreenNeedsAttemptsThatEndAtLineEnds) {
         lazyGrep.DfaBudget.States = 0;
         lazyGrep.SetRegExp(c.pattern);
         ASSERT_NE(lazyGrep.CurrentDFA().Lazy, nullptr) << c.pattern;
-        EXPECT_EQ(lazyGrep.CurrentDFA().Lazy->LineScreen('\n') != nullptr, c.screened) << c.pattern;
+        EXPECT_EQ(lazyGrep.CurrentCache().Lazy->LineScreen('\n') != nullptr, c.screened)
+            << c.pattern;
     }
 }
