@@ -172,7 +172,7 @@ class TWorkers {
     bool WalkDone = false;
     std::vector<int> Statuses;
     std::mutex Writer;
-    std::atomic<bool> Unflushed = false;                  // written since the last flush
+    std::atomic<bool> Unflushed = false;                // written since the last flush
     std::chrono::steady_clock::time_point LastFlush{};  // with the writer's lock
 };
 

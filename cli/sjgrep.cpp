@@ -95,7 +95,9 @@ int Main(int argc, char** argv) {
     std::function<void(TWalkItem)> addItem;
     TFileWalker walker(
         {options.Recursive, options.FollowLinks, options.FileGlobs, options.ExcludeDirGlobs},
-        [&](const std::string& text) { addItem({text, true}); });
+        [&](const std::string& text) {
+            addItem({text, true});
+        });
     int status;
     if (options.Recursive) {
         const unsigned cores = std::thread::hardware_concurrency();

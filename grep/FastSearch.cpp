@@ -301,6 +301,7 @@ void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
     LineInfo.LineNo = static_cast<int64_t>(LinesBefore + 1);
     LineInfo.Line.assign(lineStart, lineEnd);
     std::replace(LineInfo.Line.begin(), LineInfo.Line.end(), '\0', ' ');
+    LineInfo.EntryLead = 0;  // a line entered by a lead is replayed
     Deliver();
 }
 
@@ -312,13 +313,15 @@ const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool lea
     // The line entered first: after begin's line end, or (lead entry) after the line ending in
     // the lead byte at begin.
     const uint64_t first = LinesBefore + (leadEntry ? 2 : 1);
-    TReplayEnd stop = ReplayLines(
-        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int64_t line, const std::string& text) {
-            LineInfo.LineNo = static_cast<int64_t>(first + static_cast<uint64_t>(line));
-            if (Other != nullptr) PassLinesBefore(LineInfo.LineNo, end);
-            LineInfo.Line = text;
-            Deliver();
-        });
+    TReplayEnd stop = ReplayLines(Plan.Facts(), begin, end, leadEntry, atFileEnd,
+                                  [&](int64_t line, const std::string& text, uint8_t entryLead) {
+                                      LineInfo.LineNo =
+                                          static_cast<int64_t>(first + static_cast<uint64_t>(line));
+                                      if (Other != nullptr) PassLinesBefore(LineInfo.LineNo, end);
+                                      LineInfo.Line = text;
+                                      LineInfo.EntryLead = entryLead;
+                                      Deliver();
+                                  });
     ReplayPending = stop.RanOut && !atFileEnd;
     ReplayLeadEntry = stop.LeadEntry;
     return stop.Resume;

@@ -44,7 +44,7 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         }
     } handlers{Grep};
     Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
-        OnLine(line, !Options.Confirm || Options.Confirm(line.Line));
+        OnLine(line, !Options.Confirm || Options.Confirm(line));
     };
     if (allLines) {
         Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };

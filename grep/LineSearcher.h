@@ -27,7 +27,7 @@ struct TLineSearchOptions {
     // holding no selected line without being searched.
     enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;
     // When set, a line the grep reports counts as matching only if this agrees (-w).
-    std::function<bool(std::string_view line)> Confirm;
+    std::function<bool(const RE_LineInfo_t& line)> Confirm;
 };
 
 class TLineSearcher {

@@ -151,6 +151,8 @@ class TTxtFile {
     Byte* LineStart = nullptr;
     Byte* AheadCursor = nullptr;
     int64_t LineCount = 0;
+    Byte PendingLead = 0;    // the lead whose second byte the main cursor is reading
+    Byte LineEntryLead = 0;  // the lead that took the line end before the main cursor's line
     uint64_t Refills = 0;
     uint64_t TotalRead = 0;
     const bool& CancelFlag;

@@ -22,7 +22,8 @@ size_t TLazyDfa::TSetHash::operator()(const std::vector<int32_t>& set) const {
     return static_cast<size_t>(h ^ h >> 29);
 }
 
-TLazyProgram::TLazyProgram(const TRE_NFA& nfa) : EntryState(nfa.EntryState), ExitState(nfa.ExitState) {
+TLazyProgram::TLazyProgram(const TRE_NFA& nfa)
+    : EntryState(nfa.EntryState), ExitState(nfa.ExitState) {
     const auto n = static_cast<size_t>(nfa.StateCount());
     CodeStart.reserve(n + 1);
     EpsilonStart.reserve(n + 1);

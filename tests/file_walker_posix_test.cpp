@@ -1,11 +1,10 @@
 // The file walker on POSIX: the tree of file_walker_test with links (a folder reached twice
 // under -R, a loop, a link to a file, one to nowhere) and a FIFO; and the search of a tree on every
 // core through the built sjgrep. Part of file_walker_test on Linux (tests/CMakeLists.txt).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>

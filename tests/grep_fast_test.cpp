@@ -17,6 +17,7 @@
 #include "grep/ByteScan.h"
 #include "grep/FastSearch.h"
 #include "grep/Grep.h"
+#include "grep/LineMatcher.h"
 #include "grep/LineSearcher.h"
 #include "grep/SearchInput.h"
 #include "grep/SearchPlan.h"
@@ -71,6 +72,56 @@ class FastSearchTest : public TempDirTest {
     Reports Run(F search) {
         return CollectReports(grep, search);
     }
+    // The whole records the grep reports.
+    template <typename F>
+    std::vector<RE_LineInfo_t> Records(F search) {
+        std::vector<RE_LineInfo_t> records;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) { records.push_back(info); };
+        search();
+        grep.OnMatch = nullptr;
+        return records;
+    }
+
+    // What shows the matches inside a line (-o, colour, -w) agrees with the lines selected: in
+    // each line that the reference or the fast search reports, the matcher finds a match, with
+    // its spans in order inside the line and the same for both records. (The fast search names
+    // the lead that entered a line only where an attempt can start at its code - elsewhere it
+    // skips such a line end unseen - so the two records may differ there, never in spans.)
+    void ExpectMatcherAgrees(const std::string& what) {
+        const std::vector<RE_LineInfo_t> expected = Records([&] {
+            if (grep.UsesLiteralSearch()) {
+                grep.GrepLiteral("r.txt");
+            } else {
+                grep.GrepAutomaton("r.txt");
+            }
+        });
+        const std::vector<RE_LineInfo_t> fast = Records([&] { grep.Grep("r.txt"); });
+        ASSERT_EQ(fast.size(), expected.size()) << what;
+        TLineMatcher matcher(grep.CurrentDFAShared(), false);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const RE_LineInfo_t& line = expected[i];
+            const std::string where = what + "\nline " + std::to_string(line.LineNo) + ": " +
+                                      Show(line.Line) + ", entry lead " +
+                                      std::to_string(line.EntryLead);
+            ASSERT_TRUE(matcher.HasMatch(line)) << where;
+            ASSERT_TRUE(matcher.HasMatch(fast[i])) << where << ", fast";
+            const std::vector<TMatchSpan> spans = matcher.Spans(line);
+            size_t at = 0;
+            for (const TMatchSpan& span : spans) {
+                ASSERT_TRUE(at <= span.Begin && span.Begin < span.End &&
+                            span.End <= line.Line.size())
+                    << where;
+                at = span.End;
+            }
+            const std::vector<TMatchSpan>& fastSpans = matcher.Spans(fast[i]);
+            ASSERT_TRUE(std::equal(spans.begin(), spans.end(), fastSpans.begin(), fastSpans.end(),
+                                   [](const TMatchSpan& a, const TMatchSpan& b) {
+                                       return a.Begin == b.Begin && a.End == b.End;
+                                   }))
+                << where << ", fast";
+        }
+    }
+
     TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA())->Strategy(); }
 
     // The lines a grep whose complete DFA may have no state at all reports: every pattern with
@@ -474,6 +525,9 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
                 << Show(bytes) << "\nfast:\n"
                 << Show(fast) << "reference:\n"
                 << Show(expected);
+            ExpectMatcherAgrees("case " + std::to_string(done) + ", pattern " + Show(pattern) +
+                                (grep.UseFuzzyCharDic() ? " fuzzy" : "") + ", file " + Show(bytes));
+            if (HasFatalFailure()) return;
             // The same pattern with no budget for its complete DFA, from a cache that is
             // emptied again and again in every other case.
             size_t cacheBytes = done % 2 == 0 ? 600 : TLazyDfa::DefaultBudget;
@@ -529,7 +583,9 @@ struct SeenLine {
 template <typename F>
 std::vector<SeenLine> SeenLines(TGrep& grep, F search) {
     std::vector<SeenLine> lines;
-    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) { lines.push_back({l.LineNo, l.Line, true}); };
+    grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
+        lines.push_back({l.LineNo, l.Line, true});
+    };
     grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
         lines.push_back({l.LineNo, l.Line, false});
     };
@@ -707,7 +763,7 @@ std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches,
 TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 3);
     // As -w does: some reported lines are taken back (here those of an odd length).
-    auto confirm = [](std::string_view line) { return line.size() % 2 == 0; };
+    auto confirm = [](const RE_LineInfo_t& line) { return line.Line.size() % 2 == 0; };
     for (int done = 0; done < 400;) {
         std::string bytes = random.Pick(3) == 0 ? random.LongLinesFile() : random.File();
         WriteBytes("r.txt", bytes);
@@ -721,7 +777,7 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
         std::vector<bool> matches;
         std::vector<std::string> texts;
         grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
-            matches.push_back(!confirming || confirm(l.Line));
+            matches.push_back(!confirming || confirm(l));
             texts.push_back(l.Line);
         };
         grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
