@@ -31,7 +31,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
 const char* const Usage =
-    N_("usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
+    N_("usage: sjre tokens|tree|nfa|dfa|plan|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
        "PATTERN\n");
 
 int UsageError(const std::string& message) {
@@ -47,6 +47,7 @@ const char* const Help =
        "  tree      the parse tree and its disjoint character-range leaves\n"
        "  nfa       the NFA's states and transitions\n"
        "  dfa       the DFA's states, and whether the pattern is a plain string\n"
+       "  plan      how the grep searches: its strategy, required literals and byte classes\n"
        "  expand    the pattern after the dictionary passes\n"
        "\n"
        "Options:\n"

@@ -59,11 +59,15 @@ class TSearchPlan {
     bool SkipsFromIdle() const { return SkipFromIdle; }
     // A line for diagnostics: the strategy and why.
     std::string Describe() const;
+    // What sjre plan prints: the strategy, the pattern's facts, every set of required literals
+    // with its estimated share of positions (the chosen one marked), and the byte classes.
+    std::string Dump() const;
 
   private:
     TPatternFacts PatternFacts;
     TStrategy Chosen = TStrategy::Reference;
     std::vector<ByteScan::TLiteralFinder> Needles;
+    std::vector<std::vector<std::string>> LiteralSets;  // every set found, for Dump
     bool EndsLine = false;
     std::unique_ptr<const TByteDfa> Bytes;
     bool SkipFromIdle = false;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "grep/ByteDfa.h"
 #include "grep/ByteScan.h"
 #include "grep/FastSearch.h"
 #include "grep/Grep.h"
@@ -97,6 +98,10 @@ class FastSearchTest : public TempDirTest {
         });
         const std::vector<RE_LineInfo_t> fast = Records([&] { grep.Grep("r.txt"); });
         ASSERT_EQ(fast.size(), expected.size()) << what;
+        // The automata's invariants hold after the searches too.
+        ASSERT_NO_THROW(grep.CurrentDFA().Validate()) << what;
+        if (const auto& bytes = grep.CurrentCache().Bytes)
+            ASSERT_NO_THROW(bytes->Validate()) << what;
         TLineMatcher matcher(grep.CurrentDFAShared(), false);
         for (size_t i = 0; i < expected.size(); ++i) {
             const RE_LineInfo_t& line = expected[i];
@@ -532,6 +537,8 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
             // emptied again and again in every other case.
             size_t cacheBytes = done % 2 == 0 ? 600 : TLazyDfa::DefaultBudget;
             Reports lazy = Lazy("r.txt", pattern, grep.UseFuzzyCharDic(), cacheBytes);
+            if (const auto& program = lazyGrep.CurrentDFA().Lazy)
+                ASSERT_NO_THROW(program->Validate()) << Show(pattern);
             ASSERT_EQ(lazy, expected)
                 << "case " << done << " (seed " << seed << "), lazily, cache " << cacheBytes
                 << ", pattern " << Show(pattern) << (grep.UseFuzzyCharDic() ? " fuzzy" : "")
