@@ -1,4 +1,5 @@
 // The record the line reader fills and the grep passes with each matching line.
+// The entry lead is tested in tests/grep_fast_test.cpp (the random differential's matcher check).
 #pragma once
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 #include "grep/LineSearcher.h"
 
 #include "grep/Grep.h"
+#include "grep/SearchErrors.h"
 #include "grep/SearchInput.h"
-#include "grep/TxtFile.h"
 
 TLineSearcher::TLineSearcher(TGrep& grep, TLineSearchOptions options)
     : Grep(grep), Options(std::move(options)) {}

@@ -6,6 +6,7 @@
 // from the same reader (every one for inversion, for context those around the matching lines,
 // perhaps with gaps between), so every line is read once and memory stays at the longest line
 // plus the context lines kept.
+// Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel, ContextAcrossWindowEnds).
 #pragma once
 
 #include <cstdint>

@@ -29,14 +29,6 @@ void TTxtFile::SetBlockSizeForTesting(size_t size) {
     TestBlockSize = size;
 }
 
-std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName) {
-    try {
-        return std::make_unique<TByteFile>(fileName);
-    } catch (const EInOutError& e) {
-        throw EFileNotFound(e.Message(), e.ErrorCode);
-    }
-}
-
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
     : Name(fileName),
       OwnedInput(std::make_unique<TSearchInput>(fileName)),
