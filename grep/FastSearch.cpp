@@ -18,10 +18,11 @@
 #include "platform/Files.h"
 
 TFastSearch::TFastSearch(const TSearchPlan& plan, TByteDfa* automaton, const bool& cancelFlag,
-                         size_t blockSize)
+                         const bool& stopFlag, size_t blockSize)
     : Plan(plan),
       Automaton(automaton),
       CancelFlag(cancelFlag),
+      StopFlag(stopFlag),
       BlockSize(std::max<size_t>(blockSize, 1)),
       Accelerate(plan.SkipsFromIdle()) {}
 
@@ -86,7 +87,7 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
             std::memmove(base, base + settled, Filled - settled);
             Filled -= settled;
             CarriedLines = windowEnd - settled;
-            if (atFileEnd) return;
+            if (atFileEnd || StopFlag) return;
         }
     } catch (const EEndOfFile&) {
         // a handler that says the data has ended ends the search normally
@@ -119,7 +120,7 @@ size_t TFastSearch::SearchWindow(const char* base, const char* end, bool atFileE
             SearchLiteral(p, end);
             return static_cast<size_t>(end - base);
         case TSearchPlan::TStrategy::EveryLine:
-            while (p < end) {
+            while (p < end && !StopFlag) {
                 const char* lineEnd = ByteScan::FindLineEnd(p, end);
                 ReportLine(p, lineEnd);
                 p = ByteScan::SkipLineEnd(lineEnd, end);
@@ -144,7 +145,7 @@ void TFastSearch::SearchLiteral(const char* p, const char* end) {
     const bool endsLine = Plan.LiteralEndsLine();
     const char* floor = p;
     const char* from = p;
-    while (true) {
+    while (!StopFlag) {
         const char* hit = literal.Find(from, end);
         if (hit == end) return;
         const bool starts = ByteScan::IsCharStart(floor, hit);
@@ -167,7 +168,7 @@ void TFastSearch::SearchLiteral(const char* p, const char* end) {
 const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool atFileEnd) {
     NextHits.assign(Plan.Literals().size(), nullptr);
     while (true) {
-        while (p < end) {
+        while (p < end && !StopFlag) {
             const char* hit = NextCandidate(p, end);
             if (hit == end) break;
             const char* from = ChainStart(p, ByteScan::FindLineStart(p, hit));
@@ -180,6 +181,7 @@ const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool a
             p = Handle(event, from, end, atFileEnd);
             if (ReplayPending) return p;
         }
+        if (StopFlag) return end;
         // Lines at the end that end in lead bytes decide together with the next block's first
         // lines: replay them (as far as this block goes).
         const char* chain = ChainStart(p, end);
@@ -191,7 +193,7 @@ const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool a
 
 // The automaton over every line. Returns the settled end as SearchCandidates does.
 const char* TFastSearch::SearchAll(const char* p, const char* end, bool atFileEnd) {
-    while (p < end) {
+    while (p < end && !StopFlag) {
         TEvent event = Scan(p, end);
         if (event.Kind == TEvent::None) break;
         p = Handle(event, p, end, atFileEnd);
@@ -329,6 +331,7 @@ const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool lea
 
 // As the line reader's ReadLine: messages first, then the cancel flag, then the report.
 void TFastSearch::Deliver() {
+    if (StopFlag) return;
     ProcessMessages();
     if (CancelFlag) throw EGrepCancel();
     LastDelivered = LineInfo.LineNo;
@@ -416,5 +419,5 @@ void TFastSearch::HandOver(const char* lineEnd) {
     }
     std::replace(text.begin(), text.end(), '\0', ' ');
     OtherInfo.LineNo = lineNo;
-    (*Other)(OtherInfo);
+    if (!StopFlag) (*Other)(OtherInfo);
 }

@@ -111,7 +111,12 @@ void TGrep::Grep(TSearchInput& input) {
     if (!OnMatch) return;
     Cancel = false;
     std::shared_ptr<TSearchCache> cache = CacheOfCurrent();
-    TFastSearch search(plan, cache->Bytes.get(), Cancel, SearchBlockSize);
+    StopRequested = false;
+    struct TStopGuard {
+        bool& Flag;
+        ~TStopGuard() { Flag = false; }
+    } stopGuard{StopRequested};
+    TFastSearch search(plan, cache->Bytes.get(), Cancel, StopRequested, SearchBlockSize);
     struct ActiveGuard {
         const TFastSearch*& Slot;
         const TFastSearch* Previous;
@@ -139,7 +144,7 @@ void TGrep::Search(TSearchInput& input, Attempt attempt) {
     int64_t lastReported = 0;
     if (OnOtherLine) {
         reader->OnLinePassed = [this, &lastReported](const RE_LineInfo_t& line) {
-            if (line.LineNo > lastReported) OnOtherLine(*this, line);
+            if (line.LineNo > lastReported && !StopRequested) OnOtherLine(*this, line);
         };
     }
     struct ActiveGuard {
@@ -148,14 +153,21 @@ void TGrep::Search(TSearchInput& input, Attempt attempt) {
     } guard{ActiveReader};
     ActiveReader = reader.get();
 
+    StopRequested = false;
+    struct TStopGuard {
+        bool& Flag;
+        ~TStopGuard() { Flag = false; }
+    } stopGuard{StopRequested};
     RE_LineInfo_t lineInfo;
     try {
         while (true) {
-            uint16_t c = reader->ReadChar();
+            uint16_t c = reader->ReadChar();  // may pass a line to OnOtherLine
+            if (StopRequested) return;
             if (attempt(*reader, c)) {
                 reader->ReadLine(lineInfo);
                 lastReported = lineInfo.LineNo;
                 OnMatch(*this, lineInfo);
+                if (StopRequested) return;
             }
         }
     } catch (const EEndOfFile&) {

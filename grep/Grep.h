@@ -74,7 +74,7 @@ class TGrep : public TRegularExpression {
 
     // Searches the file: the fast search, or the chosen routine. Raises EFileNotFound,
     // EGrepCancel, I/O errors and whatever OnMatch raises; the end of the file is a normal return,
-    // and so is EEndOfFile raised by a handler (a handler's way to say it has seen enough).
+    // and so is a handler's StopSearch (or, as before, EEndOfFile raised by a handler).
     void Grep(const std::string& fileName);
     void GrepLiteral(const std::string& fileName);
     void GrepAutomaton(const std::string& fileName);
@@ -104,6 +104,10 @@ class TGrep : public TRegularExpression {
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
+    // A handler's way to say it has seen enough: no handler is called again, and the running
+    // search returns normally soon after (the fast search once its window is done). Call it
+    // last in the handler: a search started from the handler clears it.
+    void StopSearch() { StopRequested = true; }
     // The bytes the fast search asks for with each block read: the line reader's block, so
     // that messages and the cancel flag are seen as often (tests make it small, so that lines
     // cross blocks).
@@ -126,6 +130,7 @@ class TGrep : public TRegularExpression {
 
     // The empty pattern, compiled by the constructor, is a literal.
     void (TGrep::*Routine)(TSearchInput&) = &TGrep::GrepLiteral;
+    bool StopRequested = false;
     const TTxtFile* ActiveReader = nullptr;
     const TFastSearch* ActiveSearch = nullptr;
 };

@@ -44,11 +44,13 @@ class TLineSearcher {
     void OnLine(const RE_LineInfo_t& line, bool matches);
     void Select(const RE_LineInfo_t& line);
     void Skip(const RE_LineInfo_t& line);
-    void Go(bool goOn);
+    // Passes on the sink's answer; false stops the grep (a return value, nothing thrown).
+    bool Go(bool goOn);
 
     TGrep& Grep;
     const TLineSearchOptions Options;
     TLineSink* Sink = nullptr;
+    bool Stopped = false;  // the sink or the most lines to select ended the search
     uint64_t Selected = 0;
     int64_t LastShown = 0;           // the number of the last line told to the sink, 0 before any
     size_t AfterLeft = 0;            // context lines still to show after the last selected one

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <thread>
@@ -901,6 +902,47 @@ TEST_F(FastSearchTest, AHandlerMayAssignPatternsAndSearchAgain) {
     grep.Grep("f.txt");
     EXPECT_EQ(outer, (Reports{{1, "ab1"}, {2, "ab2"}, {3, "ab3"}}));
     EXPECT_EQ(inner.size(), 3u);
+}
+
+// A handler stops the search by StopSearch, a plain return: no handler is called after it, and
+// the search returns normally - through the fast search, each reference routine and the lazy
+// walk, with and without the other lines, whether the stop comes from a report or another line.
+TEST_F(FastSearchTest, AHandlerStopsTheSearchWithoutThrowing) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += i % 3 == 0 ? "abc x\n" : "other\n";
+    WriteBytes("f.txt", bytes);
+    using TRun = std::function<void(TGrep&)>;
+    const std::pair<const char*, TRun> runs[] = {
+        {"fast", [](TGrep& g) { g.Grep("f.txt"); }},
+        {"automaton", [](TGrep& g) { g.GrepAutomaton("f.txt"); }},
+        {"literal", [](TGrep& g) { g.GrepLiteral("f.txt"); }},
+    };
+    for (const auto& [name, run] : runs) {
+        for (bool lazily : {false, true}) {
+            for (bool others : {false, true}) {
+                TGrep g(nullptr);
+                if (lazily) g.DfaBudget.States = 0;
+                g.SetRegExp(lazily ? "ab(c|d) x" : "abc x");
+                if (lazily && std::string(name) == "literal") continue;
+                g.SearchBlockSize = 61;
+                int reports = 0, otherLines = 0;
+                bool afterStop = false;
+                g.OnMatch = [&](TGrep& sender, const RE_LineInfo_t&) {
+                    afterStop = afterStop || reports + otherLines >= 5;
+                    if (++reports == 3 && !others) sender.StopSearch();
+                };
+                if (others) {
+                    g.OnOtherLine = [&](TGrep& sender, const RE_LineInfo_t&) {
+                        afterStop = afterStop || reports + otherLines >= 5;
+                        if (reports + ++otherLines == 5) sender.StopSearch();
+                    };
+                }
+                EXPECT_NO_THROW(run(g)) << name;
+                EXPECT_FALSE(afterStop) << name << " lazily " << lazily << " others " << others;
+                EXPECT_EQ(reports + otherLines, others ? 5 : 3) << name << " " << lazily;
+            }
+        }
+    }
 }
 
 TEST_F(FastSearchTest, ErrorsAsTheReaderRaisesThem) {
