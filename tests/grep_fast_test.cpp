@@ -101,8 +101,9 @@ class FastSearchTest : public TempDirTest {
         ASSERT_EQ(fast.size(), expected.size()) << what;
         // The automata's invariants hold after the searches too.
         ASSERT_NO_THROW(grep.CurrentDFA().Validate()) << what;
-        if (const auto& bytes = grep.CurrentCache().Bytes)
+        if (const auto& bytes = grep.CurrentCache().Bytes) {
             ASSERT_NO_THROW(bytes->Validate()) << what;
+        }
         TLineMatcher matcher(grep.CurrentDFAShared(), false);
         for (size_t i = 0; i < expected.size(); ++i) {
             const RE_LineInfo_t& line = expected[i];
@@ -538,8 +539,9 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
             // emptied again and again in every other case.
             size_t cacheBytes = done % 2 == 0 ? 600 : TLazyDfa::DefaultBudget;
             Reports lazy = Lazy("r.txt", pattern, grep.UseFuzzyCharDic(), cacheBytes);
-            if (const auto& program = lazyGrep.CurrentDFA().Lazy)
+            if (const auto& program = lazyGrep.CurrentDFA().Lazy) {
                 ASSERT_NO_THROW(program->Validate()) << Show(pattern);
+            }
             ASSERT_EQ(lazy, expected)
                 << "case " << done << " (seed " << seed << "), lazily, cache " << cacheBytes
                 << ", pattern " << Show(pattern) << (grep.UseFuzzyCharDic() ? " fuzzy" : "")
