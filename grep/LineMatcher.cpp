@@ -102,7 +102,7 @@ long TLineMatcher::LongestOnceFrom(size_t start) {
         if (state->Accepting && (!WordsOnly || BoundedAt(start, i + 1)))
             best = static_cast<long>(i + 1);
     }
-    if (state != nullptr && (Facts == nullptr || Facts->Live(state)))
+    if (state != nullptr && StartsInLine(start) && (Facts == nullptr || Facts->Live(state)))
         best = static_cast<long>(Codes.size());  // reads on past the line: see LineMatcher.h
     return best;
 }
@@ -120,7 +120,8 @@ long TLineMatcher::LongestLazilyFrom(size_t start) {
         if (lazy.Accepting(state) && (!WordsOnly || BoundedAt(start, i + 1)))
             best = static_cast<long>(i + 1);
     }
-    if (state != TLazyDfa::None) best = static_cast<long>(Codes.size());  // only live states
+    if (state != TLazyDfa::None && StartsInLine(start))
+        best = static_cast<long>(Codes.size());  // only live states: see LineMatcher.h
     return best;
 }
 

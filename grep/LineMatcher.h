@@ -58,6 +58,9 @@ class TLineMatcher {
     long LongestOnceFrom(size_t start);
     long LongestLazilyFrom(size_t start);
     bool BoundedAt(size_t start, size_t end) const;
+    // Whether an attempt from the code index is this line's: the LF after the line starts the
+    // next line's first attempt, which may read on but says nothing about this line.
+    bool StartsInLine(size_t start) const { return start + 1 < Codes.size() || Codes.back() != 10; }
 
     std::shared_ptr<const TRE_DFA> Dfa;
     bool WordsOnly;

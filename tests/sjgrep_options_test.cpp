@@ -298,6 +298,10 @@ TEST_F(SjgrepOptionsTest, ShownMatchesAgreeWithTheSelectedLines) {
         {"a\x82\nb\n", "a.b", {"-n", "-o"}, "1:a\x82\n"},
         {"a\x82\nb\n", "a.b", {"-n", "-w"}, "1:a\x82\n"},
         {"ab\n\nc\n", "b\\n$", {"-n", "-o"}, "1:b\n"},
+        {"two\nt\n",
+         "^t",
+         {"-n", "-w"},
+         "2:t\n"},  // the next line's first attempt is not this one's
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--bytes", "--color=never"};
