@@ -1,10 +1,14 @@
-// Parallel search of a file list with output in list order (see SearchWorkers.h).
+// Parallel search of a tree while it is walked, with output in path order (see SearchWorkers.h).
 #include "cli/SearchWorkers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
@@ -12,73 +16,129 @@
 
 namespace {
 
-constexpr size_t Window = 64;  // files a worker may run ahead of the output
+constexpr size_t Window = 64;  // items the walk may run ahead of the output
+// While the walk goes on, what has been written is flushed at most this often: the first lines
+// show at once, and a tree with many matching files costs few writes.
+constexpr auto FlushEvery = std::chrono::milliseconds(20);
 
 struct TSlot {
+    explicit TSlot(TWalkItem item) : Item(std::move(item)) {}
+    TWalkItem Item;
     TCapturedOutput Output;
     std::atomic<bool> Done = false;
 };
 
-// Every thread, the calling one too, takes the next file, searches it into its slot and then
-// writes out what is ready: the slots done from the first unwritten one on, by whichever thread
-// holds the writer's lock (the others go on searching, so no thread waits for another).
+// The queue: the walker appends slots, the workers take them in order, and whichever thread
+// holds the writer's lock writes the done slots from the first unwritten one on (the others go
+// on searching, so no worker waits for another). Slots are held by pointer, so a slot a worker
+// fills stays where it is while the walker appends more.
 class TWorkers {
   public:
-    TWorkers(const SjgrepOptions& options, const std::vector<TWalkItem>& items,
-             const std::function<void(TGrep&)>& setPattern)
-        : Options(options), Items(items), SetPattern(setPattern), Slots(items.size()) {}
+    TWorkers(const SjgrepOptions& options, const TGrep& compiled)
+        : Options(options), Compiled(compiled) {}
 
-    int Run(unsigned count) {
+    int Run(const TWalk& walk, unsigned count) {
         std::vector<std::thread> threads;
-        for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { Work(); });
-        Work();
-        for (std::thread& thread : threads) thread.join();
+        for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });
+        struct TEndOfWalk {  // however the walk ends, the workers are told and joined
+            TWorkers& Workers;
+            std::vector<std::thread>& Threads;
+            ~TEndOfWalk() {
+                Workers.EndWalk();
+                for (std::thread& thread : Threads) thread.join();
+            }
+        };
+        {
+            TEndOfWalk end{*this, threads};
+            walk([this](TWalkItem item) { Add(std::move(item)); });
+            EndWalk();
+            Work();  // the walk is done: this thread searches too
+        }
         WriteReady();
         FlushOut();
         return Status();
     }
 
   private:
+    void Add(TWalkItem item) {
+        if (Unflushed && Writer.try_lock()) {
+            FlushIfDue();
+            Writer.unlock();
+        }
+        std::unique_lock lock(Queue);
+        Room.wait(lock, [this] { return Slots.size() < Written + Window; });
+        Slots.push_back(std::make_unique<TSlot>(std::move(item)));
+        Ready.notify_one();
+    }
+
+    void EndWalk() {
+        std::lock_guard lock(Queue);
+        WalkDone = true;
+        Ready.notify_all();
+    }
+
+    // The next slot to search, waiting for the walk; null when the walk is done and every slot
+    // has been taken.
+    TSlot* Take() {
+        std::unique_lock lock(Queue);
+        Ready.wait(lock, [this] { return Next < Slots.size() || WalkDone; });
+        return Next < Slots.size() ? Slots[Next++].get() : nullptr;
+    }
+
     void Work() {
         TGrep grep(nullptr);
-        SetPattern(grep);
+        grep.UseCompiledOf(Compiled);
         TSjgrepSearch search(grep, Options);
-        for (size_t index = Next++; index < Items.size(); index = Next++) {
-            // Far ahead of the output (a big file holds it up): let it catch up first.
-            while (index >= Written + Window) {
-                WriteReady();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            TSlot& slot = Slots[index];
-            const TWalkItem& item = Items[index];
-            if (item.IsMessage) {
+        while (TSlot* slot = Take()) {
+            if (slot->Item.IsMessage) {
                 if (!Options.NoMessages)
-                    slot.Output.emplace_back(true, "sjgrep: " + item.Name + "\n");
+                    slot->Output.emplace_back(true, "sjgrep: " + slot->Item.Name + "\n");
             } else {
-                search.CaptureTo(&slot.Output);
-                search.SearchFile(item.Name);
+                search.CaptureTo(&slot->Output);
+                search.SearchFile(slot->Item.Name);
                 search.Flush();
                 search.CaptureTo(nullptr);
             }
-            slot.Done = true;
+            slot->Done = true;
             WriteReady();
         }
-        std::lock_guard lock(StatusMutex);
+        std::lock_guard lock(Queue);
         Statuses.push_back(search.ExitStatus());
+    }
+
+    // The first unwritten slot when it is done, else null.
+    TSlot* FirstToWrite() {
+        std::lock_guard lock(Queue);
+        return Written < Slots.size() && Slots[Written]->Done ? Slots[Written].get() : nullptr;
     }
 
     // Writes the done slots from the first unwritten one on, unless another thread is at it. A
     // slot that becomes done while the writer holds the lock is seen by its check after
     // unlocking, so none is left behind.
     void WriteReady() {
-        while (Written < Slots.size() && Slots[Written].Done) {
+        while (FirstToWrite() != nullptr) {
             if (!Writer.try_lock()) return;
-            while (Written < Slots.size() && Slots[Written].Done) {
-                Write(Slots[Written]);
+            while (TSlot* slot = FirstToWrite()) {
+                if (!slot->Output.empty()) Unflushed = true;
+                Write(*slot);
+                std::lock_guard lock(Queue);
+                Slots[Written].reset();
                 ++Written;
+                Room.notify_all();
             }
+            if (Unflushed) FlushIfDue();
             Writer.unlock();
         }
+    }
+
+    // With the writer's lock: flushes what was written unless the last flush was very recent
+    // (the end of the search flushes the rest).
+    void FlushIfDue() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - LastFlush < FlushEvery) return;
+        FlushOut();
+        LastFlush = now;
+        Unflushed = false;
     }
 
     static void Write(TSlot& slot) {
@@ -90,7 +150,6 @@ class TWorkers {
                 WriteOut(bytes);
             }
         }
-        TCapturedOutput().swap(slot.Output);
     }
 
     // The threads' statuses combined as one search's would be.
@@ -104,31 +163,28 @@ class TWorkers {
     }
 
     const SjgrepOptions& Options;
-    const std::vector<TWalkItem>& Items;
-    const std::function<void(TGrep&)>& SetPattern;
-    std::vector<TSlot> Slots;
-    std::atomic<size_t> Next = 0;     // the next item a thread takes
-    std::atomic<size_t> Written = 0;  // the items whose output has been written
-    std::mutex Writer;
-    std::mutex StatusMutex;
+    const TGrep& Compiled;
+    std::mutex Queue;  // guards the members below but Writer
+    std::condition_variable Ready, Room;
+    std::vector<std::unique_ptr<TSlot>> Slots;  // written ones are released
+    size_t Next = 0;                            // the next slot a worker takes
+    size_t Written = 0;                         // the slots whose output has been written
+    bool WalkDone = false;
     std::vector<int> Statuses;
+    std::mutex Writer;
+    std::atomic<bool> Unflushed = false;                // written since the last flush
+    std::chrono::steady_clock::time_point LastFlush{};  // with the writer's lock
 };
 
 }  // namespace
 
-bool WorkersFit(const SjgrepOptions& options, const std::vector<TWalkItem>& items) {
+bool WorkersFit(const SjgrepOptions& options) {
     if (!options.Recursive || options.Quiet || options.Before > 0 || options.After > 0)
         return false;
-    size_t files = 0;
-    for (const TWalkItem& item : items) {
-        if (item.IsMessage) continue;
-        if (item.Name == "-") return false;
-        ++files;
-    }
-    return files >= 2;
+    return std::find(options.Files.begin(), options.Files.end(), "-") == options.Files.end();
 }
 
-int SearchWithWorkers(const SjgrepOptions& options, const std::vector<TWalkItem>& items,
-                      const std::function<void(TGrep&)>& setPattern, unsigned workers) {
-    return TWorkers(options, items, setPattern).Run(std::max(1u, workers));
+int SearchWhileWalking(const SjgrepOptions& options, const TWalk& walk, const TGrep& compiled,
+                       unsigned workers) {
+    return TWorkers(options, compiled).Run(walk, std::max(1u, workers));
 }

@@ -1,21 +1,24 @@
-// Searches the files of a tree on every core while the output stays in path order.
+// Searches the files of a tree on every core while the tree is still being walked, with the
+// output in path order.
 //
-// Each worker has its own grep (its own copy of the compiled pattern, so its own lazily grown
-// automaton and search plan: nothing mutable is shared between threads), its own searcher and
-// printers, and holds each file's output back (TCapturedOutput); the calling thread is one of
-// them. A file's output is written as soon as it and all before it in the list are done, by
-// the worker that finds it so. Workers run at most Window files ahead of the output, so memory
-// stays bounded by the outputs of that many files.
+// The walker runs on the calling thread and hands each file (or message) to a bounded queue as
+// it meets it; worker threads take files from the queue, search each into a slot of its own
+// (TCapturedOutput) and write out every slot that is done from the first unwritten one on, so the
+// first file's lines print as soon as it has been searched, long before the walk ends. The
+// walker waits while it is Window items ahead of the output, so memory stays bounded by the
+// outputs of that many files. When the walk is done the calling thread becomes a worker too.
 //
-// Used for -r / -R with two or more files when nothing ties one file's output to another's:
-// not with context lines (the "--" between groups runs across files), -q (the first selected
-// line ends everything) or standard input among the files (its lines must show as they
-// arrive). Tested in tests/file_walker_test.cpp against the one-thread search.
+// Every worker's grep shares the one compiled pattern of the caller (TGrep::UseCompiledOf: the
+// pattern is compiled once and never changed while searched); what a search grows (the byte
+// automaton's rows, lazily made states) is in each worker's own grep. Used for -r / -R when
+// nothing ties one file's output to another's: not with context lines (the "--" between groups
+// runs across files), -q (the first selected line ends everything) or standard input among the
+// operands (its lines must show as they arrive). Tested in tests/file_walker_posix_test.cpp
+// against the one-thread search, and for output before the walk's end.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "cli/SjgrepOptions.h"
 
@@ -27,11 +30,15 @@ struct TWalkItem {
     bool IsMessage = false;
 };
 
-// Whether the options allow the files to be searched in parallel (see above).
-bool WorkersFit(const SjgrepOptions& options, const std::vector<TWalkItem>& items);
+// A walk: calls add with each item in order, and returns when the walk is done.
+using TWalk = std::function<void(const std::function<void(TWalkItem)>& add)>;
 
-// Searches the items with workers, writes their output in order and returns the exit status of
-// the search (0, 1 or 2, as TSjgrepSearch::ExitStatus). setPattern gives a worker's grep the
-// pattern (already known to compile). workers: the threads to use (at least 1).
-int SearchWithWorkers(const SjgrepOptions& options, const std::vector<TWalkItem>& items,
-                      const std::function<void(TGrep&)>& setPattern, unsigned workers);
+// Whether the options allow the files of the walk to be searched in parallel (see above).
+bool WorkersFit(const SjgrepOptions& options);
+
+// Walks, searches the items with workers as they come, writes their output in order and
+// returns the exit status of the search (0, 1 or 2, as TSjgrepSearch::ExitStatus). compiled
+// holds the pattern (it is shared, not compiled again); workers: the threads that search besides
+// the walker (at least 1).
+int SearchWhileWalking(const SjgrepOptions& options, const TWalk& walk, const TGrep& compiled,
+                       unsigned workers);

@@ -37,7 +37,7 @@ TLineSearchOptions SearchOptions(const SjgrepOptions& options, TLineMatcher* mat
             break;
     }
     if (options.WordRegexp && matcher != nullptr)
-        search.Confirm = [matcher](std::string_view line) { return matcher->HasMatch(line); };
+        search.Confirm = [matcher](const RE_LineInfo_t& line) { return matcher->HasMatch(line); };
     return search;
 }
 

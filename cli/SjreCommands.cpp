@@ -1,6 +1,8 @@
 // The dumps behind sjre.
 #include "cli/SjreCommands.h"
 
+#include "grep/Grep.h"
+#include "grep/SearchPlan.h"
 #include "regex/Dfa.h"
 #include "regex/Dump.h"
 #include "regex/FuzzyCharDic.h"
@@ -11,7 +13,7 @@
 
 bool IsSjreCommand(const std::string& command) {
     return command == "tokens" || command == "tree" || command == "nfa" || command == "dfa" ||
-           command == "expand";
+           command == "expand" || command == "plan";
 }
 
 namespace {
@@ -20,9 +22,29 @@ void RunOnPreprocessed(const SjreOptions& options, const std::string& pattern, s
 
 }  // namespace
 
+// The grep's search plan, compiled as the grep compiles (the plan does not depend on --grep):
+// a pattern whose complete DFA is over the grep's budget has no plan and is searched lazily.
+void RunPlan(const SjreOptions& options, const std::string& original, std::string& out) {
+    TGrep grep(nullptr);
+    grep.SetUseSynonymDic(options.Synonym);
+    grep.SetUseFuzzyCharDic(options.Fuzzy);
+    grep.SetRegExp(original);
+    const TRE_DFA& dfa = grep.CurrentDFA();
+    dfa.Validate();
+    if (const TSearchPlan* plan = TSearchPlan::Of(dfa)) {
+        out += plan->Dump();
+    } else {
+        out += "strategy: lazy (the complete DFA is over the grep's budget)\n";
+    }
+}
+
 // The pattern as the component compiles it: through the switched-on dictionary passes. Errors
 // carry their place in the pattern as typed, as the component's do.
 void RunSjreCommand(const SjreOptions& options, const std::string& original, std::string& out) {
+    if (options.Command == "plan") {
+        RunPlan(options, original, out);
+        return;
+    }
     TREPreProcessor preprocessor;
     preprocessor.UseFuzzyCharDic = options.Fuzzy;
     preprocessor.UseSynonymDic = options.Synonym;

@@ -4,7 +4,7 @@
 #include <string>
 
 struct SjreOptions {
-    std::string Command;   // tokens, tree, nfa, dfa or expand
+    std::string Command;   // tokens, tree, nfa, dfa, plan or expand
     bool Grep = false;     // head and tail code 10, as the grep compiles patterns
     bool Fuzzy = false;    // expand through the built-in fuzzy character dictionary first
     bool Synonym = false;  // run the (empty) synonym pass first

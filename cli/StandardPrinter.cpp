@@ -72,7 +72,7 @@ void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
         return;
     }
     size_t at = 0;
-    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+    for (const TMatchSpan& span : Matcher->Spans(line)) {
         const size_t begin = place(span.Begin), end = place(span.End);
         piece(text.substr(at, begin - at), nullptr);
         piece(text.substr(begin, end - begin), &Out.Colors().Match);
@@ -86,7 +86,7 @@ void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
     const std::optional<std::string_view> original =
         Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
     const std::string_view text = original ? *original : std::string_view(line.Line);
-    for (const TMatchSpan& span : Matcher->Spans(line.Line)) {
+    for (const TMatchSpan& span : Matcher->Spans(line)) {
         size_t begin = span.Begin, end = span.End;
         if (original) {
             begin = Utf8OffsetOfDecoded(text, line.Line, begin);

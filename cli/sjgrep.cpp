@@ -10,6 +10,7 @@
 // files are read (each one is classified as CP932 or UTF-8 by default, InputSniffer.h).
 // Exit 0 when a line was selected, 1 when none, 2 on any error (the other files are still
 // searched when one cannot be opened).
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,21 +103,27 @@ int Main(int argc, char** argv) {
     if (options.MaxCount == 0 && options.List != TListFiles::WithoutSelected)
         return ExitNoneSelected;
 
-    std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
+    // Where the walker's messages go: the list of items, or the workers' queue while it walks.
+    std::function<void(TWalkItem)> addItem;
     TFileWalker walker(
         {options.Recursive, options.FollowLinks, options.FileGlobs, options.ExcludeDirGlobs},
         [&](const std::string& text) {
-            items.push_back({text, true});
+            addItem({text, true});
         });
     int status;
     if (options.Recursive) {
-        // A tree is listed first, so that its files can be searched on every core.
-        walker.Walk(options.Files, [&](const std::string& file) { items.push_back({file}); });
         const unsigned cores = std::thread::hardware_concurrency();
-        if (cores > 1 && WorkersFit(options, items)) {
-            status = SearchWithWorkers(
-                options, items, [&](TGrep& worker) { SetPattern(worker, options); }, cores);
+        if (cores > 1 && WorkersFit(options)) {
+            // The tree's files are searched on every core while the walk goes on.
+            TWalk walk = [&](const std::function<void(TWalkItem)>& add) {
+                addItem = add;
+                walker.Walk(options.Files, [&](const std::string& file) { add({file}); });
+            };
+            status = SearchWhileWalking(options, walk, grep, cores);
         } else {
+            std::vector<TWalkItem> items;  // a tree's files and the walker's messages, in order
+            addItem = [&](TWalkItem item) { items.push_back(std::move(item)); };
+            walker.Walk(options.Files, [&](const std::string& file) { items.push_back({file}); });
             status = SearchInOrder(grep, options, items);
         }
     } else {

@@ -31,8 +31,8 @@ constexpr int ExitOk = 0;
 constexpr int ExitError = 2;
 
 const char* const Usage =
-    N_("usage: sjre tokens|tree|nfa|dfa|expand [--grep] [--fuzzy] [--synonym] [--bytes] [--] "
-       "PATTERN\n");
+    N_("usage: sjre tokens|tree|nfa|dfa|plan|expand [--grep] [--fuzzy] [--synonym] [--bytes] "
+       "[--] PATTERN\n");
 
 int UsageError(const std::string& message) {
     WriteErr("sjre: " + message + "\n" + _(Usage));
@@ -47,6 +47,7 @@ const char* const Help =
        "  tree      the parse tree and its disjoint character-range leaves\n"
        "  nfa       the NFA's states and transitions\n"
        "  dfa       the DFA's states, and whether the pattern is a plain string\n"
+       "  plan      the grep's search: strategy, required literals, byte classes\n"
        "  expand    the pattern after the dictionary passes\n"
        "\n"
        "Options:\n"

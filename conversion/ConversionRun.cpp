@@ -7,7 +7,7 @@
 #include <new>
 
 #include "conversion/RunMessages.h"
-#include "grep/TxtFile.h"
+#include "grep/SearchErrors.h"
 #include "grep/Utf8Detector.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"

@@ -5,21 +5,26 @@
 //   1: the plain component (line head and tail codes 0xFFFD and 0xFFFE), walked over the text
 //      in memory, instead of the grep (LF) searching the text as a file;
 //   2: the fuzzy character dictionary;   4: the synonym pass;
-//   8: the inspector's dumps as well (tokens, tree, nfa, dfa, expand).
+//   8: the inspector's dumps as well (tokens, tree, nfa, dfa, plan, expand).
 // Properties: compiling raises nothing but ERegExpParser (the limits' ERegExpTooLarge
-// included), and after an error the empty pattern is current; the search the tools run (Grep)
-// and, for a literal pattern, the literal search report exactly what the automaton search
-// reports; the reported lines are lines of the text, in order, each once, with their numbers.
+// included), and after an error the empty pattern is current; every compiled pattern passes
+// Validate (the DFA, a lazily searched one's program, the byte automaton after the searches); the
+// search the tools run (Grep) and, for a literal pattern, the literal search report exactly what
+// the automaton search reports; the reported lines are lines of the text, in order, each once, with
+// their numbers.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/SjreCommands.h"
 #include "fuzz/FuzzSupport.h"
+#include "grep/ByteDfa.h"
 #include "grep/Grep.h"
 #include "platform/Files.h"
+#include "regex/LazyDfa.h"
 #include "regex/RegExpError.h"
 #include "regex/RegularExpression.h"
 
@@ -42,6 +47,20 @@ std::vector<std::string> Lines(const std::string& text) {
     }
     if (text.empty() || text.back() == '\r' || text.back() == '\n') lines.pop_back();
     return lines;
+}
+
+// The compiled pattern's invariants (Validate of the DFA, the lazily made one's program, the
+// byte automaton as it stands after the searches): a broken one shows here, not as a wrong line.
+bool Valid(TGrep& grep) {
+    try {
+        const TRE_DFA& dfa = grep.CurrentDFA();
+        dfa.Validate();
+        if (dfa.Lazy) dfa.Lazy->Validate();
+        if (const auto& bytes = grep.CurrentCache().Bytes) bytes->Validate();
+        return true;
+    } catch (const std::logic_error&) {
+        return false;
+    }
 }
 
 Reports Search(TGrep& grep, void (TGrep::*routine)(const std::string&), const std::string& file) {
@@ -72,6 +91,7 @@ void RunGrep(uint8_t mode, const std::string& pattern, const std::string& text) 
         CheckCompileError(e, grep, pattern.size(), mode & 6);
         return;
     }
+    FUZZ_CHECK(Valid(grep));
     const std::string file = (ScratchDir() / "text").string();
     WriteNewFile(file, text);
     const std::vector<std::string> lines = Lines(text);
@@ -85,6 +105,7 @@ void RunGrep(uint8_t mode, const std::string& pattern, const std::string& text) 
     lazy.SetUseSynonymDic(mode & 4);
     lazy.SetRegExp(pattern);
     FUZZ_CHECK(Search(lazy, &TGrep::Grep, file) == automaton);
+    FUZZ_CHECK(Valid(grep) && Valid(lazy));
     int32_t previous = 0;
     for (const auto& [lineNo, line] : automaton) {
         FUZZ_CHECK(lineNo > previous && static_cast<size_t>(lineNo) <= lines.size());
@@ -113,6 +134,11 @@ void RunPlain(const std::string& pattern, const std::string& text) {
         }
     }
     const TRE_DFA& dfa = re.CurrentDFA();
+    try {
+        dfa.Validate();
+    } catch (const std::logic_error&) {
+        FUZZ_CHECK(false);
+    }
     for (size_t start = 0; start < codes.size(); ++start) {
         const RE_DFAState_t* state = dfa.InitialState;
         for (size_t i = start; i < codes.size() && state != nullptr && !state->Accepting; ++i)
@@ -121,7 +147,7 @@ void RunPlain(const std::string& pattern, const std::string& text) {
 }
 
 void RunDumps(uint8_t mode, const std::string& pattern) {
-    for (const char* command : {"tokens", "tree", "nfa", "dfa", "expand"}) {
+    for (const char* command : {"tokens", "tree", "nfa", "dfa", "plan", "expand"}) {
         SjreOptions options;
         options.Command = command;
         options.Grep = !(mode & 1);

@@ -2,6 +2,7 @@
 // as UTF-8: finds the first byte that is not ASCII, and keeps what a UTF-8 decoder taking over
 // from there needs to go on as if it had read the input from its start - how many lines went
 // before and the bytes of the current line so far.
+// Tested in tests/utf8_input_test.cpp (LateDecisionTest).
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,9 @@
 #include "grep/ByteDfa.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -185,4 +187,60 @@ int32_t TByteDfa::Fill(int32_t from, unsigned char byte) {
     }
     Rows[static_cast<size_t>(from + cls)] = target;
     return target;
+}
+
+void TByteDfa::Validate() const {
+    auto fail = [](const std::string& what) { throw std::logic_error("byte automaton: " + what); };
+    if (Width <= 0) fail("no class");
+    for (int b = 0; b < 256; ++b) {
+        if (ClassOf[static_cast<size_t>(b)] >= Width) fail("a byte's class is out of range");
+    }
+    if (Representative.size() != static_cast<size_t>(Width)) fail("a class has no representative");
+    for (int32_t c = 0; c < Width; ++c) {
+        if (ClassOf[Representative[static_cast<size_t>(c)]] != c)
+            fail("a representative is not of its class");
+    }
+    if (Rows.size() != States.size() * static_cast<size_t>(Width))
+        fail("rows and states differ in number");
+    if (States.size() < 2 || States[0].Set != LineStartSet || States[0].AfterCr ||
+        States[1].Set != LineStartSet || !States[1].AfterCr)
+        fail("the fixed rows are not in place");
+    if (IdleRow % Width != 0 || static_cast<size_t>(IdleRow) >= Rows.size())
+        fail("the idle row is no row");
+    for (int32_t entry : Rows) {
+        if (entry == Unknown || entry == Match || entry == Odd) continue;
+        if (entry < 0 || entry % Width != 0 || static_cast<size_t>(entry) >= Rows.size())
+            fail("an entry is no row offset");
+    }
+    for (const TState& state : States) {
+        for (size_t k = 0; k < state.Set.size(); ++k) {
+            if (state.Set[k] < 0 || state.Set[k] >= Facts.StateCount())
+                fail("a set holds no state of the pattern");
+            if (k > 0 && state.Set[k - 1] >= state.Set[k]) fail("a set is not ascending");
+        }
+        if (state.PendingLead >= Width) fail("a pending lead's class is out of range");
+    }
+}
+
+std::string TByteDfa::DescribeClasses() const {
+    std::string out;
+    char hex[16];
+    for (int32_t c = 0; c < Width; ++c) {
+        std::snprintf(hex, sizeof hex, "%3d:", c);
+        out += hex;
+        for (int b = 0; b < 256; ++b) {
+            if (ClassOf[static_cast<size_t>(b)] != c) continue;
+            if (b > 0 && ClassOf[static_cast<size_t>(b - 1)] == c) continue;  // inside a range
+            int last = b;
+            while (last < 255 && ClassOf[static_cast<size_t>(last + 1)] == c) ++last;
+            if (last == b) {
+                std::snprintf(hex, sizeof hex, " %02X", b);
+            } else {
+                std::snprintf(hex, sizeof hex, " %02X-%02X", b, last);
+            }
+            out += hex;
+        }
+        out += "\n";
+    }
+    return out;
 }

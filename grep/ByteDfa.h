@@ -58,6 +58,14 @@ class TByteDfa {
     // of the table as it now stands, or Match or Odd).
     int32_t Fill(int32_t from, unsigned char byte);
 
+    // Checks the stated invariants: classes below the class count, one row of Width entries per
+    // state, every entry Unknown, Match, Odd or the offset of a row, each state's set sorted,
+    // without repeats and of states of the pattern, the fixed rows in place. Throws
+    // std::logic_error naming the first one broken. For tests and the compile fuzz target.
+    void Validate() const;
+    // The byte classes, one line each: the class number and its bytes as hex ranges.
+    std::string DescribeClasses() const;
+
     // For tests and diagnostics.
     size_t StateCount() const { return States.size(); }
     uint64_t Rebuilds() const { return RebuildCount; }

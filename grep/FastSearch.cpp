@@ -17,9 +17,12 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 
-TFastSearch::TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize)
+TFastSearch::TFastSearch(const TSearchPlan& plan, TByteDfa* automaton, const bool& cancelFlag,
+                         const bool& stopFlag, size_t blockSize)
     : Plan(plan),
+      Automaton(automaton),
       CancelFlag(cancelFlag),
+      StopFlag(stopFlag),
       BlockSize(std::max<size_t>(blockSize, 1)),
       Accelerate(plan.SkipsFromIdle()) {}
 
@@ -84,7 +87,7 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
             std::memmove(base, base + settled, Filled - settled);
             Filled -= settled;
             CarriedLines = windowEnd - settled;
-            if (atFileEnd) return;
+            if (atFileEnd || StopFlag) return;
         }
     } catch (const EEndOfFile&) {
         // a handler that says the data has ended ends the search normally
@@ -117,7 +120,7 @@ size_t TFastSearch::SearchWindow(const char* base, const char* end, bool atFileE
             SearchLiteral(p, end);
             return static_cast<size_t>(end - base);
         case TSearchPlan::TStrategy::EveryLine:
-            while (p < end) {
+            while (p < end && !StopFlag) {
                 const char* lineEnd = ByteScan::FindLineEnd(p, end);
                 ReportLine(p, lineEnd);
                 p = ByteScan::SkipLineEnd(lineEnd, end);
@@ -142,7 +145,7 @@ void TFastSearch::SearchLiteral(const char* p, const char* end) {
     const bool endsLine = Plan.LiteralEndsLine();
     const char* floor = p;
     const char* from = p;
-    while (true) {
+    while (!StopFlag) {
         const char* hit = literal.Find(from, end);
         if (hit == end) return;
         const bool starts = ByteScan::IsCharStart(floor, hit);
@@ -165,7 +168,7 @@ void TFastSearch::SearchLiteral(const char* p, const char* end) {
 const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool atFileEnd) {
     NextHits.assign(Plan.Literals().size(), nullptr);
     while (true) {
-        while (p < end) {
+        while (p < end && !StopFlag) {
             const char* hit = NextCandidate(p, end);
             if (hit == end) break;
             const char* from = ChainStart(p, ByteScan::FindLineStart(p, hit));
@@ -178,6 +181,7 @@ const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool a
             p = Handle(event, from, end, atFileEnd);
             if (ReplayPending) return p;
         }
+        if (StopFlag) return end;
         // Lines at the end that end in lead bytes decide together with the next block's first
         // lines: replay them (as far as this block goes).
         const char* chain = ChainStart(p, end);
@@ -189,7 +193,7 @@ const char* TFastSearch::SearchCandidates(const char* p, const char* end, bool a
 
 // The automaton over every line. Returns the settled end as SearchCandidates does.
 const char* TFastSearch::SearchAll(const char* p, const char* end, bool atFileEnd) {
-    while (p < end) {
+    while (p < end && !StopFlag) {
         TEvent event = Scan(p, end);
         if (event.Kind == TEvent::None) break;
         p = Handle(event, p, end, atFileEnd);
@@ -217,7 +221,7 @@ const char* TFastSearch::Handle(const TEvent& event, const char* from, const cha
 // Runs the byte automaton from the line start p until a match, an odd line end, or end (a
 // line start). The table and the row offsets are taken afresh after every Fill.
 TFastSearch::TEvent TFastSearch::Scan(const char* p, const char* end) {
-    TByteDfa& dfa = *Plan.Automaton();
+    TByteDfa& dfa = *Automaton;
     const uint8_t* classes = dfa.Classes();
     const int32_t* table = dfa.Table();
     int32_t state = dfa.LineStart();
@@ -299,6 +303,7 @@ void TFastSearch::ReportLine(const char* lineStart, const char* lineEnd) {
     LineInfo.LineNo = static_cast<int64_t>(LinesBefore + 1);
     LineInfo.Line.assign(lineStart, lineEnd);
     std::replace(LineInfo.Line.begin(), LineInfo.Line.end(), '\0', ' ');
+    LineInfo.EntryLead = 0;  // a line entered by a lead is replayed
     Deliver();
 }
 
@@ -310,13 +315,15 @@ const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool lea
     // The line entered first: after begin's line end, or (lead entry) after the line ending in
     // the lead byte at begin.
     const uint64_t first = LinesBefore + (leadEntry ? 2 : 1);
-    TReplayEnd stop = ReplayLines(
-        Plan.Facts(), begin, end, leadEntry, atFileEnd, [&](int64_t line, const std::string& text) {
-            LineInfo.LineNo = static_cast<int64_t>(first + static_cast<uint64_t>(line));
-            if (Other != nullptr) PassLinesBefore(LineInfo.LineNo, end);
-            LineInfo.Line = text;
-            Deliver();
-        });
+    TReplayEnd stop = ReplayLines(Plan.Facts(), begin, end, leadEntry, atFileEnd,
+                                  [&](int64_t line, const std::string& text, uint8_t entryLead) {
+                                      LineInfo.LineNo =
+                                          static_cast<int64_t>(first + static_cast<uint64_t>(line));
+                                      if (Other != nullptr) PassLinesBefore(LineInfo.LineNo, end);
+                                      LineInfo.Line = text;
+                                      LineInfo.EntryLead = entryLead;
+                                      Deliver();
+                                  });
     ReplayPending = stop.RanOut && !atFileEnd;
     ReplayLeadEntry = stop.LeadEntry;
     return stop.Resume;
@@ -324,6 +331,7 @@ const char* TFastSearch::ReplayFrom(const char* begin, const char* end, bool lea
 
 // As the line reader's ReadLine: messages first, then the cancel flag, then the report.
 void TFastSearch::Deliver() {
+    if (StopFlag) return;
     ProcessMessages();
     if (CancelFlag) throw EGrepCancel();
     LastDelivered = LineInfo.LineNo;
@@ -411,5 +419,5 @@ void TFastSearch::HandOver(const char* lineEnd) {
     }
     std::replace(text.begin(), text.end(), '\0', ' ');
     OtherInfo.LineNo = lineNo;
-    (*Other)(OtherInfo);
+    if (!StopFlag) (*Other)(OtherInfo);
 }

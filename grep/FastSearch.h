@@ -35,9 +35,14 @@ class TSearchInput;
 
 class TFastSearch {
   public:
-    // plan must not use the Reference strategy; plan and cancelFlag must outlive the search.
-    // blockSize: the bytes asked for by one read.
-    TFastSearch(TSearchPlan& plan, const bool& cancelFlag, size_t blockSize);
+    // plan must not use the Reference strategy; automaton is the searcher's own copy of the
+    // plan's automaton seed (null when the plan has none), which grows as it is searched with.
+    // plan, automaton and cancelFlag must outlive the search. blockSize: the bytes asked for by
+    // one read.
+    // stopFlag: set by a handler that has seen enough; no handler is called after that, and
+    // the search returns once the window in hand is done.
+    TFastSearch(const TSearchPlan& plan, TByteDfa* automaton, const bool& cancelFlag,
+                const bool& stopFlag, size_t blockSize);
     TFastSearch(const TFastSearch&) = delete;
     TFastSearch& operator=(const TFastSearch&) = delete;
 
@@ -47,7 +52,7 @@ class TFastSearch {
     // lines that are not reported and that wanted asks for (perhaps a few more) are handed to
     // other, in file order among the reports, while they are still in the window. Raises
     // EGrepCancel, the input's read errors and whatever the handlers raise; the end of the data
-    // (an empty input too) is a normal return, and so is EEndOfFile raised by a handler.
+    // (an empty input too) is a normal return, and so is a handler's stop (stopFlag).
     void Run(TSearchInput& input, const TLineHandler& report, const TLineHandler* other = nullptr,
              TOtherLines wanted = {});
     // Opens the file by name (EFileNotFound when it cannot be) and searches it.
@@ -80,8 +85,10 @@ class TFastSearch {
     const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
     void Deliver();
 
-    TSearchPlan& Plan;
+    const TSearchPlan& Plan;
+    TByteDfa* const Automaton;
     const bool& CancelFlag;
+    const bool& StopFlag;
     const size_t BlockSize;
     const TLineHandler* Report = nullptr;
     const TLineHandler* Other = nullptr;  // the lines not reported, when asked for

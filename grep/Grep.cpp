@@ -20,10 +20,40 @@ TGrep::TGrep(TComponent* owner) : TRegularExpression(owner), SearchBlockSize(TTx
     // sooner. Long literals and word lists take few steps per state and stay complete.
     SearchLazilyWhenTooLarge = true;
     DfaBudget.Steps = relimits::MaxDfaSteps / 10;
+    FinishEmptyPattern();
+}
+
+TGrep::TSearchCache::TSearchCache() = default;
+TGrep::TSearchCache::~TSearchCache() = default;
+
+// The plan is made here, once per compiled pattern, before any thread can see the pattern.
+void TGrep::Finish(TRE_DFA& dfa) {
+    if (!dfa.Lazy) dfa.SearchPlan = std::make_shared<const TSearchPlan>(dfa);
+}
+
+std::shared_ptr<TGrep::TSearchCache> TGrep::CacheOfCurrent() {
+    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
+    if (Cache && Cache->Pattern == dfa) return Cache;
+    auto cache = std::make_shared<TSearchCache>();
+    cache->Pattern = dfa;
+    if (const TSearchPlan* plan = TSearchPlan::Of(*dfa); plan && plan->AutomatonSeed())
+        cache->Bytes = std::make_unique<TByteDfa>(*plan->AutomatonSeed());
+    if (dfa->Lazy) cache->Lazy = std::make_unique<TLazyDfa>(dfa->Lazy);
+    Cache = cache;
+    return cache;
 }
 
 void TGrep::SetRegExp(const std::string& text) {
     TRegularExpression::SetRegExp(text);
+    PickRoutine();
+}
+
+void TGrep::UseCompiledOf(const TGrep& other) {
+    TRegularExpression::UseCompiledOf(other);
+    PickRoutine();
+}
+
+void TGrep::PickRoutine() {
     using TRoutine = void (TGrep::*)(TSearchInput&);
     Routine = IsLiteral()         ? static_cast<TRoutine>(&TGrep::GrepLiteral)
               : CurrentDFA().Lazy ? static_cast<TRoutine>(&TGrep::GrepLazy)
@@ -71,7 +101,7 @@ void TGrep::Grep(TSearchInput& input) {
         GrepLazy(input);
         return;
     }
-    TSearchPlan& plan = TSearchPlan::Of(*dfa);
+    const TSearchPlan& plan = *TSearchPlan::Of(*dfa);
     if (plan.Strategy() == TSearchPlan::TStrategy::Reference) {
         (this->*Routine)(input);
         return;
@@ -80,7 +110,13 @@ void TGrep::Grep(TSearchInput& input) {
     if (UsesLiteralSearch()) Cancel = false;
     if (!OnMatch) return;
     Cancel = false;
-    TFastSearch search(plan, Cancel, SearchBlockSize);
+    std::shared_ptr<TSearchCache> cache = CacheOfCurrent();
+    StopRequested = false;
+    struct TStopGuard {
+        bool& Flag;
+        ~TStopGuard() { Flag = false; }
+    } stopGuard{StopRequested};
+    TFastSearch search(plan, cache->Bytes.get(), Cancel, StopRequested, SearchBlockSize);
     struct ActiveGuard {
         const TFastSearch*& Slot;
         const TFastSearch* Previous;
@@ -108,7 +144,7 @@ void TGrep::Search(TSearchInput& input, Attempt attempt) {
     int64_t lastReported = 0;
     if (OnOtherLine) {
         reader->OnLinePassed = [this, &lastReported](const RE_LineInfo_t& line) {
-            if (line.LineNo > lastReported) OnOtherLine(*this, line);
+            if (line.LineNo > lastReported && !StopRequested) OnOtherLine(*this, line);
         };
     }
     struct ActiveGuard {
@@ -117,14 +153,21 @@ void TGrep::Search(TSearchInput& input, Attempt attempt) {
     } guard{ActiveReader};
     ActiveReader = reader.get();
 
+    StopRequested = false;
+    struct TStopGuard {
+        bool& Flag;
+        ~TStopGuard() { Flag = false; }
+    } stopGuard{StopRequested};
     RE_LineInfo_t lineInfo;
     try {
         while (true) {
-            uint16_t c = reader->ReadChar();
+            uint16_t c = reader->ReadChar();  // may pass a line to OnOtherLine
+            if (StopRequested) return;
             if (attempt(*reader, c)) {
                 reader->ReadLine(lineInfo);
                 lastReported = lineInfo.LineNo;
                 OnMatch(*this, lineInfo);
+                if (StopRequested) return;
             }
         }
     } catch (const EEndOfFile&) {
@@ -157,8 +200,8 @@ void TGrep::GrepAutomaton(TSearchInput& input) {
 void TGrep::GrepLazy(TSearchInput& input) {
     if (!OnMatch) return;
     Cancel = false;
-    std::shared_ptr<const TRE_DFA> dfa = CurrentDFAShared();
-    TLazyDfa& lazy = *dfa->Lazy;
+    std::shared_ptr<TSearchCache> cache = CacheOfCurrent();
+    TLazyDfa& lazy = *cache->Lazy;
     TLazyDfa* screen = lazy.LineScreen('\n');
     // What the rest of the main cursor's line gets: a screened first attempt (LazyScreen.h),
     // plain attempts, or none (the screen found that none can match). A line start, or a

@@ -14,18 +14,26 @@
 // texts as the two routines; they stay as its reference, and Grep calls them for the patterns
 // the fast search leaves to them (SearchPlan.h). A pattern whose complete DFA is over its
 // budget is not refused: it compiles into a lazily made automaton, which GrepLazy walks.
+//
+// The compiled pattern (with its search plan, made when it compiles) never changes afterwards
+// and may be shared by the greps of several threads (UseCompiledOf); what grows while a grep
+// reads - the byte automaton's rows, the lazily made states - is in the grep's own search
+// cache, kept for the current pattern across searches.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grep/LineInfo.h"
 #include "regex/RegularExpression.h"
 
+class TByteDfa;
 class TFastSearch;
 class TGrep;
+class TLazyDfa;
 class TTxtFile;
 class TSearchInput;
 
@@ -40,6 +48,21 @@ class TGrep : public TRegularExpression {
     // The assignment of the component; on success picks GrepLiteral or GrepAutomaton. On an
     // error the routine stays as it was.
     void SetRegExp(const std::string& text) override;
+    // Searches with other's current compiled pattern from now on, shared and not compiled
+    // again; this grep keeps a search cache of its own (so each thread needs its own grep).
+    void UseCompiledOf(const TGrep& other);
+
+    // What this grep grows while it searches one compiled pattern: a copy of the plan's byte
+    // automaton and the lazily made states. Only this grep's searches touch it.
+    struct TSearchCache {
+        std::shared_ptr<const TRE_DFA> Pattern;
+        std::unique_ptr<TByteDfa> Bytes;  // with a plan that has an automaton
+        std::unique_ptr<TLazyDfa> Lazy;   // with a lazily searched pattern
+        TSearchCache();
+        ~TSearchCache();
+    };
+    // The cache of the current pattern, made when the pattern changed since the last search.
+    TSearchCache& CurrentCache() { return *CacheOfCurrent(); }
     uint16_t LineHeadCode() const override { return 10; }
     uint16_t LineTailCode() const override { return 10; }
 
@@ -51,7 +74,7 @@ class TGrep : public TRegularExpression {
 
     // Searches the file: the fast search, or the chosen routine. Raises EFileNotFound,
     // EGrepCancel, I/O errors and whatever OnMatch raises; the end of the file is a normal return,
-    // and so is EEndOfFile raised by a handler (a handler's way to say it has seen enough).
+    // and so is a handler's StopSearch (or, as before, EEndOfFile raised by a handler).
     void Grep(const std::string& fileName);
     void GrepLiteral(const std::string& fileName);
     void GrepAutomaton(const std::string& fileName);
@@ -81,6 +104,10 @@ class TGrep : public TRegularExpression {
     // Cleared when a search starts; set it during a search (from a handler that runs while the
     // reader lets messages through) to stop that search with EGrepCancel.
     bool Cancel = false;
+    // A handler's way to say it has seen enough: no handler is called again, and the running
+    // search returns normally soon after (the fast search once its window is done). Call it
+    // last in the handler: a search started from the handler clears it.
+    void StopSearch() { StopRequested = true; }
     // The bytes the fast search asks for with each block read: the line reader's block, so
     // that messages and the cancel flag are seen as often (tests make it small, so that lines
     // cross blocks).
@@ -90,12 +117,20 @@ class TGrep : public TRegularExpression {
     // so that every line is screened).
     double LazyScreenWalk = 4;
 
+  protected:
+    void Finish(TRE_DFA& dfa) override;
+
   private:
     template <typename Attempt>
     void Search(TSearchInput& input, Attempt attempt);
+    void PickRoutine();
+    // Shared: a search holds its cache while a handler may assign another pattern and search.
+    std::shared_ptr<TSearchCache> CacheOfCurrent();
+    std::shared_ptr<TSearchCache> Cache;
 
     // The empty pattern, compiled by the constructor, is a literal.
     void (TGrep::*Routine)(TSearchInput&) = &TGrep::GrepLiteral;
+    bool StopRequested = false;
     const TTxtFile* ActiveReader = nullptr;
     const TFastSearch* ActiveSearch = nullptr;
 };

@@ -9,6 +9,7 @@
 // Where the main cursor reads a character that the look-ahead cursor may read differently (a
 // lead byte before a line end, see LineReplay.h), the screen's pass says nothing about the
 // attempts from there on, so skipping stops at such a character as at a line end.
+// Tested in tests/grep_fast_test.cpp (BigAutomataAreSearchedLazily, the random differential).
 #pragma once
 
 #include <cstdint>

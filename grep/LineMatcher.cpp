@@ -1,6 +1,9 @@
 // Matches inside a line, leftmost-longest, with the compiled pattern's DFA.
 #include "grep/LineMatcher.h"
 
+#include <algorithm>
+
+#include "grep/SearchPlan.h"
 #include "platform/Cp932.h"
 #include "regex/LazyDfa.h"
 
@@ -34,12 +37,18 @@ bool IsWordCode(uint16_t code) {
 }
 
 TLineMatcher::TLineMatcher(std::shared_ptr<const TRE_DFA> dfa, bool wordsOnly)
-    : Dfa(std::move(dfa)), WordsOnly(wordsOnly) {}
+    : Dfa(std::move(dfa)), WordsOnly(wordsOnly) {
+    if (Dfa->Lazy) Lazy = std::make_unique<TLazyDfa>(Dfa->Lazy);
+    if (const TSearchPlan* plan = TSearchPlan::Of(*Dfa)) Facts = &plan->Facts();
+}
 
-void TLineMatcher::Decode(std::string_view line) {
+TLineMatcher::~TLineMatcher() = default;
+
+void TLineMatcher::Decode(std::string_view line, uint8_t entryLead) {
     Codes.clear();
     Offsets.clear();
-    Codes.push_back(LF);
+    EndLead = 0;
+    Codes.push_back(entryLead != 0 ? static_cast<uint16_t>(entryLead << 8 | LF) : LF);
     Offsets.push_back(0);
     for (size_t i = 0; i < line.size();) {
         auto b = static_cast<unsigned char>(line[i]);
@@ -48,6 +57,12 @@ void TLineMatcher::Decode(std::string_view line) {
             Codes.push_back(
                 static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(line[i + 1])));
             i += 2;
+        } else if (IsDBCSLeadByte(b)) {
+            // The line's last byte takes the line end as its second byte: no LF follows.
+            Codes.push_back(static_cast<uint16_t>(b << 8 | LF));
+            Offsets.push_back(line.size());  // past the last code
+            EndLead = b;
+            return;
         } else {
             Codes.push_back(b == 0 ? ' ' : b);
             i += 1;
@@ -55,6 +70,7 @@ void TLineMatcher::Decode(std::string_view line) {
     }
     Codes.push_back(LF);
     Offsets.push_back(line.size());
+    Offsets.push_back(line.size());  // past the last code
 }
 
 // A match from start to end (code indexes, end exclusive) is bounded when the codes just outside
@@ -64,8 +80,20 @@ bool TLineMatcher::BoundedAt(size_t start, size_t end) const {
     return end >= Codes.size() || !IsWordCode(Codes[end]);
 }
 
-long TLineMatcher::LongestFrom(size_t start) const {
-    if (Dfa->Lazy) return LongestLazilyFrom(start);
+// A lead byte that ends the line reads the line end as its second byte: LF, or CR when the line
+// ends in CR (LF) - the record does not say which, so both are walked.
+long TLineMatcher::LongestFrom(size_t start) {
+    long best = LongestOnceFrom(start);
+    if (EndLead != 0 && start < Codes.size()) {
+        Codes.back() = static_cast<uint16_t>(EndLead << 8 | '\r');
+        best = std::max(best, LongestOnceFrom(start));
+        Codes.back() = static_cast<uint16_t>(EndLead << 8 | LF);
+    }
+    return best;
+}
+
+long TLineMatcher::LongestOnceFrom(size_t start) {
+    if (Lazy) return LongestLazilyFrom(start);
     long best = -1;
     const RE_DFAState_t* state = Dfa->InitialState;
     for (size_t i = start; i < Codes.size(); ++i) {
@@ -74,14 +102,16 @@ long TLineMatcher::LongestFrom(size_t start) const {
         if (state->Accepting && (!WordsOnly || BoundedAt(start, i + 1)))
             best = static_cast<long>(i + 1);
     }
+    if (state != nullptr && StartsInLine(start) && (Facts == nullptr || Facts->Live(state)))
+        best = static_cast<long>(Codes.size());  // reads on past the line: see LineMatcher.h
     return best;
 }
 
 // The same walk over the automaton made lazily for a pattern whose complete DFA was over budget
-// (the search itself walks it too, LazyDfa.h). A step may empty the cache, which keeps only the
+// (the search walks one of its own, LazyDfa.h). A step may empty the cache, which keeps only the
 // state in hand valid: that is all this walk holds.
-long TLineMatcher::LongestLazilyFrom(size_t start) const {
-    TLazyDfa& lazy = *Dfa->Lazy;
+long TLineMatcher::LongestLazilyFrom(size_t start) {
+    TLazyDfa& lazy = *Lazy;
     long best = -1;
     int32_t state = lazy.Initial();
     for (size_t i = start; i < Codes.size(); ++i) {
@@ -90,11 +120,26 @@ long TLineMatcher::LongestLazilyFrom(size_t start) const {
         if (lazy.Accepting(state) && (!WordsOnly || BoundedAt(start, i + 1)))
             best = static_cast<long>(i + 1);
     }
+    if (state != TLazyDfa::None && StartsInLine(start))
+        best = static_cast<long>(Codes.size());  // only live states: see LineMatcher.h
     return best;
 }
 
 const std::vector<TMatchSpan>& TLineMatcher::Spans(std::string_view line) {
-    Decode(line);
+    RE_LineInfo_t info;
+    info.Line = std::string(line);
+    return Spans(info);
+}
+
+bool TLineMatcher::HasMatch(std::string_view line) {
+    RE_LineInfo_t info;
+    info.Line = std::string(line);
+    return HasMatch(info);
+}
+
+const std::vector<TMatchSpan>& TLineMatcher::Spans(const RE_LineInfo_t& info) {
+    const std::string& line = info.Line;
+    Decode(line, info.EntryLead);
     Found.clear();
     for (size_t start = 0; start < Codes.size();) {
         long end = LongestFrom(start);
@@ -102,19 +147,17 @@ const std::vector<TMatchSpan>& TLineMatcher::Spans(std::string_view line) {
             ++start;
             continue;
         }
-        // The LFs around the line belong to no span.
+        // The codes around the line (the LFs, an entry lead's) belong to no span.
         size_t from = start == 0 ? 0 : Offsets[start];
-        size_t to = static_cast<size_t>(end) >= Codes.size() - 1
-                        ? line.size()
-                        : Offsets[static_cast<size_t>(end)];
+        size_t to = Offsets[static_cast<size_t>(end)];
         if (to > from) Found.push_back({from, to});
         start = static_cast<size_t>(end) > start ? static_cast<size_t>(end) : start + 1;
     }
     return Found;
 }
 
-bool TLineMatcher::HasMatch(std::string_view line) {
-    Decode(line);
+bool TLineMatcher::HasMatch(const RE_LineInfo_t& info) {
+    Decode(info.Line, info.EntryLead);
     for (size_t start = 0; start < Codes.size(); ++start)
         if (LongestFrom(start) >= 0) return true;
     return false;

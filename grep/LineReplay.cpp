@@ -76,6 +76,9 @@ class TReplay {
         return Line;
     }
 
+    // The lead byte that took the line end before the main cursor's line, or 0.
+    uint8_t EntryLead() const { return EntryIsLead ? At(Entry) : 0; }
+
   private:
     // The byte at an index as the reader's buffer holds it then; 0 past the last.
     unsigned char At(size_t i) const {
@@ -134,9 +137,9 @@ class TReplay {
 
 }  // namespace
 
-TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
-                       bool leadEntry, bool atFileEnd,
-                       const std::function<void(int64_t line, const std::string& text)>& report) {
+TReplayEnd ReplayLines(
+    const TPatternFacts& facts, const char* begin, const char* end, bool leadEntry, bool atFileEnd,
+    const std::function<void(int64_t line, const std::string& text, uint8_t entryLead)>& report) {
     if (begin == end) return TReplayEnd{end, leadEntry, true};
     TReplay replay(begin, end, leadEntry, atFileEnd);
     std::string text;
@@ -148,7 +151,7 @@ TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char
             while (state != TPatternFacts::None) {
                 if (facts.Accepting(state)) {
                     int64_t line = replay.ReadLine(text);
-                    report(line, text);
+                    report(line, text, replay.EntryLead());
                     break;
                 }
                 c = replay.ReadAheadChar();

@@ -31,9 +31,11 @@ struct TReplayEnd {
 };
 
 // Replays from begin (a line start, or with leadEntry the lead byte) over [begin, end), which
-// ends with a line end; atFileEnd when the file ends there. Calls report(line, text) for each
-// line the grep reports, in order: line counts from 0 for the line entered first; text is the
-// reader's line text (a NUL reads as a blank, no line end). report may raise; the replay ends.
-TReplayEnd ReplayLines(const TPatternFacts& facts, const char* begin, const char* end,
-                       bool leadEntry, bool atFileEnd,
-                       const std::function<void(int64_t line, const std::string& text)>& report);
+// ends with a line end; atFileEnd when the file ends there. Calls report(line, text, entryLead)
+// for each line the grep reports, in order: line counts from 0 for the line entered first; text
+// is the reader's line text (a NUL reads as a blank, no line end); entryLead the lead byte that
+// took the line end before the line (RE_LineInfo_t::EntryLead). report may raise; the replay
+// ends.
+TReplayEnd ReplayLines(
+    const TPatternFacts& facts, const char* begin, const char* end, bool leadEntry, bool atFileEnd,
+    const std::function<void(int64_t line, const std::string& text, uint8_t entryLead)>& report);

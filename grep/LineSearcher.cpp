@@ -2,20 +2,24 @@
 #include "grep/LineSearcher.h"
 
 #include "grep/Grep.h"
+#include "grep/SearchErrors.h"
 #include "grep/SearchInput.h"
-#include "grep/TxtFile.h"
 
 TLineSearcher::TLineSearcher(TGrep& grep, TLineSearchOptions options)
     : Grep(grep), Options(std::move(options)) {}
 
-// A sink that has seen enough ends the search the way the grep knows: a handler that says the
-// data has ended.
-void TLineSearcher::Go(bool goOn) {
-    if (!goOn) throw EEndOfFile();
+// A sink that has seen enough (false) stops the grep; nothing more is told to the sink.
+bool TLineSearcher::Go(bool goOn) {
+    if (!goOn && !Stopped) {
+        Stopped = true;
+        Grep.StopSearch();
+    }
+    return goOn;
 }
 
 void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
     Sink = &sink;
+    Stopped = false;
     Selected = 0;
     LastShown = 0;
     AfterLeft = 0;
@@ -44,22 +48,19 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
         }
     } handlers{Grep};
     Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
-        OnLine(line, !Options.Confirm || Options.Confirm(line.Line));
+        OnLine(line, !Options.Confirm || Options.Confirm(line));
     };
     if (allLines) {
         Grep.OnOtherLine = [this](TGrep&, const RE_LineInfo_t& line) { OnLine(line, false); };
         // Context needs only the lines around the matching ones; inversion needs every line.
         if (!Options.Invert) Grep.OtherLinesWanted = TOtherLines{Options.Before, Options.After};
     }
-    try {
-        Grep.Grep(input);
-    } catch (const EEndOfFile&) {
-        // the sink or the most lines to select ended the search
-    }
+    Grep.Grep(input);
     sink.Finish(Selected);
 }
 
 void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
+    if (Stopped) return;
     const bool limitReached = Selected >= Options.MaxCount;
     if (matches != Options.Invert && !limitReached) {
         Select(line);
@@ -74,13 +75,15 @@ void TLineSearcher::Select(const RE_LineInfo_t& line) {
         // Lines kept from before a gap in what the grep handed over are no context of this one.
         if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();
         const int64_t first = Kept.empty() ? line.LineNo : Kept.front().LineNo;
-        if (LastShown == 0 || first > LastShown + 1) Go(Sink->ContextBreak());
-        for (const RE_LineInfo_t& kept : Kept) Go(Sink->Context(kept, TLineSink::TContext::Before));
+        if ((LastShown == 0 || first > LastShown + 1) && !Go(Sink->ContextBreak())) return;
+        for (const RE_LineInfo_t& kept : Kept) {
+            if (!Go(Sink->Context(kept, TLineSink::TContext::Before))) return;
+        }
         Kept.clear();
     }
     ++Selected;
     LastShown = line.LineNo;
-    Go(Sink->Matched(line));
+    if (!Go(Sink->Matched(line))) return;
     AfterLeft = Options.After;
     if (Selected >= Options.MaxCount && AfterLeft == 0) Go(false);
 }
@@ -90,7 +93,7 @@ void TLineSearcher::Skip(const RE_LineInfo_t& line) {
     if (AfterLeft > 0) {
         --AfterLeft;
         LastShown = line.LineNo;
-        Go(Sink->Context(line, TLineSink::TContext::After));
+        if (!Go(Sink->Context(line, TLineSink::TContext::After))) return;
     } else if (Options.Before > 0) {
         if (!Kept.empty() && Kept.back().LineNo + 1 != line.LineNo) Kept.clear();
         if (Kept.size() == Options.Before) {

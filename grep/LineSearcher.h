@@ -6,6 +6,7 @@
 // from the same reader (every one for inversion, for context those around the matching lines,
 // perhaps with gaps between), so every line is read once and memory stays at the longest line
 // plus the context lines kept.
+// Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel, ContextAcrossWindowEnds).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ struct TLineSearchOptions {
     // holding no selected line without being searched.
     enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;
     // When set, a line the grep reports counts as matching only if this agrees (-w).
-    std::function<bool(std::string_view line)> Confirm;
+    std::function<bool(const RE_LineInfo_t& line)> Confirm;
 };
 
 class TLineSearcher {
@@ -46,11 +47,13 @@ class TLineSearcher {
     void OnLine(const RE_LineInfo_t& line, bool matches);
     void Select(const RE_LineInfo_t& line);
     void Skip(const RE_LineInfo_t& line);
-    void Go(bool goOn);
+    // Passes on the sink's answer; false stops the grep (a return value, nothing thrown).
+    bool Go(bool goOn);
 
     TGrep& Grep;
     const TLineSearchOptions Options;
     TLineSink* Sink = nullptr;
+    bool Stopped = false;  // the sink or the most lines to select ended the search
     uint64_t Selected = 0;
     int64_t LastShown = 0;           // the number of the last line told to the sink, 0 before any
     size_t AfterLeft = 0;            // context lines still to show after the last selected one

@@ -3,6 +3,7 @@
 // binary. Every call but Finish returns whether the search should go on; false ends the search
 // of this input at once (as -q, -l or a printer that has said all it will say do), and Finish
 // is still called.
+// Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel).
 #pragma once
 
 #include <cstdint>

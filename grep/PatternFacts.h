@@ -39,6 +39,7 @@ class TPatternFacts {
     const RE_DFAState_t* State(int index) const { return States[static_cast<size_t>(index)]; }
     bool Accepting(int state) const { return States[static_cast<size_t>(state)]->Accepting != 0; }
     bool Live(int state) const { return IsLive[static_cast<size_t>(state)]; }
+    bool Live(const RE_DFAState_t* state) const { return Live(IndexOf.at(state)); }
     // NextState as an index: None for no transition and for a dead target.
     int Step(int state, uint16_t code) const;
     // The live targets of a state in code order; the codes between segments lead nowhere.

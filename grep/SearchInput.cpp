@@ -7,7 +7,7 @@
 #include "grep/AsciiPrefix.h"
 #include "grep/Decompressor.h"
 #include "grep/InputSniffer.h"
-#include "grep/TxtFile.h"
+#include "grep/SearchErrors.h"
 #include "grep/Utf8Source.h"
 #include "platform/Files.h"
 

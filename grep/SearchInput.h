@@ -4,6 +4,7 @@
 // byte is binary - without reading the input twice; the search then reads that block again
 // through BlockRead, followed by the rest of the input. Memory stays at one block (two while the
 // encoding is decided).
+// Tested in tests/utf8_input_test.cpp and through the searches in tests/grep_fast_test.cpp.
 #pragma once
 
 #include <cstddef>

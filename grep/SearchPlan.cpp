@@ -2,6 +2,7 @@
 #include "grep/SearchPlan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "grep/RequiredLiterals.h"
@@ -33,11 +34,6 @@ bool IdleSkipPays(const ByteScan::TCharStarts& escapes) {
 }
 
 }  // namespace
-
-TSearchPlan& TSearchPlan::Of(const TRE_DFA& dfa) {
-    if (!dfa.SearchPlan) dfa.SearchPlan = std::make_shared<TSearchPlan>(dfa);
-    return *dfa.SearchPlan;
-}
 
 TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
     int head = PatternFacts.AfterLineHead();
@@ -71,13 +67,13 @@ TSearchPlan::TSearchPlan(const TRE_DFA& dfa) : PatternFacts(dfa) {
     }
 
     // The literal search needs no automaton; every other strategy from here on runs it.
-    Bytes = std::make_unique<TByteDfa>(PatternFacts);
+    Bytes = std::make_unique<const TByteDfa>(PatternFacts);
     SkipFromIdle = IdleSkipPays(Bytes->IdleEscapes());
 
     const std::vector<std::string>* best = nullptr;
     double bestShare = std::numeric_limits<double>::max();
-    std::vector<std::vector<std::string>> sets = RequiredLiteralSets(PatternFacts);
-    for (const std::vector<std::string>& set : sets) {
+    LiteralSets = RequiredLiteralSets(PatternFacts);
+    for (const std::vector<std::string>& set : LiteralSets) {
         double share = 0;
         for (const std::string& literal : set) share += ByteScan::LiteralFrequency(literal);
         if (share < bestShare) {
@@ -110,4 +106,31 @@ std::string TSearchPlan::Describe() const {
         }
     }
     return std::string();
+}
+
+std::string TSearchPlan::Dump() const {
+    std::string out = "strategy: " + Describe() + "\n";
+    out += "dfa states: " + std::to_string(PatternFacts.StateCount()) +
+           ", line-local: " + (PatternFacts.LineLocal() ? "yes" : "no") + "\n";
+    if (Bytes) out += std::string("skips from idle: ") + (SkipFromIdle ? "yes" : "no") + "\n";
+    out += "required literal sets: " + std::to_string(LiteralSets.size()) + "\n";
+    for (const std::vector<std::string>& set : LiteralSets) {
+        double share = 0;
+        for (const std::string& literal : set) share += ByteScan::LiteralFrequency(literal);
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "  %.6f", share);
+        out += figure;
+        for (const std::string& literal : set) out += " [" + literal + "]";
+        const bool chosen = Chosen == TStrategy::Prefilter && set.size() == Needles.size() &&
+                            std::equal(set.begin(), set.end(), Needles.begin(),
+                                       [](const std::string& a, const ByteScan::TLiteralFinder& b) {
+                                           return a == b.Needle();
+                                       });
+        out += chosen ? " (chosen)\n" : "\n";
+    }
+    if (Bytes) {
+        out += "byte classes: " + std::to_string(Bytes->ClassCount()) + "\n";
+        out += Bytes->DescribeClasses();
+    }
+    return out;
 }

@@ -1,6 +1,8 @@
-// The fast search's plan for one compiled pattern, made once when the pattern is first searched
-// and kept with the compiled pattern: the facts read off its DFA, the strategy, the literals to
-// look for and the byte automaton (which grows while searches run).
+// The fast search's plan for one compiled pattern, made when the grep compiles the pattern and
+// kept with it, const from then on and shared by every thread that searches the pattern: the
+// facts read off its DFA, the strategy, the literals to look for and the byte automaton's fixed
+// part (its classes and fixed states). The rows that grow while a search reads are in a copy of
+// that seed owned by one searcher (TGrep's search cache), never in the plan.
 //
 // Strategies:
 //  - Literal: the pattern is a fixed string that a file spells in exactly its bytes (perhaps
@@ -33,9 +35,9 @@ class TSearchPlan {
   public:
     enum class TStrategy { Literal, Prefilter, Automaton, EveryLine, Reference };
 
-    // The plan kept with the compiled pattern, made on first use. The pattern must be finished;
-    // the plan lives as long as the pattern.
-    static TSearchPlan& Of(const TRE_DFA& dfa);
+    // The plan kept with the compiled pattern; null for a pattern the grep did not compile (or
+    // that is searched lazily).
+    static const TSearchPlan* Of(const TRE_DFA& dfa) { return dfa.SearchPlan.get(); }
 
     explicit TSearchPlan(const TRE_DFA& dfa);
     TSearchPlan(const TSearchPlan&) = delete;
@@ -48,20 +50,25 @@ class TSearchPlan {
     const std::vector<ByteScan::TLiteralFinder>& Literals() const { return Needles; }
     // With the Literal strategy: the literal must end its line.
     bool LiteralEndsLine() const { return EndsLine; }
-    // The byte automaton; null with the Literal, EveryLine and Reference strategies.
-    TByteDfa* Automaton() { return Bytes.get(); }
+    // The byte automaton as made at compile time (fixed states only); null with the Literal,
+    // EveryLine and Reference strategies. A searcher searches with a copy of its own.
+    const TByteDfa* AutomatonSeed() const { return Bytes.get(); }
     // Whether the automaton skips ahead from its idle state to the next byte that can start an
     // attempt (it pays only while such bytes are rare). The idle state's escapes never change
     // as the automaton grows, so this is decided once.
     bool SkipsFromIdle() const { return SkipFromIdle; }
     // A line for diagnostics: the strategy and why.
     std::string Describe() const;
+    // What sjre plan prints: the strategy, the pattern's facts, every set of required literals
+    // with its estimated share of positions (the chosen one marked), and the byte classes.
+    std::string Dump() const;
 
   private:
     TPatternFacts PatternFacts;
     TStrategy Chosen = TStrategy::Reference;
     std::vector<ByteScan::TLiteralFinder> Needles;
+    std::vector<std::vector<std::string>> LiteralSets;  // every set found, for Dump
     bool EndsLine = false;
-    std::unique_ptr<TByteDfa> Bytes;
+    std::unique_ptr<const TByteDfa> Bytes;
     bool SkipFromIdle = false;
 };

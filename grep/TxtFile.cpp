@@ -29,14 +29,6 @@ void TTxtFile::SetBlockSizeForTesting(size_t size) {
     TestBlockSize = size;
 }
 
-std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName) {
-    try {
-        return std::make_unique<TByteFile>(fileName);
-    } catch (const EInOutError& e) {
-        throw EFileNotFound(e.Message(), e.ErrorCode);
-    }
-}
-
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancelFlag)
     : Name(fileName),
       OwnedInput(std::make_unique<TSearchInput>(fileName)),
@@ -184,6 +176,7 @@ TTxtFile::Byte TTxtFile::ReadByte() {
     if (taken == LF) {
         if (!InCarry(Cursor)) Carry.clear();
         LineStart = Cursor;
+        LineEntryLead = PendingLead;
         ++LineCount;
     }
     if (*Cursor == CR) {
@@ -206,7 +199,11 @@ TTxtFile::Byte TTxtFile::ReadByte() {
 uint16_t TTxtFile::ReadCharSlow() {
     Byte lead = ReadByte();
     uint16_t code = lead;
-    if (IsDBCSLeadByte(lead)) code = static_cast<uint16_t>(lead << 8 | ReadByte());
+    if (IsDBCSLeadByte(lead)) {
+        PendingLead = lead;  // a line end taken as the second byte enters its line by the lead
+        code = static_cast<uint16_t>(lead << 8 | ReadByte());
+        PendingLead = 0;
+    }
     AheadCursor = Cursor;
     return code;
 }
@@ -235,6 +232,7 @@ void TTxtFile::ReadLine(RE_LineInfo_t& lineInfo) {
     while (*Cursor != LF) ReadByte();
     TextBetween(LineStart, Cursor, lineInfo.Line);
     lineInfo.LineNo = LineCount;
+    lineInfo.EntryLead = LineEntryLead;
 }
 
 // The text from the line start from to the line end to, which lie in Carry or the buffer.
@@ -259,5 +257,6 @@ void TTxtFile::PassLine(const Byte* lineEnd) {
     if (LineCount == 0) return;
     TextBetween(LineStart, lineEnd, Passed.Line);
     Passed.LineNo = LineCount;
+    Passed.EntryLead = LineEntryLead;
     OnLinePassed(Passed);
 }

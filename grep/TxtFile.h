@@ -25,33 +25,10 @@
 #include <string>
 
 #include "grep/LineInfo.h"
+#include "grep/SearchErrors.h"
 #include "platform/Cp932.h"
-#include "platform/Exceptions.h"
 
-class TByteFile;
 class TSearchInput;
-
-// End of the data: a block read got no bytes, or the main cursor reached the end.
-class EEndOfFile : public EInOutError {
-  public:
-    EEndOfFile() : EInOutError("End Of File") {}
-};
-
-// The file could not be opened; the message is the system's.
-class EFileNotFound : public EInOutError {
-  public:
-    EFileNotFound(const std::string& message, int errorCode) : EInOutError(message, errorCode) {}
-};
-
-// Opens a file to be searched or examined; a failure to open raises EFileNotFound, so that it
-// is told apart from a failure while reading.
-std::unique_ptr<TByteFile> OpenSearchedFile(const std::string& fileName);
-
-// The caller's cancel flag was found set.
-class EGrepCancel : public Exception {
-  public:
-    EGrepCancel() : Exception("CancelRequest") {}
-};
 
 class TTxtFile {
   public:
@@ -151,6 +128,8 @@ class TTxtFile {
     Byte* LineStart = nullptr;
     Byte* AheadCursor = nullptr;
     int64_t LineCount = 0;
+    Byte PendingLead = 0;    // the lead whose second byte the main cursor is reading
+    Byte LineEntryLead = 0;  // the lead that took the line end before the main cursor's line
     uint64_t Refills = 0;
     uint64_t TotalRead = 0;
     const bool& CancelFlag;

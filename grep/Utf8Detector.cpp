@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "grep/TxtFile.h"
+#include "grep/SearchErrors.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 

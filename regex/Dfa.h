@@ -24,7 +24,7 @@
 #include "regex/Limits.h"
 #include "regex/NfaStateSet.h"
 
-class TLazyDfa;
+class TLazyProgram;
 class TRE_NFA;
 struct RE_DFAState_t;
 
@@ -75,11 +75,19 @@ class TRE_DFA {
     std::string LiteralText;
     // The same string as the exact codes of the walk that found it, for the literal search.
     std::vector<uint16_t> LiteralCodes;
-    mutable std::shared_ptr<class TSearchPlan> SearchPlan;  // the grep's, made on first search
+    // The grep's search plan (grep/SearchPlan.h), made when the grep compiles the pattern and
+    // const from then on like the rest: every thread that searches the pattern reads the same.
+    std::shared_ptr<const class TSearchPlan> SearchPlan;
     // Set instead of the states when the complete automaton was over its budget and the
     // component searches with states made as the text reaches them (LazyDfa.h): StateList is
-    // then empty, InitialState null and the pattern is not literal.
-    std::shared_ptr<TLazyDfa> Lazy;
+    // then empty, InitialState null and the pattern is not literal. Each searcher grows its own
+    // cache of states over this shared program.
+    std::shared_ptr<const TLazyProgram> Lazy;
+
+    // Checks invariants 1-3 above (and that every target is a state of this DFA, the initial
+    // state is the first one, and a literal has its codes); throws std::logic_error naming the
+    // first one broken. For tests and the compile fuzz target.
+    void Validate() const;
 
   private:
     struct TransitionGroup {

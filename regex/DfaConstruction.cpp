@@ -10,8 +10,11 @@
 // are sorted member lists, a closure walks only what it reaches (marking states by round), and
 // states are found by a hash of their set. Every step and byte is counted against the limits.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "regex/Dfa.h"
@@ -276,4 +279,38 @@ void TRE_DFA::DetectLiteral() {
         LiteralText.clear();
         LiteralCodes.clear();
     }
+}
+
+void TRE_DFA::Validate() const {
+    auto fail = [](const std::string& what) { throw std::logic_error("DFA: " + what); };
+    if (Lazy) {
+        if (!StateList.empty() || InitialState != nullptr || IsLiteral)
+            fail("a lazily searched pattern has states of its own");
+        return;
+    }
+    if (StateList.empty() || InitialState != StateList.front().get())
+        fail("the initial state is not the first");
+    std::set<const RE_DFAState_t*> states;
+    for (const auto& state : StateList) states.insert(state.get());
+    std::set<std::vector<int32_t>> sets;
+    for (size_t n = 0; n < StateList.size(); ++n) {
+        const RE_DFAState_t& state = *StateList[n];
+        const std::string which = "state " + std::to_string(n) + ": ";
+        if (state.Visited != -1) fail(which + "not visited");
+        const std::vector<int32_t>& members = state.StateSet.Members();
+        if (std::adjacent_find(members.begin(), members.end(), std::greater_equal<>()) !=
+            members.end())
+            fail(which + "its NFA set is not ascending");
+        if (!sets.insert(members).second) fail(which + "its NFA set is another's too");
+        const std::vector<RE_DFATransition_t>& ts = state.Transitions;
+        for (size_t k = 0; k < ts.size(); ++k) {
+            if (ts[k].Low > ts[k].High) fail(which + "a range is empty");
+            if (states.count(ts[k].ToState) == 0) fail(which + "a target is no state of the DFA");
+            if (k == 0) continue;
+            if (ts[k - 1].Low > ts[k].Low) fail(which + "transitions out of order");
+            if (ts[k - 1].High >= ts[k].Low) fail(which + "ranges overlap");
+        }
+    }
+    if (IsLiteral && LiteralCodes.empty() != LiteralText.empty())
+        fail("the literal's codes and text disagree");
 }

@@ -2,6 +2,8 @@
 #include "regex/LazyDfa.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "regex/Nfa.h"
 
@@ -20,7 +22,8 @@ size_t TLazyDfa::TSetHash::operator()(const std::vector<int32_t>& set) const {
     return static_cast<size_t>(h ^ h >> 29);
 }
 
-TLazyDfa::TLazyDfa(const TRE_NFA& nfa) : ExitState(nfa.ExitState) {
+TLazyProgram::TLazyProgram(const TRE_NFA& nfa)
+    : EntryState(nfa.EntryState), ExitState(nfa.ExitState) {
     const auto n = static_cast<size_t>(nfa.StateCount());
     CodeStart.reserve(n + 1);
     EpsilonStart.reserve(n + 1);
@@ -37,31 +40,63 @@ TLazyDfa::TLazyDfa(const TRE_NFA& nfa) : ExitState(nfa.ExitState) {
     }
     CodeStart.push_back(static_cast<uint32_t>(CodeTransitions.size()));
     EpsilonStart.push_back(static_cast<uint32_t>(EpsilonTargets.size()));
-    Mark.assign(n, 0);
     FindLive();
     GroupCodes();
+}
 
-    Targets = {nfa.EntryState};
+void TLazyProgram::Validate() const {
+    auto fail = [](const char* what) { throw std::logic_error(std::string("lazy DFA: ") + what); };
+    const size_t n = StateCount();
+    if (EpsilonStart.size() != n + 1 || Live.size() != n) fail("per-state arrays differ in size");
+    if (CodeStart.back() != CodeTransitions.size() || EpsilonStart.back() != EpsilonTargets.size())
+        fail("the last start is not the array's end");
+    for (size_t s = 0; s < n; ++s) {
+        if (CodeStart[s] > CodeStart[s + 1] || EpsilonStart[s] > EpsilonStart[s + 1])
+            fail("starts out of order");
+    }
+    for (const TTransition& t : CodeTransitions) {
+        if (t.Low > t.High) fail("a transition's range is empty");
+        if (t.To < 0 || static_cast<size_t>(t.To) >= n) fail("a transition leads out of the NFA");
+        // Every group lies wholly inside or wholly outside every range.
+        if (t.Low > 0 && CodeGroup[t.Low] == CodeGroup[t.Low - 1u])
+            fail("a range starts inside a group");
+        if (t.High < 0xFFFF && CodeGroup[t.High] == CodeGroup[t.High + 1u])
+            fail("a range ends inside a group");
+    }
+    for (int32_t to : EpsilonTargets) {
+        if (to < 0 || static_cast<size_t>(to) >= n) fail("an epsilon target is out of the NFA");
+    }
+    if (CodeGroup.size() != 65536 || CodeGroup[0] != 0) fail("the code groups are not whole");
+    for (size_t code = 1; code < CodeGroup.size(); ++code) {
+        if (CodeGroup[code] != CodeGroup[code - 1] && CodeGroup[code] != CodeGroup[code - 1] + 1)
+            fail("the code groups are not numbered in code order");
+    }
+    if (uint32_t{CodeGroup.back()} + 1 != Groups) fail("the group count is wrong");
+    if (static_cast<size_t>(ExitState) < n && !Live[static_cast<size_t>(ExitState)])
+        fail("the exit is not live");
+}
+
+TLazyDfa::TLazyDfa(std::shared_ptr<const TLazyProgram> program)
+    : Program(std::move(program)),
+      P(*Program),
+      Width(std::min(P.Groups, RowMax)),
+      CodeGroup(P.CodeGroup.data()),
+      Mark(P.StateCount(), 0) {
+    Targets = {P.EntryState};
     CloseTargets();
     InitialSet = Targets;
     AddState(InitialSet);
 }
 
 TLazyDfa::TLazyDfa(const TLazyDfa& anchored, TEveryStart)
-    : CodeStart(anchored.CodeStart),
-      EpsilonStart(anchored.EpsilonStart),
-      CodeTransitions(anchored.CodeTransitions),
-      EpsilonTargets(anchored.EpsilonTargets),
-      Live(anchored.Live),
-      ExitState(anchored.ExitState),
-      InitialSet(anchored.InitialSet),
-      CodeGroup(anchored.CodeGroup),
+    : Program(anchored.Program),
+      P(*Program),
       Width(anchored.Width),
+      CodeGroup(anchored.CodeGroup),
       Budget(anchored.Budget),
       StartsEverywhere(true),
       Mark(anchored.Mark.size(), 0) {
-    InitialSet.clear();  // no attempt in progress; each step adds the start itself
-    AddState(InitialSet);
+    AddState(InitialSet);  // no attempt in progress; each step adds the start itself
     StartSet = anchored.InitialSet;
 }
 
@@ -83,14 +118,14 @@ bool TLazyDfa::AttemptsEndAt(uint16_t lineEnd) {
     std::vector<int32_t> pending;
     auto follow = [&](int32_t from, bool onlyLineEnd) {
         const auto s = static_cast<size_t>(from);
-        for (uint32_t k = CodeStart[s]; k < CodeStart[s + 1]; ++k) {
-            const TTransition& t = CodeTransitions[k];
+        for (uint32_t k = P.CodeStart[s]; k < P.CodeStart[s + 1]; ++k) {
+            const TTransition& t = P.CodeTransitions[k];
             bool onEnd = t.Low <= lineEnd && lineEnd <= t.High;
             if (onlyLineEnd && !onEnd) continue;
             Targets = {t.To};
             CloseTargets();  // live states only, ascending
             if (onlyLineEnd) {
-                bool accepts = std::binary_search(Targets.begin(), Targets.end(), ExitState);
+                bool accepts = std::binary_search(Targets.begin(), Targets.end(), P.ExitState);
                 if (!Targets.empty() && !accepts) return false;
                 continue;
             }
@@ -116,8 +151,8 @@ bool TLazyDfa::AttemptsEndAt(uint16_t lineEnd) {
 }
 
 // Live: the exit can be reached, over transitions of any kind. A reverse search from the exit.
-void TLazyDfa::FindLive() {
-    const size_t n = Mark.size();
+void TLazyProgram::FindLive() {
+    const size_t n = StateCount();
     std::vector<std::vector<int32_t>> from(n);
     for (size_t s = 0; s < n; ++s) {
         for (uint32_t k = CodeStart[s]; k < CodeStart[s + 1]; ++k)
@@ -143,7 +178,7 @@ void TLazyDfa::FindLive() {
     }
 }
 
-void TLazyDfa::GroupCodes() {
+void TLazyProgram::GroupCodes() {
     std::vector<bool> starts(65537, false);  // a new group begins at the code
     starts[0] = true;
     for (const TTransition& t : CodeTransitions) {
@@ -156,7 +191,7 @@ void TLazyDfa::GroupCodes() {
         if (code > 0 && starts[code]) ++group;
         CodeGroup[code] = static_cast<uint16_t>(group);
     }
-    Width = std::min(group + 1, RowMax);
+    Groups = group + 1;
 }
 
 // Targets := their epsilon closure, live states only, ascending.
@@ -176,9 +211,9 @@ void TLazyDfa::CloseTargets() {
     while (!Pending.empty()) {
         const auto s = static_cast<size_t>(Pending.back());
         Pending.pop_back();
-        if (Live[s]) Targets.push_back(static_cast<int32_t>(s));
-        for (uint32_t k = EpsilonStart[s]; k < EpsilonStart[s + 1]; ++k) {
-            const auto to = static_cast<size_t>(EpsilonTargets[k]);
+        if (P.Live[s]) Targets.push_back(static_cast<int32_t>(s));
+        for (uint32_t k = P.EpsilonStart[s]; k < P.EpsilonStart[s + 1]; ++k) {
+            const auto to = static_cast<size_t>(P.EpsilonTargets[k]);
             if (Mark[to] != Round) {
                 Mark[to] = Round;
                 Pending.push_back(static_cast<int32_t>(to));
@@ -191,7 +226,7 @@ void TLazyDfa::CloseTargets() {
 int32_t TLazyDfa::AddState(const std::vector<int32_t>& set) {
     auto [entry, added] = StateOf.emplace(set, static_cast<int32_t>(States.size()));
     if (!added) return entry->second;
-    bool accepting = std::binary_search(set.begin(), set.end(), ExitState);
+    bool accepting = std::binary_search(set.begin(), set.end(), P.ExitState);
     States.push_back(TState{&entry->first, accepting});
     Rows.resize(Rows.size() + Width, Unknown);
     Bytes += StateOverhead + 2 * set.size() * sizeof(int32_t) + Width * sizeof(int32_t);
@@ -220,8 +255,8 @@ int32_t TLazyDfa::Make(int32_t state, uint16_t code) {
     auto take = [&](const std::vector<int32_t>& set) {
         for (int32_t s : set) {
             const auto from = static_cast<size_t>(s);
-            for (uint32_t k = CodeStart[from]; k < CodeStart[from + 1]; ++k) {
-                const TTransition& t = CodeTransitions[k];
+            for (uint32_t k = P.CodeStart[from]; k < P.CodeStart[from + 1]; ++k) {
+                const TTransition& t = P.CodeTransitions[k];
                 if (t.Low <= code && code <= t.High) Targets.push_back(t.To);
             }
         }

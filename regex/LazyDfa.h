@@ -10,6 +10,11 @@
 // attempt match, so a set of only such states ends the walk at once where the complete DFA
 // would walk on through dead states without a match - the same lines, sooner.
 //
+// The pattern's part (TLazyProgram: the NFA in flat arrays, the code groups, the live states) is
+// made once when the pattern compiles and never changes, so every thread may share it; the
+// states and rows grow in a TLazyDfa, the cache of one searcher, which only that searcher
+// touches.
+//
 // Codes are first mapped to groups that every transition treats alike (for most patterns a
 // handful), so a state's row of targets is short. Cost: a step found in the cache is one array
 // or hash lookup; a step made afresh reads each
@@ -26,14 +31,48 @@
 
 class TRE_NFA;
 
+// The immutable half: what the lazily made DFA reads of the NFA, in flat arrays.
+class TLazyProgram {
+  public:
+    // Copies what it needs from the NFA (which must have run); the NFA may go afterwards.
+    explicit TLazyProgram(const TRE_NFA& nfa);
+
+    struct TTransition {
+        uint16_t Low, High;
+        int32_t To;
+    };
+
+    // The NFA: per state, its transitions on codes and its epsilon targets, each in one array.
+    std::vector<uint32_t> CodeStart, EpsilonStart;
+    std::vector<TTransition> CodeTransitions;
+    std::vector<int32_t> EpsilonTargets;
+    std::vector<bool> Live;  // the exit can be reached from the state
+    int32_t EntryState = 0;
+    int32_t ExitState = 1;
+    // Codes that no transition's range tells apart form one group, and a state has one target
+    // per group: CodeGroup maps each code to its group, numbered in code order.
+    std::vector<uint16_t> CodeGroup;
+    uint32_t Groups = 0;
+
+    size_t StateCount() const { return CodeStart.size() - 1; }
+
+    // Checks the stated invariants (flat arrays consistent, targets in range, groups in code
+    // order); throws std::logic_error naming the first one broken.
+    void Validate() const;
+
+  private:
+    void FindLive();
+    void GroupCodes();
+};
+
 class TLazyDfa {
   public:
     static constexpr int32_t None = -1;
     // The cache's default size: states, their sets and transitions.
     static constexpr size_t DefaultBudget = size_t{32} << 20;
 
-    // Copies what it needs from the NFA (which must have run); the NFA may go afterwards.
-    explicit TLazyDfa(const TRE_NFA& nfa);
+    // A cache for the program, which must outlive it.
+    explicit TLazyDfa(std::shared_ptr<const TLazyProgram> program);
     TLazyDfa(const TLazyDfa&) = delete;
     TLazyDfa& operator=(const TLazyDfa&) = delete;
 
@@ -68,10 +107,7 @@ class TLazyDfa {
     // Groups below this have a place in every state's row; the rest are found through FarSteps.
     static constexpr uint32_t RowMax = 64;
 
-    struct TTransition {
-        uint16_t Low, High;
-        int32_t To;
-    };
+    using TTransition = TLazyProgram::TTransition;
     struct TSetHash {
         size_t operator()(const std::vector<int32_t>& set) const;
     };
@@ -88,22 +124,13 @@ class TLazyDfa {
     void CloseTargets();
     int32_t AddState(const std::vector<int32_t>& set);
     void Flush();
-    void FindLive();
-    void GroupCodes();
 
-    // The NFA: per state, its transitions on codes and its epsilon targets, each in one array.
-    std::vector<uint32_t> CodeStart, EpsilonStart;
-    std::vector<TTransition> CodeTransitions;
-    std::vector<int32_t> EpsilonTargets;
-    std::vector<bool> Live;  // the exit can be reached from the state
-    int32_t ExitState = 1;
+    std::shared_ptr<const TLazyProgram> Program;
+    const TLazyProgram& P;
     std::vector<int32_t> InitialSet;
     std::vector<int32_t> StartSet;  // the line screen's: the closed entry, started at every step
-
-    // Codes that no transition's range tells apart form one group, and a state has one target
-    // per group: CodeGroup maps each code to its group, numbered in code order.
-    std::vector<uint16_t> CodeGroup;
-    uint32_t Width = 0;  // places in a row: min(groups, RowMax)
+    uint32_t Width = 0;             // places in a row: min(groups, RowMax)
+    const uint16_t* CodeGroup;      // the program's
 
     std::unordered_map<std::vector<int32_t>, int32_t, TSetHash> StateOf;
     std::vector<TState> States;

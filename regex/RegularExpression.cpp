@@ -54,6 +54,20 @@ void TRegularExpression::SetRegExp(const std::string& text) {
     }
 }
 
+void TRegularExpression::UseCompiledOf(const TRegularExpression& other) {
+    const CacheItem& theirs = other.PatternCache[static_cast<size_t>(other.CurrentIndex)];
+    CurrentIndex = FindInCache(theirs.Key, theirs.Options);
+    if (CurrentIndex == -1) {
+        if (PatternCache.size() >= static_cast<size_t>(PatternCacheMax)) PatternCache.pop_back();
+        PatternCache.insert(PatternCache.begin() + 1, theirs);
+        CurrentIndex = 1;
+    } else {
+        PatternCache[static_cast<size_t>(CurrentIndex)].Dfa = theirs.Dfa;
+    }
+    Pattern = other.Pattern;
+    CompileOptions = other.CompileOptions;
+}
+
 void TRegularExpression::Compile(const std::string& processed) {
     try {
         TREParser parser(processed, CompileOptions);
@@ -66,8 +80,9 @@ void TRegularExpression::Compile(const std::string& processed) {
         } catch (const ERegExpTooLarge&) {
             if (!SearchLazilyWhenTooLarge) throw;
             dfa = std::make_shared<TRE_DFA>(nfa, DfaBudget);  // never run: no states
-            dfa->Lazy = std::make_shared<TLazyDfa>(nfa);
+            dfa->Lazy = std::make_shared<const TLazyProgram>(nfa);
         }
+        Finish(*dfa);
         PatternCache[static_cast<size_t>(CurrentIndex)].Dfa = std::move(dfa);
     } catch (...) {
         PatternCache.erase(PatternCache.begin() + CurrentIndex);

@@ -34,6 +34,10 @@ class TRegularExpression : public TComponent {
     virtual void SetRegExp(const std::string& text);
     // Compiles the preprocessed text into the cache entry at CurrentIndex, under its options.
     virtual void Compile(const std::string& processed);
+    // Makes other's current compiled expression this one's current one, shared and not
+    // compiled again (a compiled expression is never changed after Finish, so threads may
+    // share it). The preprocessor's settings are not copied: RegExp is other's text.
+    void UseCompiledOf(const TRegularExpression& other);
     // What "^" at the start and "$" at the end of a pattern match.
     virtual uint16_t LineHeadCode() const { return 0xFFFD; }
     virtual uint16_t LineTailCode() const { return 0xFFFE; }
@@ -69,6 +73,13 @@ class TRegularExpression : public TComponent {
     const TRE_DFA* CacheEntry(size_t index) const { return PatternCache[index].Dfa.get(); }
 
   protected:
+    // Called with each newly compiled expression before it is stored and shared: the last
+    // moment it may be changed (the grep attaches its search plan here).
+    virtual void Finish(TRE_DFA& /*dfa*/) {}
+    // Finish for the empty pattern, which the constructor compiled before a derived class's
+    // Finish could run; a derived constructor calls it.
+    void FinishEmptyPattern() { Finish(*PatternCache[0].Dfa); }
+
     TREPreProcessor PreProcessor;
 
   private:

@@ -1,14 +1,21 @@
 // The file walker on POSIX: the tree of file_walker_test with links (a folder reached twice
 // under -R, a loop, a link to a file, one to nowhere) and a FIFO; and the search of a tree on every
 // core through the built sjgrep. Part of file_walker_test on Linux (tests/CMakeLists.txt).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "cli/FileWalker.h"
+#include "cli/SearchWorkers.h"
+#include "cli/SjgrepOptions.h"
+#include "grep/Grep.h"
 #include "tests/CliRunner.h"
 #include "tests/FileWalkerTestSupport.h"
 #include "tests/TestSupport.h"
@@ -80,6 +87,45 @@ TEST_F(SearchWorkersTest, ParallelTreeSearchEqualsTheFilesSearchedInOrder) {
         EXPECT_EQ(parallel.Out, inOrder.Out) << extra.size();
         EXPECT_EQ(parallel.Exit, inOrder.Exit);
     }
+}
+
+// The workers search while the walk goes on: the first file's line is written (and flushed)
+// while the walk still waits to hand over the second file.
+TEST_F(SearchWorkersTest, TheFirstMatchIsWrittenBeforeTheWalkEnds) {
+    WriteBytes("a.txt", "x\nword one\n");
+    WriteBytes("b.txt", "word two\n");
+    std::vector<std::string> arguments = {"sjgrep", "-r", "word", "a.txt", "b.txt"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    const SjgrepOptions options = ParseSjgrepArguments(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(WorkersFit(options));
+    TGrep grep(nullptr);
+    grep.SetRegExp("word");
+
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    dup2(out, 1);
+    bool seenBeforeEnd = false;
+    const int status = SearchWhileWalking(
+        options,
+        [&](const std::function<void(TWalkItem)>& add) {
+            add({"a.txt"});
+            for (int i = 0; i < 1000 && !seenBeforeEnd; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                seenBeforeEnd = fs::exists("out.txt") && fs::file_size("out.txt") > 0;
+            }
+            add({"b.txt"});
+        },
+        grep, 2);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(out);
+    EXPECT_TRUE(seenBeforeEnd);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes("out.txt"), "a.txt:2:word one\nb.txt:1:word two\n");
 }
 
 }  // namespace

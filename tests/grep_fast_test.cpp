@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "grep/ByteDfa.h"
 #include "grep/ByteScan.h"
 #include "grep/FastSearch.h"
 #include "grep/Grep.h"
+#include "grep/LineMatcher.h"
 #include "grep/LineSearcher.h"
 #include "grep/SearchInput.h"
 #include "grep/SearchPlan.h"
@@ -70,7 +74,62 @@ class FastSearchTest : public TempDirTest {
     Reports Run(F search) {
         return CollectReports(grep, search);
     }
-    TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA()).Strategy(); }
+    // The whole records the grep reports.
+    template <typename F>
+    std::vector<RE_LineInfo_t> Records(F search) {
+        std::vector<RE_LineInfo_t> records;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& info) { records.push_back(info); };
+        search();
+        grep.OnMatch = nullptr;
+        return records;
+    }
+
+    // What shows the matches inside a line (-o, colour, -w) agrees with the lines selected: in
+    // each line that the reference or the fast search reports, the matcher finds a match, with
+    // its spans in order inside the line and the same for both records. (The fast search names
+    // the lead that entered a line only where an attempt can start at its code - elsewhere it
+    // skips such a line end unseen - so the two records may differ there, never in spans.)
+    void ExpectMatcherAgrees(const std::string& what) {
+        const std::vector<RE_LineInfo_t> expected = Records([&] {
+            if (grep.UsesLiteralSearch()) {
+                grep.GrepLiteral("r.txt");
+            } else {
+                grep.GrepAutomaton("r.txt");
+            }
+        });
+        const std::vector<RE_LineInfo_t> fast = Records([&] { grep.Grep("r.txt"); });
+        ASSERT_EQ(fast.size(), expected.size()) << what;
+        // The automata's invariants hold after the searches too.
+        ASSERT_NO_THROW(grep.CurrentDFA().Validate()) << what;
+        if (const auto& bytes = grep.CurrentCache().Bytes) {
+            ASSERT_NO_THROW(bytes->Validate()) << what;
+        }
+        TLineMatcher matcher(grep.CurrentDFAShared(), false);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const RE_LineInfo_t& line = expected[i];
+            const std::string where = what + "\nline " + std::to_string(line.LineNo) + ": " +
+                                      Show(line.Line) + ", entry lead " +
+                                      std::to_string(line.EntryLead);
+            ASSERT_TRUE(matcher.HasMatch(line)) << where;
+            ASSERT_TRUE(matcher.HasMatch(fast[i])) << where << ", fast";
+            const std::vector<TMatchSpan> spans = matcher.Spans(line);
+            size_t at = 0;
+            for (const TMatchSpan& span : spans) {
+                ASSERT_TRUE(at <= span.Begin && span.Begin < span.End &&
+                            span.End <= line.Line.size())
+                    << where;
+                at = span.End;
+            }
+            const std::vector<TMatchSpan>& fastSpans = matcher.Spans(fast[i]);
+            ASSERT_TRUE(std::equal(spans.begin(), spans.end(), fastSpans.begin(), fastSpans.end(),
+                                   [](const TMatchSpan& a, const TMatchSpan& b) {
+                                       return a.Begin == b.Begin && a.End == b.End;
+                                   }))
+                << where << ", fast";
+        }
+    }
+
+    TSearchPlan::TStrategy Strategy() { return TSearchPlan::Of(grep.CurrentDFA())->Strategy(); }
 
     // The lines a grep whose complete DFA may have no state at all reports: every pattern with
     // an automaton is searched lazily, from a cache of cacheBytes.
@@ -80,7 +139,7 @@ class FastSearchTest : public TempDirTest {
         lazyGrep.LazyScreenWalk = 0;  // every line screened where the pattern allows
         lazyGrep.SetUseFuzzyCharDic(fuzzy);
         lazyGrep.SetRegExp(pattern);
-        if (const auto& lazy = lazyGrep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
+        if (const auto& lazy = lazyGrep.CurrentCache().Lazy) lazy->SetBudget(cacheBytes);
         return CollectReports(lazyGrep, [&] { lazyGrep.Grep(file); });
     }
 
@@ -473,10 +532,16 @@ TEST_F(FastSearchTest, RandomPatternsOverRandomFilesMatchTheReference) {
                 << Show(bytes) << "\nfast:\n"
                 << Show(fast) << "reference:\n"
                 << Show(expected);
+            ExpectMatcherAgrees("case " + std::to_string(done) + ", pattern " + Show(pattern) +
+                                (grep.UseFuzzyCharDic() ? " fuzzy" : "") + ", file " + Show(bytes));
+            if (HasFatalFailure()) return;
             // The same pattern with no budget for its complete DFA, from a cache that is
             // emptied again and again in every other case.
             size_t cacheBytes = done % 2 == 0 ? 600 : TLazyDfa::DefaultBudget;
             Reports lazy = Lazy("r.txt", pattern, grep.UseFuzzyCharDic(), cacheBytes);
+            if (const auto& program = lazyGrep.CurrentDFA().Lazy) {
+                ASSERT_NO_THROW(program->Validate()) << Show(pattern);
+            }
             ASSERT_EQ(lazy, expected)
                 << "case " << done << " (seed " << seed << "), lazily, cache " << cacheBytes
                 << ", pattern " << Show(pattern) << (grep.UseFuzzyCharDic() ? " fuzzy" : "")
@@ -708,7 +773,7 @@ std::vector<SinkEvent> ModelEvents(const std::vector<bool>& matches,
 TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
     RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 3);
     // As -w does: some reported lines are taken back (here those of an odd length).
-    auto confirm = [](std::string_view line) { return line.size() % 2 == 0; };
+    auto confirm = [](const RE_LineInfo_t& line) { return line.Line.size() % 2 == 0; };
     for (int done = 0; done < 400;) {
         std::string bytes = random.Pick(3) == 0 ? random.LongLinesFile() : random.File();
         WriteBytes("r.txt", bytes);
@@ -722,7 +787,7 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
         std::vector<bool> matches;
         std::vector<std::string> texts;
         grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& l) {
-            matches.push_back(!confirming || confirm(l.Line));
+            matches.push_back(!confirming || confirm(l));
             texts.push_back(l.Line);
         };
         grep.OnOtherLine = [&](TGrep&, const RE_LineInfo_t& l) {
@@ -841,6 +906,47 @@ TEST_F(FastSearchTest, AHandlerMayAssignPatternsAndSearchAgain) {
     EXPECT_EQ(inner.size(), 3u);
 }
 
+// A handler stops the search by StopSearch, a plain return: no handler is called after it, and
+// the search returns normally - through the fast search, each reference routine and the lazy
+// walk, with and without the other lines, whether the stop comes from a report or another line.
+TEST_F(FastSearchTest, AHandlerStopsTheSearchWithoutThrowing) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += i % 3 == 0 ? "abc x\n" : "other\n";
+    WriteBytes("f.txt", bytes);
+    using TRun = std::function<void(TGrep&)>;
+    const std::pair<const char*, TRun> runs[] = {
+        {"fast", [](TGrep& g) { g.Grep("f.txt"); }},
+        {"automaton", [](TGrep& g) { g.GrepAutomaton("f.txt"); }},
+        {"literal", [](TGrep& g) { g.GrepLiteral("f.txt"); }},
+    };
+    for (const auto& [name, run] : runs) {
+        for (bool lazily : {false, true}) {
+            for (bool others : {false, true}) {
+                TGrep g(nullptr);
+                if (lazily) g.DfaBudget.States = 0;
+                g.SetRegExp(lazily ? "ab(c|d) x" : "abc x");
+                if (lazily && std::string(name) == "literal") continue;
+                g.SearchBlockSize = 61;
+                int reports = 0, otherLines = 0;
+                bool afterStop = false;
+                g.OnMatch = [&](TGrep& sender, const RE_LineInfo_t&) {
+                    afterStop = afterStop || reports + otherLines >= 5;
+                    if (++reports == 3 && !others) sender.StopSearch();
+                };
+                if (others) {
+                    g.OnOtherLine = [&](TGrep& sender, const RE_LineInfo_t&) {
+                        afterStop = afterStop || reports + otherLines >= 5;
+                        if (reports + ++otherLines == 5) sender.StopSearch();
+                    };
+                }
+                EXPECT_NO_THROW(run(g)) << name;
+                EXPECT_FALSE(afterStop) << name << " lazily " << lazily << " others " << others;
+                EXPECT_EQ(reports + otherLines, others ? 5 : 3) << name << " " << lazily;
+            }
+        }
+    }
+}
+
 TEST_F(FastSearchTest, ErrorsAsTheReaderRaisesThem) {
     grep.SetRegExp("abc");
     grep.OnMatch = [](TGrep&, const RE_LineInfo_t&) {};
@@ -859,6 +965,40 @@ TEST_F(FastSearchTest, ErrorsAsTheReaderRaisesThem) {
     EXPECT_EQ(calls, 1);
 }
 
+// One compiled pattern serves greps on several threads at once: each grows its own byte
+// automaton or lazily made states, so all find the reference's lines while the pattern itself
+// stays as compiled (the same plan, the same valid DFA).
+TEST_F(FastSearchTest, ThreadsShareOneCompiledPattern) {
+    std::string bytes;
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) bytes += "abcx1\x82\xA0\n"[random() % 9];
+    WriteBytes("f.txt", bytes);
+    for (bool lazily : {false, true}) {
+        TGrep compiled(nullptr);
+        if (lazily) compiled.DfaBudget.States = 0;
+        compiled.SetRegExp("(a|b)*c.(x|1)+[ab]");
+        ASSERT_EQ(compiled.CurrentDFA().Lazy != nullptr, lazily);
+        grep.SetRegExp("(a|b)*c.(x|1)+[ab]");
+        const Reports expected = Reference("f.txt");
+        const TSearchPlan* plan = TSearchPlan::Of(compiled.CurrentDFA());
+        std::vector<Reports> found(4);
+        std::vector<std::thread> threads;
+        for (Reports& reports : found) {
+            threads.emplace_back([&compiled, &reports] {
+                TGrep worker(nullptr);
+                worker.UseCompiledOf(compiled);
+                worker.SearchBlockSize = 61;
+                for (int round = 0; round < 3; ++round)
+                    reports = CollectReports(worker, [&] { worker.Grep("f.txt"); });
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (const Reports& reports : found) EXPECT_EQ(reports, expected) << lazily;
+        EXPECT_EQ(TSearchPlan::Of(compiled.CurrentDFA()), plan);
+        EXPECT_NO_THROW(compiled.CurrentDFA().Validate());
+    }
+}
+
 TEST_F(FastSearchTest, TheByteAutomatonRebuildsWhenItsBudgetIsSpent) {
     std::string bytes;
     std::mt19937 random(3);
@@ -866,9 +1006,9 @@ TEST_F(FastSearchTest, TheByteAutomatonRebuildsWhenItsBudgetIsSpent) {
     WriteBytes("f.txt", bytes);
     grep.SetRegExp("(a|b)*c.(x|1)+[ab]");
     Reports expected = Reference("f.txt");
-    TSearchPlan::Of(grep.CurrentDFA()).Automaton()->SetBudget(64);
+    grep.CurrentCache().Bytes->SetBudget(64);
     EXPECT_EQ(Fast("f.txt", 100), expected);
-    EXPECT_GT(TSearchPlan::Of(grep.CurrentDFA()).Automaton()->Rebuilds(), 0u);
+    EXPECT_GT(grep.CurrentCache().Bytes->Rebuilds(), 0u);
 }
 
 }  // namespace
@@ -909,10 +1049,10 @@ TEST_F(FastSearchTest, BigAutomataAreSearchedLazily) {
         for (size_t cacheBytes : {size_t{600}, TLazyDfa::DefaultBudget}) {
             grep.SetRegExp(pattern);  // the default budget: lazily from n = 20 on
             grep.LazyScreenWalk = cacheBytes < 1000 ? 0 : 4;  // screened, or as it pays
-            if (const auto& lazy = grep.CurrentDFA().Lazy) lazy->SetBudget(cacheBytes);
+            if (const auto& lazy = grep.CurrentCache().Lazy) lazy->SetBudget(cacheBytes);
             EXPECT_EQ(CollectReports(grep, [&] { grep.Grep("ab.txt"); }), expected)
                 << "x" << n << ", cache " << cacheBytes;
-            if (const auto& lazy = grep.CurrentDFA().Lazy; lazy && cacheBytes < 1000) {
+            if (const auto& lazy = grep.CurrentCache().Lazy; lazy && cacheBytes < 1000) {
                 EXPECT_GT(lazy->Flushes(), 0u) << "the small cache is emptied again and again";
             }
         }
@@ -960,6 +1100,7 @@ TEST_F(FastSearchTest, TheLineScreenNeedsAttemptsThatEndAtLineEnds) {
         lazyGrep.DfaBudget.States = 0;
         lazyGrep.SetRegExp(c.pattern);
         ASSERT_NE(lazyGrep.CurrentDFA().Lazy, nullptr) << c.pattern;
-        EXPECT_EQ(lazyGrep.CurrentDFA().Lazy->LineScreen('\n') != nullptr, c.screened) << c.pattern;
+        EXPECT_EQ(lazyGrep.CurrentCache().Lazy->LineScreen('\n') != nullptr, c.screened)
+            << c.pattern;
     }
 }

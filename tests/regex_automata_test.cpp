@@ -4,8 +4,10 @@
 // test program on Linux.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <regex>
+#include <stdexcept>
 
 #include "cli/SjreCommands.h"
 #include "platform/Exceptions.h"
@@ -235,6 +237,7 @@ TEST(Dfa, AgreesWithAReferenceMatcherOnRandomPatterns) {
         for (int p = 0; p < parts; ++p)
             pattern += "(" + atom(atom, 0) + ")" + postfix[random() % 5];
         Compiled ours(pattern);
+        ASSERT_NO_THROW(ours.Dfa.Validate()) << pattern;
         std::regex reference(pattern, std::regex::ECMAScript);
         for (int t = 0; t < 40; ++t) {
             std::string text;
@@ -243,5 +246,67 @@ TEST(Dfa, AgreesWithAReferenceMatcherOnRandomPatterns) {
             ASSERT_EQ(ours.FullMatch(text), std::regex_match(text, reference))
                 << pattern << " on \"" << text << "\"";
         }
+    }
+}
+
+// Validate finds each broken invariant of a finished DFA: the patterns' own automata pass, and
+// each fault made in one is named.
+TEST(Dfa, ValidateNamesABrokenInvariant) {
+    struct Fault {
+        const char* Name;
+        std::function<void(TRE_DFA&)> Break;
+    } faults[] = {
+        {"transitions out of order",
+         [](TRE_DFA& dfa) {
+             auto& ts = dfa.StateList[1]->Transitions;
+             std::swap(ts.front(), ts.back());
+         }},
+        {"ranges overlap", [](TRE_DFA& dfa) { dfa.StateList[1]->Transitions[0].High = 0xFFFF; }},
+        {"not visited", [](TRE_DFA& dfa) { dfa.StateList[1]->Visited = 0; }},
+        {"no state of the DFA",
+         [](TRE_DFA& dfa) {
+             static RE_DFAState_t stranger{TRE_NFAStateSet()};
+             dfa.StateList[0]->Transitions[0].ToState = &stranger;
+         }},
+        {"the initial state is not the first", [](TRE_DFA& dfa) { dfa.InitialState = nullptr; }},
+        {"is another's too",
+         [](TRE_DFA& dfa) { dfa.StateList[2]->StateSet = dfa.StateList[1]->StateSet; }},
+    };
+    for (const Fault& fault : faults) {
+        Compiled compiled("x(a|b|c)y");
+        ASSERT_NO_THROW(compiled.Dfa.Validate());
+        fault.Break(compiled.Dfa);
+        try {
+            compiled.Dfa.Validate();
+            ADD_FAILURE() << fault.Name << ": not found";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(fault.Name), std::string::npos)
+                << fault.Name << ": " << e.what();
+        }
+    }
+}
+
+// sjre plan: the grep's strategy for the pattern, the required literals and the byte classes.
+TEST(Plan, StrategyLiteralsAndClasses) {
+    struct Case {
+        const char* Pattern;
+        std::vector<std::string> Lines;  // texts the plan must hold
+    } cases[] = {
+        {"ab", {"strategy: literal [ab]\n", "required literal sets: 0\n"}},
+        {"xyz$", {"strategy: literal [xyz] at line ends\n"}},
+        {"qz|zq", {"strategy: prefilter [qz] [zq]\n", " [qz] [zq] (chosen)\n", "byte classes: "}},
+        {"[0-9]+", {"strategy: automaton\n", "required literal sets: 0\n", " 30-39\n"}},
+        {"^", {"strategy: every line\n"}},
+        {"a\\nb", {"strategy: reference (a match can read past a line end)\n", "line-local: no"}},
+        {"(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)"
+         "(a|b)(a|b)(a|b)(a|b)",
+         {"strategy: lazy"}},
+    };
+    for (const Case& c : cases) {
+        const std::string plan = Dump("plan", c.Pattern, true);
+        for (const std::string& line : c.Lines)
+            EXPECT_NE(plan.find(line), std::string::npos)
+                << c.Pattern << " lacks " << line << " in\n"
+                << plan;
     }
 }

@@ -276,6 +276,41 @@ TEST_F(SjgrepOptionsTest, Colours) {
     EXPECT_EQ(RunCommand("NO_COLOR=1 " + onTerminal).Out, "1:1996\r\n");
 }
 
+// -o, colour and -w show and check the same match that selected the line, also where a lead
+// byte takes the line end as its second byte: the match then starts with that lead (before the
+// line) or reads on past the line, and what lies inside the line is shown.
+TEST_F(SjgrepOptionsTest, ShownMatchesAgreeWithTheSelectedLines) {
+    const std::string red = "\x1b[01;31m\x1b[K", off = "\x1b[m\x1b[K";
+    struct Case {
+        std::string Input, Pattern;
+        std::vector<std::string> Options;
+        std::string Out;
+    } cases[] = {
+        {"x\x82\nb\n", ".b", {"-n"}, "2:b\n"},
+        {"x\x82\nb\n", ".b", {"-n", "-o"}, "2:b\n"},
+        {"x\x82\nb\n", ".b", {"-n", "-w"}, "2:b\n"},
+        {"x\x82\nb\n",
+         ".b",
+         {"-n", "--color=always"},
+         "\x1b[32m\x1b[K2" + off + "\x1b[36m\x1b[K:" + off + red + "b" + off + "\n"},
+        {"x\x82\r\nb\n", ".b", {"-n", "-o"}, "2:b\n"},
+        {"a\x82\nb\n", "a.b", {"-n"}, "1:a\x82\n"},
+        {"a\x82\nb\n", "a.b", {"-n", "-o"}, "1:a\x82\n"},
+        {"a\x82\nb\n", "a.b", {"-n", "-w"}, "1:a\x82\n"},
+        {"ab\n\nc\n", "b\\n$", {"-n", "-o"}, "1:b\n"},
+        {"two\nt\n",
+         "^t",
+         {"-n", "-w"},
+         "2:t\n"},  // the next line's first attempt is not this one's
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--bytes", "--color=never"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(c.Pattern);
+        EXPECT_EQ(Sjgrep(args, c.Input).Out, c.Out) << c.Pattern << " " << c.Options.back();
+    }
+}
+
 // Every kind of stream reads as the file does: one pass, nothing copied, every mode.
 TEST_F(SjgrepOptionsTest, StreamsReadAsTheFile) {
     std::string text;
