@@ -47,7 +47,8 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     EXPECT_EQ(r.Exit, 0);
     EXPECT_EQ(r.Out,
               "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
-                  (Dir / "new" / "out" / "1996").string() + "\n");
+                  (Dir / "new" / "out" / "1996").string() +
+                  "\n1 line of another year skipped\nother years in the file (records): 1997 (1)\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});

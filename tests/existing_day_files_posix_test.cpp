@@ -347,7 +347,8 @@ TEST_F(ExistingDayFilesTest, ScdconvSaysWhatARunDidAndTakesItBack) {
               "folder: " +
                   folder +
                   "\n1 line of another year skipped\n"
-                  "1 line without a TAB (its text is not converted)\n");
+                  "1 line without a TAB (its text is not converted)\n"
+                  "other years in the file (records): 1997 (1)\n");
     CliResult merged = RunTool("cli/scdconv", {"-C", "out", "--merge", "two.scd"});
     EXPECT_EQ(merged.Exit, 0);
     EXPECT_NE(merged.Out.find("1 day file given more lines\n"), std::string::npos) << merged.Out;

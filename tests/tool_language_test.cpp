@@ -195,18 +195,13 @@ TEST_F(ToolLanguageTest, ScdconvReportsInTheLocalesLanguage) {
          "変換しなかった行（全角か2桁の年）: 2行\n"
          "変換しなかった行（年から書いた日付）: 1行\n"
          "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
-        {{"untaken.scd"},
+        // A run's first figures (the rest holds the folder's path).
+        {{"-C", "untaken-run", "untaken.scd"},
          0,
          "The conversion has finished\n"
-         "lines not converted (no four-digit year): 1\n"
-         "lines not converted (full-width or two-digit year): 2\n"
-         "lines not converted (date written year first): 1\n"
-         "other years in the file (records): 1997 (1)\n",
+         "1 record converted\n",
          "変換が終わりました\n"
-         "変換しなかった行（4桁の年がない）: 1行\n"
-         "変換しなかった行（全角か2桁の年）: 2行\n"
-         "変換しなかった行（年から書いた日付）: 1行\n"
-         "このファイルのほかの年（データの件数）: 1997年（1件）\n"},
+         "変換したデータ: 1件\n"},
         {{"/nonexistent/missing.scd"},
          2,
          "scdconv: Cannot open the file \"/nonexistent/missing.scd\" (the file or folder does "
