@@ -3,10 +3,10 @@
 // Input: the line (CP932 bytes; CR, LF and NUL, which a line the reader hands out never holds,
 // are dropped). The year is 1996 and the current directory is a scratch directory.
 // Properties: taking the line raises nothing but EBadRecordDate (nothing kept), and writing the
-// days nothing but EDayFileError; a line of another year is only counted; a record that is
-// kept is the line after its first TAB, and becomes, with CR LF, the whole content of the one
-// file "1996/SCD1996MMDD.dat", MM and DD a month and a day of 1996 as two digits each; the
-// current directory is the same afterwards.
+// days nothing but EDayFileError; a line left aside (another year, ...) is only counted; a record
+// that is kept is the line after its first TAB, and becomes, with CR LF, the whole content of the
+// one file "1996/SCD1996MMDD.dat" (beside the run's hidden record), MM and DD a month and a day of
+// 1996 as two digits each; the current directory is the same afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,7 @@
 
 #include "conversion/ConversionView.h"
 #include "conversion/ConvertedTexts.h"
+#include "conversion/FolderTransaction.h"
 #include "conversion/RecordConverter.h"
 #include "conversion/WritePolicy.h"
 #include "fuzz/FuzzSupport.h"
@@ -33,10 +34,17 @@ class NoView : public IConversionView {
     void SetProgressPosition(int64_t) override {}
 };
 
+// The files below dir, but for the hidden ones a run keeps for itself (its lock, its record for
+// --undo): names that start with a dot, and all below them.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+    for (auto it = std::filesystem::recursive_directory_iterator(dir);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        if (it->path().filename().string().starts_with(".")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files.push_back(it->path());
     }
     return files;
 }
@@ -86,14 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!converted.empty()) {
                 TDayFolder folder("1996");
                 DayFileCounts counts;
-                WriteDayFiles(folder, converted, "1996", WritePolicy::Replace, counts);
+                TFolderTransaction transaction(folder);
+                FUZZ_CHECK(PrepareDayFiles(transaction, folder, converted, "1996",
+                                           WritePolicy::Replace, counts, [] { return false; }));
+                transaction.Commit();
             }
         } catch (const EBadRecordDate&) {
             badDate = true;
         }
         FUZZ_CHECK(GetCurrentDir() == dir.string());
         FUZZ_CHECK(SetCurrentDir(before));
-        if (badDate || converter.OtherYearLines() == 1) {
+        // A line left for a reason (another year, a date written year first, ...) is only
+        // counted; one without a TAB is converted all the same (its date, without its text).
+        const TUntakenLines& untaken = converter.UntakenLines();
+        const bool leftAside = untaken.Total() > untaken.Count(UntakenReason::NoTab);
+        if (badDate || leftAside) {
             FUZZ_CHECK(converted.empty());
             FUZZ_CHECK(FilesBelow(dir).empty());
             return 0;

@@ -275,13 +275,15 @@ done <<'EOF'
 1224	クリスマスイブ
 1231	大晦日　年越しそば
 EOF
+# The run's record for --undo (.scdconv-runs) names temporary files of its own: set aside.
+echo "the year folder holds: $(ls -A "$user_folder/1996" | head -n 3 | tr '\n' ' ')"
 check "day files: the expected 12, byte for byte" \
-    diff -r -x .scdconv.lock "$scratch/expected/1996" "$user_folder/1996"
+    diff -r -x .scdconv.lock -x .scdconv-runs "$scratch/expected/1996" "$user_folder/1996"
 if [ -x "$ROOT/build/cli/scdconv" ]; then
     mkdir -p "$scratch/linux"
     (cd "$scratch/linux" && "$ROOT/build/cli/scdconv" --year 1996 "$ROOT/examples/sample.scd" >/dev/null)
     check "day files: the same as the Linux build's" \
-        diff -r -x .scdconv.lock "$scratch/linux/1996" "$user_folder/1996"
+        diff -r -x .scdconv.lock -x .scdconv-runs "$scratch/linux/1996" "$user_folder/1996"
 fi
 # A day folder made in the program folder (scdconv run from there) belongs to the user too.
 schedule_path=$(win winepath -w "$user_folder/予定表.scd" 2>/dev/null | tr -d '\r')
