@@ -6,6 +6,7 @@
 #include "cli/PatternErrorReport.h"
 #include "cli/SjgrepOptions.h"
 #include "grep/Grep.h"
+#include "grep/Transcoder.h"
 #include "grep/Utf8Decoder.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -25,48 +26,6 @@ bool IsValidUtf8(std::string_view bytes) {
         i += length;
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16 after its byte order mark to UTF-8; a lone surrogate or a cut-off unit is U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    auto unit = [&](size_t i) -> uint32_t {
-        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    std::string out;
-    size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        uint32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-            uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
-    }
-    if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
-    return out;
 }
 
 }  // namespace
@@ -100,8 +59,8 @@ std::string DecodePatternFile(const std::string& bytes, bool rawCp932) {
     std::string utf8;
     if (view.substr(0, 3) == "\xEF\xBB\xBF") {
         utf8 = bytes.substr(3);
-    } else if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
-        utf8 = Utf16ToUtf8(view.substr(2), view[0] == '\xFE');
+    } else if (TTextEncoding utf16; StartsWithUtf16Mark(view, utf16)) {
+        TTranscoder(utf16).Convert(view, true, utf8);  // drops the mark
     } else if (rawCp932 || !IsValidUtf8(view)) {
         return rawCp932 ? bytes : Cp932ToUtf8(bytes);
     } else {
