@@ -115,10 +115,10 @@ class TWindowPresenter {
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
     bool CheckYearField();
-    std::string StoppingLines(const std::string& fileName);
+    std::string StoppingLines(const RunOutcome& outcome);
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
-    void ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName);
+    void ShowEndOfRun(const RunOutcome& outcome);
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();
     void ShowIdle();
