@@ -9,6 +9,8 @@
 // never move once made (references stay valid for the tree's life) and a leaf can turn into a
 // union in place, so every reference to it then sees the union.
 //
+// Validate checks these invariants (tests, the compile fuzz target).
+//
 // Interning looks leaves up by range in a hash index, and the overlap pass skips, through a
 // coverage count of the code space, every leaf that overlaps no other; the lists keep exactly
 // the order a plain scan would give, so trees and automata do not depend on these shortcuts.
@@ -74,6 +76,14 @@ class TREParseTree {
     bool MakeLeavesDisjoint();
     // Releases every node; TopNode becomes empty.
     void Clear();
+
+    // Checks the tree's stated invariants and throws std::logic_error naming the first one
+    // broken: each node has the children its kind takes (a leaf's range not empty, an anchor
+    // one code); every node below TopNode is a node of this tree, and none is below itself;
+    // LeafList holds only leaves, each range once, NodeList no leaf, every leaf below TopNode is
+    // listed; nodes are numbered in the order of making; with leavesDisjoint (after
+    // MakeLeavesDisjoint) no two leaves share a code. For tests and the compile fuzz target.
+    void Validate(bool leavesDisjoint = true) const;
 
     const NodeList_t& LeafList() const { return Leaves; }
     const NodeList_t& NodeList() const { return Nodes; }
