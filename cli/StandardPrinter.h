@@ -4,6 +4,7 @@
 // becomes "sjgrep: NAME: binary file matches" on standard error (where grep says it) and ends
 // its search. A line of an input decoded from UTF-8 prints as its own bytes are (the terminal's
 // UTF-8, or with --bytes the bytes themselves), which the line record carries.
+// Tested through sjgrep by sjgrep_options_test and gnu_grep_compat_test.
 #pragma once
 
 #include <string>

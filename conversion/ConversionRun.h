@@ -23,6 +23,7 @@
 // Check runs the same search without making or writing anything and lists every line that would
 // stop a run, the warnings, what a run would replace or merge, and a day file's name that a run
 // could not write (a folder stands there).
+// Tested by conversion_run_test and existing_day_files_test.
 #pragma once
 
 #include <cstdint>

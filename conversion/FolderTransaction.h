@@ -15,7 +15,7 @@
 // run or after it. The hidden folder keeps the last KeptRuns runs; Undo takes the last of them
 // back, file by file, keeping (and naming) a day file changed since the run. Version 0.8 of the
 // schedule program reads only SCD*.dat files, so it never sees the hidden folder or the
-// temporary files. Tested by folder_transaction_test.
+// temporary files. Tested by conversion_run_test and existing_day_files_test.
 #pragma once
 
 #include <cstdint>

@@ -168,7 +168,7 @@ void RunPlain(const std::string& pattern, const std::string& text) {
 
 void RunDumps(uint8_t mode, const std::string& pattern) {
     for (const char* command : {"tokens", "tree", "nfa", "dfa", "plan", "expand"}) {
-        SjreOptions options;
+        TSjreOptions options;
         options.Command = command;
         options.Grep = !(mode & 1);
         options.Fuzzy = mode & 2;

@@ -21,7 +21,7 @@
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
 // once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
 // list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
-// presenter_test with a fake view, and through the Qt window by window_test.
+// presenter_test with a fake view, and through the Qt window by window_run_test.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 // How many live leaves cover each code, over the whole 16-bit code space: a segment tree with
 // range add and range maximum (Update and Query recurse 16 levels at most, whatever the input).
 // A leaf whose range has a maximum of 1 is covered by itself alone and overlaps no other leaf.
-class LeafCoverage {
+class TLeafCoverage {
   public:
     void Add(const RE_Node_t& leaf, int32_t delta) {
         Update(1, 0, 0xFFFF, leaf.Low, leaf.High, delta);
@@ -172,14 +172,14 @@ bool TREParseTree::MakeLeavesDisjoint() {
     // restarts at i against the list as it now stands (converted leaves left, pieces appended).
     // So when the coverage says that leaf i overlaps nothing, the scan from it would find
     // nothing either, and is skipped.
-    std::optional<LeafCoverage> coverage;
+    std::optional<TLeafCoverage> coverage;
     if (Leaves.size() >= CoverageFrom) {
         coverage.emplace();
         for (const RE_Node_t* leaf : Leaves) coverage->Add(*leaf, 1);
     }
     Coverage = coverage ? &*coverage : nullptr;
     struct CoverageScope {
-        LeafCoverage*& Slot;
+        TLeafCoverage*& Slot;
         ~CoverageScope() { Slot = nullptr; }
     } scope{Coverage};
 

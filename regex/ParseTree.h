@@ -14,6 +14,7 @@
 // Interning looks leaves up by range in a hash index, and the overlap pass skips, through a
 // coverage count of the code space, every leaf that overlaps no other; the lists keep exactly
 // the order a plain scan would give, so trees and automata do not depend on these shortcuts.
+// Tested by regex_front_test.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,7 @@ struct RE_Node_t {
     uint32_t Serial = 0;
 };
 
-class LeafCoverage;
+class TLeafCoverage;
 
 class TREParseTree {
   public:
@@ -105,5 +106,5 @@ class TREParseTree {
     NodeList_t Nodes;
     NodeList_t Leaves;
     std::unordered_map<uint32_t, RE_Node_t*> LeafIndex;  // live leaves by (High << 16 | Low)
-    LeafCoverage* Coverage = nullptr;  // set while MakeLeavesDisjoint runs on many leaves
+    TLeafCoverage* Coverage = nullptr;  // set while MakeLeavesDisjoint runs on many leaves
 };

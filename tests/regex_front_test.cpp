@@ -19,7 +19,7 @@
 namespace {
 
 std::string Dump(const std::string& command, const std::string& pattern) {
-    SjreOptions options;
+    TSjreOptions options;
     options.Command = command;
     std::string out;
     try {
