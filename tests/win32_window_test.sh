@@ -294,5 +294,29 @@ help_opens() {
 check f1-opens-help help_opens
 close_window
 
+# 6. The output folder remembered in the registry (as 保存先変更 leaves it) takes every run,
+# wherever the window was started; the window shows it. One that is gone when the window opens
+# gives the directory it was started in again.
+SETTINGS='HKCU\Software\fromv075tov08'
+mkdir -p "$WORK/started" "$WORK/chosen"
+small_schedule >"$WORK/started/small.scd"
+"$WINE" reg add "$SETTINGS" /v OutputFolder /t REG_SZ /d "Z:${WORK//\//\\}\\chosen" /f >/dev/null 2>&1
+start_window "$WORK/started" small.scd
+[ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/output-folder.png"
+check remembered-folder-run convert_start_file
+box_keys Return
+sleep 1
+check run-writes-into-remembered-folder test -s "$WORK/chosen/1996/SCD19960315.dat"
+check nothing-below-start-folder test ! -e "$WORK/started/1996"
+close_window
+rm -rf "$WORK/chosen"
+start_window "$WORK/started" small.scd
+check gone-folder-run convert_start_file
+box_keys Return
+sleep 1
+check gone-folder-falls-back-to-start-folder test -s "$WORK/started/1996/SCD19960315.dat"
+close_window
+"$WINE" reg delete "$SETTINGS" /f >/dev/null 2>&1
+
 echo "win32-window: $CHECKS checks, $FAILED failed"
 [ "$FAILED" -eq 0 ]
