@@ -13,7 +13,6 @@ bool IsExistingFolder(const std::string& path) {
     return !path.empty() && StatusOf(path).Kind == FileKind::Directory;
 }
 
-std::string OutputFolderMissing(const std::string& folder, const std::string& current) {
-    return "保存先のフォルダー「" + folder + "」が見つからないため、「" + current +
-           "」に保存します";
+std::string OutputFolderMissing(const std::string& folder) {
+    return "保存先のフォルダー「" + folder + "」が見つからないため、起動したフォルダーに保存します";
 }

@@ -14,5 +14,6 @@
 std::string ShownOutputFolder(const std::string& base);
 // Whether the path names an existing folder (following links).
 bool IsExistingFolder(const std::string& path);
-// The status list's line when the remembered folder is gone.
-std::string OutputFolderMissing(const std::string& folder, const std::string& current);
+// The status list's line when the remembered folder is gone (the folder used instead is shown
+// below it).
+std::string OutputFolderMissing(const std::string& folder);

@@ -156,8 +156,7 @@ void TWindowPresenter::Opened() {
             return;
         }
         UseOutputFolder({});
-        if (!remembered.empty())
-            View.ShowStatus(OutputFolderMissing(remembered, ShownOutputFolder({})));
+        if (!remembered.empty()) View.ShowStatus(OutputFolderMissing(remembered));
     });
 }
 

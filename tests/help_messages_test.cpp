@@ -240,7 +240,7 @@ TEST(HelpMessagesTest, EveryWindowMessageHasItsHelpEntry) {
     std::vector<std::string> said = {
         Cp932ToUtf8(CloseMidRunQuestion().Text),
         YearProblem("1996.", 1996),
-        OutputFolderMissing("/media/stick/schedule", "/home/user"),
+        OutputFolderMissing("/media/stick/schedule"),
     };
     std::string figures = Cp932ToUtf8(RunFigures(outcome));
     for (size_t start = 0; start < figures.size();) {

@@ -450,9 +450,9 @@ TEST_F(PresenterTest, ARememberedFolderThatIsGoneFallsBackToTheCurrentDirectory)
             EXPECT_TRUE(window.Statuses.empty());
         } else {
             ASSERT_EQ(window.Statuses.size(), 1u);
-            EXPECT_EQ(window.Statuses[0], "保存先のフォルダー「" + remembered +
-                                              "」が見つからないため、「" + current +
-                                              "」に保存します");
+            EXPECT_EQ(window.Statuses[0],
+                      "保存先のフォルダー「" + remembered +
+                          "」が見つからないため、起動したフォルダーに保存します");
         }
         EXPECT_EQ(window.Remembered, remembered);  // used again once it is back
     }
