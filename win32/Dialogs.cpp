@@ -178,11 +178,12 @@ std::optional<std::string> ChooseFolder(HWND owner, const std::string& start) {
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(dialog.Out()))))
         return std::nullopt;
-    dialog->SetTitle(WideFromUtf8("日ファイルの保存先").c_str());
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST |
                        FOS_NOCHANGEDIR);
+    // After the options: picking folders may give the dialog a title of its own.
+    dialog->SetTitle(WideFromUtf8("日ファイルの保存先").c_str());
     StartAt(*dialog.Get(), TDialogStart{start, {}});
     return ShownAndChosen(*dialog.Get(), owner);
 }
