@@ -163,7 +163,14 @@ void TWindowPresenter::Opened() {
 void TWindowPresenter::ChooseOutputFolderPressed() {
     if (InRun) return;  // a run writes into the folder it started with
     Guarded([this] {
-        std::optional<std::string> chosen = View.ChooseFolder(OutputFolder());
+        std::optional<std::string> chosen;
+        {
+            // No run starts while the dialog is open (a drop, a key): it would take the folder
+            // the user is about to leave.
+            TScopedValue<bool> busy(InRun, true);
+            TScopedValue<WindowState> choosing(Current, WindowState::Choosing);
+            chosen = View.ChooseFolder(OutputFolder());
+        }
         View.CloseLeftOverPopups();
         if (!chosen || chosen->empty()) return;
         UseOutputFolder(*chosen);

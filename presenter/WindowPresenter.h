@@ -112,7 +112,8 @@ class TWindowPresenter {
     // or, when none is or it is gone, the current directory (the status list says so then).
     void Opened();
     // The folder button: the folder dialog; the chosen folder is where every run writes from
-    // now on, and is remembered. Nothing while a run is in progress.
+    // now on, and is remembered. Nothing while a run is in progress, and no run starts while
+    // the dialog is open.
     void ChooseOutputFolderPressed();
     // The output folder as shown (a full path).
     std::string OutputFolder() const;

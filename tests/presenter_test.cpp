@@ -458,6 +458,36 @@ TEST_F(PresenterTest, ARememberedFolderThatIsGoneFallsBackToTheCurrentDirectory)
     }
 }
 
+TEST_F(PresenterTest, NoRunStartsWhileTheFolderDialogIsOpen) {
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    fs::create_directories(Dir / "chosen");
+    std::vector<WindowState> states;
+    struct TDroppingWindow : TFakeWindow {
+        std::function<void()> WhileChoosing;
+        std::optional<std::string> ChooseFolder(const std::string& start) override {
+            if (WhileChoosing) WhileChoosing();
+            return TFakeWindow::ChooseFolder(start);
+        }
+    } window;
+    TWindowPresenter presenter(window);
+    presenter.Run().OutputBase = Dir.string();
+    window.FolderChoice = (Dir / "chosen").string();
+    window.WhileChoosing = [&] {
+        states.push_back(presenter.State());
+        EXPECT_FALSE(presenter.AcceptsDrop({path}));
+        presenter.FileDropped(path);
+        presenter.ConvertPressed();
+    };
+    presenter.ChooseOutputFolderPressed();
+    EXPECT_EQ(states, std::vector<WindowState>{WindowState::Choosing});
+    EXPECT_TRUE(window.DialogStarts.empty());
+    EXPECT_TRUE(window.Boxes.empty());
+    EXPECT_FALSE(fs::exists(Dir / "1996"));
+    EXPECT_EQ(presenter.State(), WindowState::Idle);
+    presenter.FileDropped(path);  // once it is closed, into the folder chosen
+    EXPECT_TRUE(fs::exists(Dir / "chosen" / "1996" / "SCD19960101.dat"));
+}
+
 TEST_F(PresenterTest, TheOutputFolderStaysDuringARun) {
     Offer("a.scd", Schedule(3000));
     Window.FolderChoice = (Dir / "elsewhere").string();
