@@ -306,7 +306,9 @@ mkdir -p "$WORK/started" "$WORK/chosen"
 small_schedule >"$WORK/started/small.scd"
 CHOSEN="Z:${WORK//\//\\}\\chosen"
 choose_folder() {
-    click_at 580 230 &&  # 保存先変更
+    # 保存先変更 by the keyboard: the last control of the tab order, one Shift+Tab back from the
+    # convert button, which has the focus as the window opens.
+    main_keys shift+Tab Return &&
         window_id "$FOLDER_TITLE" >/dev/null &&
         type_in "$FOLDER_TITLE" "$CHOSEN" &&
         keys "$FOLDER_TITLE" Return &&
