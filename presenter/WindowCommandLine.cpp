@@ -12,7 +12,8 @@ std::string HelpText() {
     return std::string(_(WindowUsage)) +
            _("Opens the window that converts a version 0.75 schedule file (.scd): choose the\n"
              "year, press ﾌｧｲﾙ変換 and pick the file; every record of that year is written to\n"
-             "YEAR/SCDyyyymmdd.dat below the directory the program was started in.\n"
+             "YEAR/SCDyyyymmdd.dat below the output folder shown in the window (保存先変更\n"
+             "chooses it; at first the directory the program was started in).\n"
              "A FILE given here is where the file dialog starts, selected.\n"
              "\n"
              "  --help      print this help and exit\n"

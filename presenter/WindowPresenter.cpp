@@ -11,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/Files.h"
 #include "presenter/Guarded.h"
+#include "presenter/OutputFolder.h"
 #include "presenter/YearField.h"
 
 namespace {
@@ -145,6 +146,45 @@ bool TWindowPresenter::CheckYearField() {
     View.SetYearText(std::to_string(LastValidYear));
     View.ShowYearProblem(YearProblem(text, LastValidYear));
     return false;
+}
+
+void TWindowPresenter::Opened() {
+    Guarded([this] {
+        std::string remembered = View.RememberedOutputFolder();
+        if (IsExistingFolder(remembered)) {
+            UseOutputFolder(remembered);
+            return;
+        }
+        UseOutputFolder({});
+        if (!remembered.empty()) View.ShowStatus(OutputFolderMissing(remembered));
+    });
+}
+
+void TWindowPresenter::ChooseOutputFolderPressed() {
+    if (InRun) return;  // a run writes into the folder it started with
+    Guarded([this] {
+        std::optional<std::string> chosen;
+        {
+            // No run starts while the dialog is open (a drop, a key): it would take the folder
+            // the user is about to leave.
+            TScopedValue<bool> busy(InRun, true);
+            TScopedValue<WindowState> choosing(Current, WindowState::Choosing);
+            chosen = View.ChooseFolder(OutputFolder());
+        }
+        View.CloseLeftOverPopups();
+        if (!chosen || chosen->empty()) return;
+        UseOutputFolder(*chosen);
+        View.RememberOutputFolder(*chosen);
+    });
+}
+
+std::string TWindowPresenter::OutputFolder() const {
+    return ShownOutputFolder(Conversion.OutputBase);
+}
+
+void TWindowPresenter::UseOutputFolder(const std::string& folder) {
+    Conversion.OutputBase = folder;
+    View.ShowOutputFolder(OutputFolder());
 }
 
 bool TWindowPresenter::CloseRequested() {

@@ -20,7 +20,9 @@
 // the wait. A second run never starts while one is in progress. Closing the window during a search
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
 // once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
-// list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
+// list of every line that would stop the run. Every run writes below the output folder
+// (OutputFolder.h), which the window shows and the user may change between runs; the view
+// remembers it between starts. No exception leaves a handler (Guarded). Tested by
 // presenter_test with a fake view, and through the Qt window by window_run_test.
 #pragma once
 
@@ -106,6 +108,16 @@ class TWindowPresenter {
     // The year every run takes now: the field's, once checked.
     int LastYear() const { return LastValidYear; }
 
+    // The window is shown: it shows the output folder, the one remembered from the last start
+    // or, when none is or it is gone, the current directory (the status list says so then).
+    void Opened();
+    // The folder button: the folder dialog; the chosen folder is where every run writes from
+    // now on, and is remembered. Nothing while a run is in progress, and no run starts while
+    // the dialog is open.
+    void ChooseOutputFolderPressed();
+    // The output folder as shown (a full path).
+    std::string OutputFolder() const;
+
     // The window is asked to close (its close box, 終了): true when it may close now. During a
     // run it asks (while searching) and stops the run; the view's CloseWindow follows once the
     // run has unwound.
@@ -113,6 +125,7 @@ class TWindowPresenter {
 
   private:
     void ConvertFile(const std::optional<std::string>& dropped);
+    void UseOutputFolder(const std::string& folder);
     RunOutcome SearchFile(const std::string& fileName);
     bool CheckYearField();
     std::string StoppingLines(const RunOutcome& outcome);

@@ -71,4 +71,15 @@ class IWindowView {
     virtual void CloseWindow() = 0;
     // After the file dialog: closes what it left open (a popup would take the next click).
     virtual void CloseLeftOverPopups() {}
+
+    // The output folder (presenter/OutputFolder.h): the line that shows where the year folders
+    // go, the folder dialog (starting at start; the chosen folder, or nothing when cancelled),
+    // and the folder remembered between starts (empty when none is) in the toolkit's settings.
+    virtual void ShowOutputFolder(const std::string& folder) { (void)folder; }
+    virtual std::optional<std::string> ChooseFolder(const std::string& start) {
+        (void)start;
+        return std::nullopt;
+    }
+    virtual std::string RememberedOutputFolder() { return {}; }
+    virtual void RememberOutputFolder(const std::string& folder) { (void)folder; }
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
@@ -27,6 +29,7 @@
 #include "qt/AppIcon.h"
 #include "qt/ProgressBar.h"
 #include "qt/SpinEdit.h"
+#include "qt/StatusList.h"
 #include "qt/WindowMessages.h"
 
 namespace {
@@ -83,6 +86,14 @@ std::optional<QString> DraggedScdFile(const QMimeData* mime) {
     if (!path.endsWith(QLatin1String(".scd"), Qt::CaseInsensitive)) return std::nullopt;
     return path;
 }
+
+// Where the window keeps what it remembers between starts: an ini file in the user's
+// configuration folder (~/.config/fromv075tov08/fromv075tov08.ini).
+QSettings WindowSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "fromv075tov08", "fromv075tov08");
+}
+
+constexpr char OutputFolderKey[] = "OutputFolder";
 
 }  // namespace
 
@@ -150,6 +161,22 @@ class TForm1::TQtView : public IWindowView {
     }
     void LetEventsThrough() override { QCoreApplication::processEvents(); }
     void CloseWindow() override { Form.close(); }
+    void ShowOutputFolder(const std::string& folder) override {
+        Form.Edit1->setText(QDir::toNativeSeparators(QFile::decodeName(folder.c_str())));
+        Form.Edit1->setCursorPosition(0);
+    }
+    std::optional<std::string> ChooseFolder(const std::string& start) override {
+        return Form.ChooseFolder(start);
+    }
+    std::string RememberedOutputFolder() override {
+        QString folder = WindowSettings().value(OutputFolderKey).toString();
+        return QFile::encodeName(folder).toStdString();
+    }
+    void RememberOutputFolder(const std::string& folder) override {
+        QSettings settings = WindowSettings();
+        settings.setValue(OutputFolderKey, QFile::decodeName(folder.c_str()));
+        settings.sync();
+    }
     void CloseLeftOverPopups() override {
         // A popup the file dialog left open (the completer of its name field) would take the
         // next click or key press for itself.
@@ -198,12 +225,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     Image1 = Place(new QLabel(this), "Image1", 73, 16, 34, 33);
     Image1->setPixmap(AppIconPixmap());
     Image1->setScaledContents(true);
+    // The output folder's caption, with the labels: it takes no focus.
+    Label5 = MakeLabel(this, "Label5", "保存先フォルダー", 35, 199, 120, 15);
 
     Button1 = MakeButton(this, "Button1", ConvertCaption, 543, 113);
     Button1->setToolTip(Text(ConvertTip));
     Button3 = MakeButton(this, "Button3", "終了", 543, 183);
     Button3->setToolTip(Text("プログラム終了"));
-    ListBox1 = Place(new QListWidget(this), "ListBox1", 36, 135, 454, 41);
+    ListBox1 = Place(new TStatusList(this), "ListBox1", 36, 135, 454, 41);
     ListBox1->setToolTip(Text("変換しているデータ"));
     ListBox1->setUniformItemSizes(true);
     CSpinEdit1 = Place(new TSpinEdit(this), "CSpinEdit1", 495, 47, 121, 24);
@@ -215,22 +244,31 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     ProgressBar1->SetMax(0);
     ProgressBar1->setTextVisible(false);
     Button2 = MakeButton(this, "Button2", "ﾍﾙﾌﾟ", 543, 148);
+    Edit1 = Place(new QLineEdit(this), "Edit1", 36, 218, 454, 24);
+    Edit1->setReadOnly(true);  // chosen with the button; the text can be selected and copied
+    Edit1->setToolTip(Text("日ファイルの保存先（この中に年のフォルダーを作ります）"));
+    Button4 = MakeButton(this, "Button4", "保存先変更", 543, 218);
+    Button4->setToolTip(Text("日ファイルの保存先を選ぶ"));
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");  // Qt's dialog never changes the current directory
 
-    // Tab order as designed: Button1, Button3, ListBox1, CSpinEdit1, ProgressBar1, Button2.
+    // Tab order as designed: Button1, Button3, ListBox1, CSpinEdit1, ProgressBar1, Button2; then
+    // the output folder and its button.
     setTabOrder(Button1, Button3);
     setTabOrder(Button3, ListBox1);
     setTabOrder(ListBox1, CSpinEdit1);
     setTabOrder(CSpinEdit1, ProgressBar1);
     setTabOrder(ProgressBar1, Button2);
+    setTabOrder(Button2, Edit1);
+    setTabOrder(Edit1, Button4);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     CSpinEdit1->OnLeft = [this] { Presenter.YearFieldLeft(); };
     connect(CSpinEdit1, &QSpinBox::textChanged, this, [this] { Presenter.YearTyped(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     // F1 opens the help, as ﾍﾙﾌﾟ does, wherever the focus is.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TForm1::Button2Click);
@@ -238,6 +276,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     connect(escape, &QShortcut::activated, this, &TForm1::StopRun);
 
     ChooseFile = [this] { return ShowOpenDialog(); };
+    ChooseFolder = [this](const std::string& start) { return ShowFolderDialog(start); };
     ShowMessage = [this](const TBoxMessage& message) { ShowMessageBox(message, this); };
     Ask = [this](const std::string& text, const char* yes, const char* no) {
         return AskQuestion(QString::fromStdString(Cp932ToUtf8(text)), Text(yes), Text(no), this);
@@ -246,6 +285,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
         return ShowMessageBoxOfferingUndo(message, this);
     };
+    Presenter.Opened();
 }
 
 TForm1::~TForm1() = default;
@@ -268,6 +308,17 @@ std::optional<std::string> TForm1::ShowOpenDialog() {
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TForm1::ShowFolderDialog(const std::string& start) {
+    QString folder = QFileDialog::getExistingDirectory(this, Text("日ファイルの保存先"),
+                                                       QFile::decodeName(start.c_str()));
+    if (folder.isEmpty()) return std::nullopt;
+    return QFile::encodeName(folder).toStdString();
+}
+
+void TForm1::Button4Click() {
+    Presenter.ChooseOutputFolderPressed();
 }
 
 void TForm1::Button1Click() {

@@ -19,6 +19,7 @@
 
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class TProgressBar;
 class QPushButton;
@@ -48,6 +49,10 @@ class TForm1 : public QWidget {
     TSpinEdit* CSpinEdit1;
     TProgressBar* ProgressBar1;
     QPushButton* Button2;
+    // The output folder: where the year folders are made, and the button that chooses it.
+    QLabel* Label5;
+    QLineEdit* Edit1;
+    QPushButton* Button4;
     QFileDialog* OpenDialog1;
     // What the window does; the members below are its parts, named as the window names them.
     TWindowPresenter Presenter{PresenterView()};
@@ -59,6 +64,9 @@ class TForm1 : public QWidget {
     // Shows OpenDialog1 and gives the chosen file's name, or nothing when cancelled. Tests
     // answer it themselves.
     std::function<std::optional<std::string>()> ChooseFile;
+    // Shows the folder dialog, starting at a folder, and gives the chosen folder, or nothing
+    // when cancelled. Tests answer it themselves.
+    std::function<std::optional<std::string>(const std::string& start)> ChooseFolder;
     // Shows a message box (the end of a run, a cancelled dialog) and waits for it. Tests
     // answer it themselves.
     std::function<void(const TBoxMessage&)> ShowMessage;
@@ -83,6 +91,8 @@ class TForm1 : public QWidget {
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    // Chooses the output folder.
+    void Button4Click();
     // Stops the search in progress (the 「中止」 button, Esc); the run then ends as stopped.
     void StopRun();
 
@@ -94,6 +104,7 @@ class TForm1 : public QWidget {
   private:
     IWindowView& PresenterView();
     std::optional<std::string> ShowOpenDialog();
+    std::optional<std::string> ShowFolderDialog(const std::string& start);
 
     TDialogStart OpenDialogStart;  // where the convert dialog opens, and the file it selects
 };

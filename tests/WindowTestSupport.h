@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +177,8 @@ class WindowTestBase : public QObject {
         AnswerYes = true;
         Exceptions.clear();
         HelpCalls.clear();
+        // What a window remembers stays in this test's folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Dir->filePath("settings"));
         SetProcessMessagesHook(nullptr);
         SetExceptionDisplayHook([this](const std::string& text) { Exceptions.push_back(text); });
         SetHelpHook([this](const std::string& file, int command, long data) {

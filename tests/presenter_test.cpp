@@ -5,6 +5,7 @@
 // Linux build and, under Wine, in the Windows build.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,19 @@ class TFakeWindow : public IWindowView {
         if (OnEvents) OnEvents();
     }
     void CloseWindow() override { ++Closes; }
+
+    // The output folder: the line's texts, the dialog's starts and answer, the settings.
+    std::vector<std::string> OutputFolders;
+    std::vector<std::string> FolderDialogStarts;
+    std::optional<std::string> FolderChoice;
+    std::string Remembered;
+    void ShowOutputFolder(const std::string& folder) override { OutputFolders.push_back(folder); }
+    std::optional<std::string> ChooseFolder(const std::string& start) override {
+        FolderDialogStarts.push_back(start);
+        return FolderChoice;
+    }
+    std::string RememberedOutputFolder() override { return Remembered; }
+    void RememberOutputFolder(const std::string& folder) override { Remembered = folder; }
 };
 
 class PresenterTest : public ::testing::Test {
@@ -390,6 +404,100 @@ TEST_F(PresenterTest, ADroppedScdFileIsConverted) {
     EXPECT_EQ(DayFile("SCD19960101.dat"), "dropped\r\n");
 }
 
+TEST_F(PresenterTest, EveryRunWritesIntoTheOutputFolderChosenAndRemembered) {
+    fs::create_directories(Dir / "remembered");
+    fs::create_directories(Dir / "chosen");
+    Window.Remembered = (Dir / "remembered").string();
+    Presenter.Opened();
+    ASSERT_FALSE(Window.OutputFolders.empty());
+    EXPECT_EQ(Window.OutputFolders.back(), Window.Remembered);
+    EXPECT_TRUE(Window.Statuses.empty());
+
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    Presenter.ConvertPressed();  // the button
+    EXPECT_TRUE(fs::exists(Dir / "remembered" / "1996" / "SCD19960101.dat"));
+    ASSERT_FALSE(Window.Boxes.empty());
+    EXPECT_EQ(Window.Boxes.back().Folder, (Dir / "remembered" / "1996").string());
+
+    // The dialog starts at the folder in use; the chosen one is shown, remembered and used.
+    Window.FolderChoice = (Dir / "chosen").string();
+    Presenter.ChooseOutputFolderPressed();
+    ASSERT_EQ(Window.FolderDialogStarts.size(), 1u);
+    EXPECT_EQ(Window.FolderDialogStarts[0], (Dir / "remembered").string());
+    EXPECT_EQ(Window.OutputFolders.back(), (Dir / "chosen").string());
+    EXPECT_EQ(Window.Remembered, (Dir / "chosen").string());
+    EXPECT_EQ(Presenter.OutputFolder(), (Dir / "chosen").string());
+    Presenter.FileDropped(path);  // a drop
+    EXPECT_TRUE(fs::exists(Dir / "chosen" / "1996" / "SCD19960101.dat"));
+
+    // A cancelled dialog changes nothing.
+    Window.FolderChoice = std::nullopt;
+    Presenter.ChooseOutputFolderPressed();
+    EXPECT_EQ(Window.Remembered, (Dir / "chosen").string());
+    EXPECT_EQ(Presenter.OutputFolder(), (Dir / "chosen").string());
+}
+
+TEST_F(PresenterTest, ARememberedFolderThatIsGoneFallsBackToTheCurrentDirectory) {
+    for (const std::string& remembered : {(Dir / "gone").string(), std::string()}) {
+        TFakeWindow window;
+        window.Remembered = remembered;
+        TWindowPresenter presenter(window);
+        presenter.Opened();
+        std::string current = fs::current_path().string();
+        ASSERT_EQ(window.OutputFolders.size(), 1u) << remembered;
+        EXPECT_EQ(window.OutputFolders[0], current);
+        EXPECT_EQ(presenter.Run().OutputBase, "");  // the current directory, as runs take it
+        if (remembered.empty()) {
+            EXPECT_TRUE(window.Statuses.empty());
+        } else {
+            ASSERT_EQ(window.Statuses.size(), 1u);
+            EXPECT_EQ(window.Statuses[0],
+                      "保存先のフォルダー「" + remembered +
+                          "」が見つからないため、起動したフォルダーに保存します");
+        }
+        EXPECT_EQ(window.Remembered, remembered);  // used again once it is back
+    }
+}
+
+TEST_F(PresenterTest, NoRunStartsWhileTheFolderDialogIsOpen) {
+    std::string path = Offer("a.scd", "1/1/1996\ta\r\n");
+    fs::create_directories(Dir / "chosen");
+    std::vector<WindowState> states;
+    struct TDroppingWindow : TFakeWindow {
+        std::function<void()> WhileChoosing;
+        std::optional<std::string> ChooseFolder(const std::string& start) override {
+            if (WhileChoosing) WhileChoosing();
+            return TFakeWindow::ChooseFolder(start);
+        }
+    } window;
+    TWindowPresenter presenter(window);
+    presenter.Run().OutputBase = Dir.string();
+    window.FolderChoice = (Dir / "chosen").string();
+    window.WhileChoosing = [&] {
+        states.push_back(presenter.State());
+        EXPECT_FALSE(presenter.AcceptsDrop({path}));
+        presenter.FileDropped(path);
+        presenter.ConvertPressed();
+    };
+    presenter.ChooseOutputFolderPressed();
+    EXPECT_EQ(states, std::vector<WindowState>{WindowState::Choosing});
+    EXPECT_TRUE(window.DialogStarts.empty());
+    EXPECT_TRUE(window.Boxes.empty());
+    EXPECT_FALSE(fs::exists(Dir / "1996"));
+    EXPECT_EQ(presenter.State(), WindowState::Idle);
+    presenter.FileDropped(path);  // once it is closed, into the folder chosen
+    EXPECT_TRUE(fs::exists(Dir / "chosen" / "1996" / "SCD19960101.dat"));
+}
+
+TEST_F(PresenterTest, TheOutputFolderStaysDuringARun) {
+    Offer("a.scd", Schedule(3000));
+    Window.FolderChoice = (Dir / "elsewhere").string();
+    Window.OnEvents = [&] { Presenter.ChooseOutputFolderPressed(); };
+    Presenter.ConvertPressed();
+    EXPECT_TRUE(Window.FolderDialogStarts.empty());
+    EXPECT_TRUE(fs::exists(Dir / "1996" / "SCD19960101.dat"));
+}
+
 TEST(DropTest, OnlyOneScdFileIsTaken) {
     struct Case {
         std::vector<std::string> files;
@@ -616,11 +724,18 @@ TEST(HelpTopicsTest, TheProgramsHelpFileHasItsTopics) {
     std::ifstream in(SJ_SOURCE_DIR "/help/fromv075tov08.HLP", std::ios::binary);
     std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<THelpTopic> topics = HelpTopicsFromHtml(html);
-    ASSERT_EQ(topics.size(), 5u);
+    ASSERT_EQ(topics.size(), 11u);
     EXPECT_EQ(topics[0].Title, "このプログラムについて");
     for (const THelpTopic& topic : topics) {
         EXPECT_FALSE(topic.Text.empty()) << topic.Title;
-        EXPECT_EQ(topic.Text.find('<'), topic.Text.find("<タブ>")) << topic.Title;
+        // No tag is left over; a "<" of the text itself (<タブ>, "< >" in a list of characters)
+        // is followed by no ASCII letter and no slash.
+        for (size_t at = topic.Text.find('<'); at != std::string::npos;
+             at = topic.Text.find('<', at + 1)) {
+            char next = at + 1 < topic.Text.size() ? topic.Text[at + 1] : ' ';
+            EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(next)) || next == '/')
+                << topic.Title << ": " << topic.Text.substr(at, 20);
+        }
     }
 }
 

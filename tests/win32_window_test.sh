@@ -66,6 +66,9 @@ reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' 'MS UI G
 reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' 'MS Mincho' REG_SZ IPAMincho
 reg 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96
 reg 'HKCU\Software\Wine\X11 Driver' Decorated REG_SZ N
+# No output folder remembered from an earlier run in a prefix that is used again: the window
+# writes below the folder it was started in.
+"$WINE" reg delete 'HKCU\Software\fromv075tov08' /f >/dev/null 2>&1
 
 # The program's own window, by its caption; waits up to 30 s.
 window_id() {
@@ -293,6 +296,59 @@ help_opens() {
 }
 check f1-opens-help help_opens
 close_window
+
+# 6. The output folder: 保存先変更 chooses it in the folder dialog, the registry keeps it, and
+# every run writes below it, wherever the window was started - in this start and the next. One
+# that is gone when the window opens gives the directory the window was started in again.
+SETTINGS='HKCU\Software\fromv075tov08'
+FOLDER_TITLE="日ファイルの保存先"
+mkdir -p "$WORK/started" "$WORK/chosen"
+small_schedule >"$WORK/started/small.scd"
+CHOSEN="Z:${WORK//\//\\}\\chosen"
+choose_folder() {
+    # 保存先変更 by the keyboard: the last control of the tab order, one Shift+Tab back from the
+    # convert button, which has the focus as the window opens.
+    main_keys shift+Tab Return &&
+        window_id "$FOLDER_TITLE" >/dev/null &&
+        type_in "$FOLDER_TITLE" "$CHOSEN" &&
+        keys "$FOLDER_TITLE" Return &&
+        window_gone "$FOLDER_TITLE"
+}
+remembered() {
+    "$WINE" reg query "$SETTINGS" /v OutputFolder 2>/dev/null | tr -d '\r' | grep -qF "$CHOSEN"
+}
+convert_by_button() {  # the dialog starts at the file named on the command line
+    click_convert &&
+        window_id "$DIALOG_TITLE" >/dev/null &&
+        keys "$DIALOG_TITLE" Return &&
+        window_gone "$DIALOG_TITLE" &&
+        wait_windows "$CAPTION" 2  # the end box
+}
+start_window "$WORK/started" small.scd
+check folder-dialog-chooses choose_folder
+check chosen-folder-remembered remembered
+[ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/output-folder.png"
+check chosen-folder-run convert_by_button
+box_keys Return
+sleep 1
+check run-writes-into-chosen-folder test -s "$WORK/chosen/1996/SCD19960315.dat"
+check nothing-below-start-folder test ! -e "$WORK/started/1996"
+close_window
+rm -rf "$WORK/chosen/1996"
+start_window "$WORK/started" small.scd
+check remembered-folder-run convert_start_file
+box_keys Return
+sleep 1
+check next-start-writes-into-remembered-folder test -s "$WORK/chosen/1996/SCD19960315.dat"
+close_window
+rm -rf "$WORK/chosen"
+start_window "$WORK/started" small.scd
+check gone-folder-run convert_start_file
+box_keys Return
+sleep 1
+check gone-folder-falls-back-to-start-folder test -s "$WORK/started/1996/SCD19960315.dat"
+close_window
+"$WINE" reg delete "$SETTINGS" /f >/dev/null 2>&1
 
 echo "win32-window: $CHECKS checks, $FAILED failed"
 [ "$FAILED" -eq 0 ]

@@ -23,6 +23,8 @@ class WindowControlsTest : public WindowTestBase {
         QTest::newRow("ProgressBar1") << "ProgressBar1"
                                       << "" << U("変換進行状況");
         QTest::newRow("Button2") << "Button2" << U("ﾍﾙﾌﾟ") << "";
+        QTest::newRow("Label5") << "Label5" << U("保存先フォルダー") << "";
+        QTest::newRow("Button4") << "Button4" << U("保存先変更") << U("日ファイルの保存先を選ぶ");
     }
     void controls() {
         QFETCH(QString, name);
@@ -57,19 +59,20 @@ class WindowControlsTest : public WindowTestBase {
         for (QObject* child : form.children()) {
             if (!child->objectName().isEmpty()) created << child->objectName();
         }
-        QCOMPARE(created, QStringList({"Label1", "Label2", "Label3", "Label4", "Image1", "Button1",
-                                       "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1",
-                                       "Button2", "OpenDialog1"}));
+        QCOMPARE(created,
+                 QStringList({"Label1", "Label2", "Label3", "Label4", "Image1", "Label5", "Button1",
+                              "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1", "Button2",
+                              "Edit1", "Button4", "OpenDialog1"}));
 
         QStringList tabs;
         QWidget* w = form.Button1;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 8; ++i) {
             tabs << w->objectName();
             do w = w->nextInFocusChain();
             while (w->objectName().isEmpty() || w->parentWidget() != &form);
         }
         QCOMPARE(tabs, QStringList({"Button1", "Button3", "ListBox1", "CSpinEdit1", "ProgressBar1",
-                                    "Button2"}));
+                                    "Button2", "Edit1", "Button4"}));
 
         QCOMPARE(form.CSpinEdit1->minimum(), 1900);
         QCOMPARE(form.CSpinEdit1->maximum(), 2100);
@@ -82,6 +85,64 @@ class WindowControlsTest : public WindowTestBase {
         if (const char* shot = std::getenv("SJ_SCREENSHOT"))
             form.grab().save(QString::fromLocal8Bit(shot));
     }
+    // The output folder: shown from the start (the current directory), chosen with 保存先変更,
+    // used by the run, remembered by the next window; a remembered folder that is gone gives
+    // the current directory again and a line in the status list.
+    void outputFolderShownChosenAndRemembered() {
+        QString current = QDir::toNativeSeparators(QDir::currentPath());
+        QString chosen = Dir->filePath("out");
+        QVERIFY(QDir().mkpath(chosen));
+        {
+            TForm1 form;
+            QCOMPARE(form.Edit1->text(), current);
+            QVERIFY(form.Edit1->isReadOnly());
+            std::vector<std::string> starts;
+            form.ChooseFolder = [&](const std::string& start) {
+                starts.push_back(start);
+                return std::optional<std::string>(chosen.toStdString());
+            };
+            QTest::mouseClick(form.Button4, Qt::LeftButton);
+            QCOMPARE(starts, std::vector<std::string>{QDir::currentPath().toStdString()});
+            QCOMPARE(form.Edit1->text(), QDir::toNativeSeparators(chosen));
+            WriteFile("a.scd", "1/1/1996\ta\r\n");
+            Answer(form, "a.scd");
+            form.Button1Click();
+            QVERIFY(fs::exists(chosen.toStdString() + "/1996/SCD19960101.dat"));
+            QVERIFY(!fs::exists("1996"));
+            QCOMPARE(Messages.back().Folder, chosen.toStdString() + "/1996");
+        }
+        {
+            TForm1 form;  // the next start
+            QCOMPARE(form.Edit1->text(), QDir::toNativeSeparators(chosen));
+            QCOMPARE(form.ListBox1->count(), 0);
+        }
+        QVERIFY(QDir(chosen).removeRecursively());
+        TForm1 form;
+        QCOMPARE(form.Edit1->text(), current);
+        QCOMPARE(form.ListBox1->count(), 1);
+        QVERIFY(form.ListBox1->item(0)->text().contains(U("が見つからないため")));
+    }
+
+    // The status list in the tab order shows where the focus is: a focus rectangle around its
+    // line, or around its first row when it is empty.
+    void statusListShowsItsFocus() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (bool withLine : {false, true}) {
+            if (withLine) form.ListBox1->addItem(U("1/1/1996 予定"));
+            form.Button1->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!form.ListBox1->hasFocus());
+            QImage unfocused = form.ListBox1->viewport()->grab().toImage();
+            form.ListBox1->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(form.ListBox1->hasFocus());
+            QImage focused = form.ListBox1->viewport()->grab().toImage();
+            QVERIFY2(focused != unfocused, withLine ? "with a line" : "empty");
+        }
+    }
+
     // Typed or pasted, then the focus leaves: a year stays (in four ASCII digits), anything else
     // goes back to the last year - never to 1900 - and a balloon at the field says why.
     void yearFieldCorrectsOnLosingFocus_data() {

@@ -142,6 +142,18 @@ void StartAt(IFileOpenDialog& dialog, const TDialogStart& start) {
     if (!start.File.empty()) dialog.SetFileName(FileNamePart(FullPath(start.File)).c_str());
 }
 
+// Shows the dialog and gives the path of what was chosen (UTF-8), or nothing when cancelled.
+std::optional<std::string> ShownAndChosen(IFileOpenDialog& dialog, HWND owner) {
+    if (dialog.Show(owner) != S_OK) return std::nullopt;
+    TComPtr<IShellItem> chosen;
+    if (FAILED(dialog.GetResult(chosen.Out()))) return std::nullopt;
+    PWSTR path = nullptr;
+    if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
+    std::string utf8 = Utf8FromWide(path);
+    CoTaskMemFree(path);
+    return utf8;
+}
+
 }  // namespace
 
 std::optional<std::string> ChooseScdFile(HWND owner, const TDialogStart& start) {
@@ -158,14 +170,22 @@ std::optional<std::string> ChooseScdFile(HWND owner, const TDialogStart& start) 
     // The dialog must not change the current folder: the year folders are made below it.
     dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR);
     StartAt(*dialog.Get(), start);
-    if (dialog->Show(owner) != S_OK) return std::nullopt;
-    TComPtr<IShellItem> chosen;
-    if (FAILED(dialog->GetResult(chosen.Out()))) return std::nullopt;
-    PWSTR path = nullptr;
-    if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
-    std::string utf8 = Utf8FromWide(path);
-    CoTaskMemFree(path);
-    return utf8;
+    return ShownAndChosen(*dialog.Get(), owner);
+}
+
+std::optional<std::string> ChooseFolder(HWND owner, const std::string& start) {
+    TComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(dialog.Out()))))
+        return std::nullopt;
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST |
+                       FOS_NOCHANGEDIR);
+    // After the options: picking folders may give the dialog a title of its own.
+    dialog->SetTitle(WideFromUtf8("日ファイルの保存先").c_str());
+    StartAt(*dialog.Get(), TDialogStart{start, {}});
+    return ShownAndChosen(*dialog.Get(), owner);
 }
 
 void OpenFolder(HWND owner, const std::string& folder) {

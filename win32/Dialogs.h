@@ -1,6 +1,7 @@
 // The Win32 window's dialogs: the questions and the end box (task dialogs centred on the
 // window, in the window's caption), the list of every line that would stop a run, the file
-// dialog (IFileOpenDialog, *.scd), opening the year folder in Explorer, and a warning.
+// dialog (IFileOpenDialog, *.scd), the folder dialog, opening the year folder in Explorer, and
+// a warning.
 // Tested by tests/win32_window_test.sh.
 #pragma once
 
@@ -26,6 +27,9 @@ bool ShowEndBoxOfferingUndo(HWND owner, const TBoxMessage& message);
 void ShowWarning(HWND owner, const std::string& text);
 // The file dialog for a .scd file, starting at start; the chosen file (UTF-8), or nothing.
 std::optional<std::string> ChooseScdFile(HWND owner, const TDialogStart& start);
+// The folder dialog (IFileOpenDialog picking folders), starting at start; the chosen folder
+// (UTF-8), or nothing.
+std::optional<std::string> ChooseFolder(HWND owner, const std::string& start);
 // Opens folder in Explorer, or says why not.
 void OpenFolder(HWND owner, const std::string& folder);
 

@@ -8,6 +8,7 @@
 
 #include "presenter/YearField.h"
 #include "win32/Dialogs.h"
+#include "win32/Settings.h"
 
 namespace win32 {
 
@@ -22,6 +23,7 @@ constexpr int IconResource = 1;
 constexpr int ProgressScale = 1000;
 // The up/down control's own position stays in the middle: the field's text is the value.
 constexpr int ArrowsMiddle = 5000;
+constexpr wchar_t OutputFolderSetting[] = L"OutputFolder";
 
 HWND MakeControl(HWND parent, DWORD exStyle, const wchar_t* type, const std::string& text,
                  DWORD style, int id) {
@@ -42,13 +44,18 @@ HWND MakeControl(HWND parent, const TControlPlace& place) {
             return MakeControl(parent, 0, WC_BUTTONW, place.Text,
                                WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, place.Id);
         case ControlKind::List:
+            // Not LBS_NOSEL: the list draws its focus rectangle only when it may select, and a
+            // keyboard user must see that the focus is on it.
             return MakeControl(parent, WS_EX_CLIENTEDGE, WC_LISTBOXW, place.Text,
-                               WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, place.Id);
+                               WS_TABSTOP | LBS_NOINTEGRALHEIGHT, place.Id);
         case ControlKind::YearField:
             return MakeControl(parent, WS_EX_CLIENTEDGE, WC_EDITW, place.Text,
                                WS_TABSTOP | ES_AUTOHSCROLL, place.Id);
         case ControlKind::Progress:
             return MakeControl(parent, 0, PROGRESS_CLASSW, "", 0, place.Id);
+        case ControlKind::FolderField:
+            return MakeControl(parent, WS_EX_CLIENTEDGE, WC_EDITW, place.Text,
+                               WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, place.Id);
     }
     return nullptr;
 }
@@ -108,6 +115,7 @@ bool TMainWindow::Create(int showCommand) {
     SetWindowPos(Window, nullptr, work.left + (work.right - work.left - width) / 2,
                  work.top + (work.bottom - work.top - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Presenter.Opened();
     ShowWindow(Window, showCommand);
     UpdateWindow(Window);
     SetFocus(Control(IdButton1));
@@ -204,6 +212,9 @@ void TMainWindow::OnCommand(int id, int code) {
             break;
         case IdButton3:
             if (code == BN_CLICKED) PostMessageW(Window, WM_CLOSE, 0, 0);
+            break;
+        case IdButton4:
+            if (code == BN_CLICKED) Presenter.ChooseOutputFolderPressed();
             break;
         case IDCANCEL:
             Presenter.StopPressed();
@@ -343,7 +354,7 @@ bool TMainWindow::PreTranslate(const MSG& message) {
     // Enter presses the button that has the focus, as Space does (the dialog manager would
     // send IDOK instead).
     if (message.wParam == VK_RETURN) {
-        for (ControlId id : {IdButton1, IdButton2, IdButton3}) {
+        for (ControlId id : {IdButton1, IdButton2, IdButton3, IdButton4}) {
             if (message.hwnd == Control(id)) {
                 SendMessageW(message.hwnd, BM_CLICK, 0, 0);
                 return true;
@@ -464,6 +475,22 @@ void TMainWindow::LetEventsThrough() {
         }
         HandleMessage(message);
     }
+}
+
+void TMainWindow::ShowOutputFolder(const std::string& folder) {
+    SetWindowTextUtf8(Control(IdEdit1), folder);
+}
+
+std::optional<std::string> TMainWindow::ChooseFolder(const std::string& start) {
+    return win32::ChooseFolder(Window, start);
+}
+
+std::string TMainWindow::RememberedOutputFolder() {
+    return RememberedText(OutputFolderSetting);
+}
+
+void TMainWindow::RememberOutputFolder(const std::string& folder) {
+    RememberText(OutputFolderSetting, folder);
 }
 
 void TMainWindow::CloseWindow() {

@@ -68,6 +68,10 @@ class TMainWindow : private IWindowView {
     bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override;
     void LetEventsThrough() override;
     void CloseWindow() override;
+    void ShowOutputFolder(const std::string& folder) override;
+    std::optional<std::string> ChooseFolder(const std::string& start) override;
+    std::string RememberedOutputFolder() override;
+    void RememberOutputFolder(const std::string& folder) override;
 
     TWindowPresenter Presenter{*this};
     HWND Window = nullptr;
