@@ -37,7 +37,8 @@ std::string RefusalBeforeReading(const std::string& fileName) {
 // nothing (the end of the file), "cancelled", or the failure's message.
 struct SearchEnd {
     bool Cancelled = false;
-    std::string Failure;  // CP932, empty when none
+    bool NotOpened = false;  // the input could not be opened: nothing was read
+    std::string Failure;     // CP932, empty when none
     bool Finished() const { return !Cancelled && Failure.empty(); }
 };
 
@@ -74,6 +75,7 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EBadRecordDate& e) {
         end.Failure = FailureOf(e, year);
     } catch (const EFileNotFound& e) {
+        end.NotOpened = true;
         end.Failure = runmsg::FileNotOpened(fileName, e.ErrorCode);
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
@@ -134,6 +136,10 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::st
         grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); });
     TUtf8Detector text;
     pass.End = RunSearch(grep, fileName, year, std::move(onRecord), text);
+    if (pass.End.NotOpened) {  // refused as a name that cannot be opened is
+        pass.Refusal = pass.End.Failure;
+        return pass;
+    }
     // A search stopped part way has read too little to call the input UTF-8, unless its
     // beginning already settled it (a byte order mark).
     if ((pass.End.Finished() || text.Decided()) && text.IsUtf8()) {
