@@ -144,6 +144,28 @@ std::optional<UntakenReason> ClassifyLineWithoutYear(std::string_view line, int3
     return HoldsSomeYearText(line) ? UntakenReason::OtherYear : UntakenReason::NoYearText;
 }
 
+YearSet YearTextsIn(std::string_view line) {
+    YearSet years;
+    for (size_t i = 3; i < line.size(); ++i) {
+        if (!IsDigit(line[i]) || !IsDigit(line[i - 1]) || !IsDigit(line[i - 2]) ||
+            !IsDigit(line[i - 3]))
+            continue;
+        int value = (line[i - 3] - '0') * 1000 + (line[i - 2] - '0') * 100 +
+                    (line[i - 1] - '0') * 10 + (line[i] - '0');
+        if (value >= 1900 && value <= 2100) years.set(value - 1900);
+    }
+    return years;
+}
+
+std::optional<UntakenReason> ClassifyLineWithoutAnyYear(std::string_view line) {
+    DateScan date = ScanDate(line);
+    if (!date.Looks) return std::nullopt;
+    if (date.First.Digits == 4 && date.Third.Digits > 0) return UntakenReason::YearFirst;
+    if (date.Third.Digits == 0) return UntakenReason::NoYearText;
+    if (date.Third.FullWidth || date.Third.Value <= 99) return UntakenReason::ShortYear;
+    return UntakenReason::OtherYear;
+}
+
 namespace {
 
 // Calls take(Z) for each year Z of OtherYearsTakingLine, without allocating: this runs for most
