@@ -20,8 +20,11 @@
 // the wait. A second run never starts while one is in progress. Closing the window during a search
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
 // once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
-// list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
-// presenter_test with a fake view, and through the Qt window by window_test.
+// list of every line that would stop the run. When the file holds records of other years, the end
+// box offers 「すべての年を変換」 (after a run that found none of the chosen year too): the run of
+// every year (TConversionRun::RunAllYears) with the same question, its changes summed over the
+// years and 「詳細」 listing each year's day files. No exception leaves a handler (Guarded). Tested
+// by presenter_test with a fake view, and through the Qt window by window_test.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +117,10 @@ class TWindowPresenter {
   private:
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
+    void ConvertAllYears(const std::string& fileName);
+    // Runs search with the progress, the 中止 button and the window's clock of a run; search
+    // returns whether it read the whole file.
+    void Searching(const std::string& fileName, const std::function<bool()>& search);
     bool CheckYearField();
     std::string StoppingLines(const std::string& fileName);
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
