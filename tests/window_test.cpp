@@ -131,6 +131,7 @@ class WindowTest : public QObject {
     std::vector<TBoxMessage> Messages;
     std::vector<std::string> Questions;
     bool AnswerYes = true;
+    bool PressAllYears = false;  // 「すべての年を変換」 in the end box of a file of several years
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
@@ -143,6 +144,10 @@ class WindowTest : public QObject {
         form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
             Messages.push_back(message);
             return false;
+        };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
         };
         form.Ask = [this](const std::string& text, const char*, const char*) {
             Questions.push_back(text);
@@ -343,6 +348,22 @@ class WindowTest : public QObject {
                                  << "";
         QTest::newRow("empty") << ""
                                << "";
+    }
+
+    // A file of several years: the end box offers 「すべての年を変換」, which writes every year.
+    void convertsEveryYearFromTheEndBox() {
+        WriteFile("years.scd", Schedule(10, "1997") + Schedule(10, "1996") + Schedule(5, "1995"));
+        TForm1 form;
+        Answer(form, "years.scd");
+        PressAllYears = true;
+        form.Button1Click();
+        PressAllYears = false;
+        QCOMPARE(MessageTexts(),
+                 (std::vector<std::string>{runmsg::Finished(), runmsg::Finished()}));
+        QCOMPARE(RecordsAndDays("1995").first, 5);
+        QCOMPARE(RecordsAndDays("1996").first, 10);
+        QCOMPARE(RecordsAndDays("1997").first, 10);
+        QVERIFY(Cp932ToUtf8(Messages.back().Details).find("1995年:") != std::string::npos);
     }
 
     void runsTakeTheCheckedYear() {
@@ -572,6 +593,10 @@ class WindowTest : public QObject {
             Messages.push_back(message);
             return false;
         };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
+        };
         auto* target = form.findChild<QPushButton*>(button);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
@@ -764,6 +789,20 @@ class WindowTest : public QObject {
                 }
             });
             QCOMPARE(ShowMessageBoxOfferingUndo(message, &form), undo);
+        }
+        // A file of several years: 「すべての年を変換」 beside OK (and 「元に戻す」 when offered).
+        for (bool undo : {true, false}) {
+            QStringList buttons;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                for (QAbstractButton* button : box->buttons()) buttons << button->text();
+                box->findChild<QPushButton*>("AllYears")->click();
+            });
+            QCOMPARE(ShowMessageBoxOfferingAllYears(message, undo, true, &form),
+                     EndBoxAnswer::AllYears);
+            QVERIFY(buttons.contains(U("すべての年を変換")));
+            QCOMPARE(buttons.contains(U("元に戻す")), undo);
         }
     }
 
@@ -1128,6 +1167,10 @@ class WindowTest : public QObject {
         form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
             Messages.push_back(message);
             return false;
+        };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
         };
         form.SetStartFile("start/given.scd");  // relative to the current directory
 
