@@ -105,12 +105,14 @@ class SearchUnderWay {
     bool& Flag;
 };
 
-// Sets a grep's OnOtherLine (every line) for one search and clears it however the search ends.
+// Sets a grep's OnOtherLine for one search and clears it however the search ends. Only the
+// lines that may look like records are wanted (screened: the first bytes say it).
 class TScopedOtherLineHandler {
   public:
-    TScopedOtherLineHandler(TGrep& grep, TGrepOnMatch handler) : Grep(grep) {
+    TScopedOtherLineHandler(TGrep& grep, TGrepOnMatch handler, bool screened) : Grep(grep) {
         Grep.OnOtherLine = std::move(handler);
         Grep.OtherLinesWanted = TOtherLines{};
+        if (screened) Grep.OtherLinesWanted.Screen = &MayLookLikeRecord;
     }
     ~TScopedOtherLineHandler() { Grep.OnOtherLine = nullptr; }
     TScopedOtherLineHandler(const TScopedOtherLineHandler&) = delete;
@@ -132,7 +134,7 @@ struct SearchPass {
 // The search of a pass: the lines that hold a match go to onMatch, every other line to onOther.
 SearchPass SearchLines(TGrep& grep, const std::string& pattern, const std::string& fileName,
                        const std::string& year, const std::function<void()>& begin,
-                       const TGrepOnMatch& onMatch, const TGrepOnMatch& onOther) {
+                       const TGrepOnMatch& onMatch, const TGrepOnMatch& onOther, bool screened) {
     grep.SetRegExp(pattern);  // a pattern error leaves here, before anything is read
     InputCheck input = ExamineInput(fileName);
     SearchPass pass;
@@ -143,7 +145,7 @@ SearchPass SearchLines(TGrep& grep, const std::string& pattern, const std::strin
     TUtf8Detector streamText;
     int64_t firstInvalidLine = 0;
     // The lines without the year text are looked at too: every line is accounted for.
-    TScopedOtherLineHandler others(grep, onOther);
+    TScopedOtherLineHandler others(grep, onOther, screened);
     pass.End = RunSearch(grep, fileName, year, [&](TGrep& sender, const RE_LineInfo_t& lineInfo) {
         if (input.Stream) {
             streamText.Feed(lineInfo.Line);
@@ -159,22 +161,23 @@ SearchPass SearchLines(TGrep& grep, const std::string& pattern, const std::strin
 }
 
 SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
-                         const std::string& fileName, const std::string& year) {
+                         const std::string& fileName, const std::string& year, bool screened) {
     return SearchLines(
         grep, year, fileName, year, [&] { converter.BeginRun(mode); },
         [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.Grep1Match(lineInfo); },
-        [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); });
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); }, screened);
 }
 
 // The text of every year a run can convert, 1900..2100: a line that holds none is no record of
 // any run.
 constexpr const char* AnyYearPattern = "19[0-9][0-9]|20[0-9][0-9]|2100";
 
-SearchPass SearchAllYears(TGrep& grep, TYearsConverter& years, const std::string& fileName) {
+SearchPass SearchAllYears(TGrep& grep, TYearsConverter& years, const std::string& fileName,
+                          bool screened) {
     return SearchLines(
         grep, AnyYearPattern, fileName, std::string(), [] {},
         [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.Match(lineInfo); },
-        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.OtherLine(lineInfo); });
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.OtherLine(lineInfo); }, screened);
 }
 
 // The message of the run of a year that stops at failure.
@@ -313,7 +316,8 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     SearchUnderWay searching(InProgress);
 
     // Examine, then search into memory.
-    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText);
+    SearchPass pass =
+        SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText, ScreenOtherLines);
     if (!pass.Refusal.empty()) {
         outcome.Message = pass.Refusal;
         return outcome;
@@ -475,7 +479,8 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     CheckReport report;
     SearchUnderWay searching(InProgress);
     ConvertedTexts.clear();
-    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText);
+    SearchPass pass =
+        SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText, ScreenOtherLines);
     if (!pass.Searched) {
         report.FileProblem = pass.Refusal;
         return report;
@@ -606,7 +611,7 @@ AllYearsOutcome TConversionRun::RunAllYears(const std::string& fileName) {
     } endScope{*this};
 
     auto years = std::make_unique<TYearsConverter>(RunMode::Convert, View);
-    SearchPass pass = SearchAllYears(Grep, *years, fileName);
+    SearchPass pass = SearchAllYears(Grep, *years, fileName, ScreenOtherLines);
     if (!pass.Refusal.empty()) {
         outcome.Message = pass.Refusal;
         return outcome;
@@ -700,7 +705,7 @@ AllYearsCheck TConversionRun::CheckAllYears(const std::string& fileName) {
     AllYearsCheck report;
     SearchUnderWay searching(InProgress);
     TYearsConverter years(RunMode::Check, View);
-    SearchPass pass = SearchAllYears(Grep, years, fileName);
+    SearchPass pass = SearchAllYears(Grep, years, fileName, ScreenOtherLines);
     if (!pass.Searched) {
         report.FileProblem = pass.Refusal;
         return report;

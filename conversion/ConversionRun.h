@@ -123,6 +123,9 @@ class TConversionRun {
     std::function<ReplaceAnswer(const ReplaceSurvey&)> ConfirmReplace;
     // Called once when the run starts to wait for another (besides the view's status).
     std::function<void()> OnWaiting;
+    // The lines without the year text are screened by their first bytes before the search hands
+    // them over (TOtherLines::Screen); tests turn it off to compare with every line handed over.
+    bool ScreenOtherLines = true;
 
     // Empties the list of converted records and the status list (before the file dialog).
     void Begin();

@@ -42,6 +42,11 @@ inline constexpr std::array<UntakenReason, UntakenReasonCount> AllUntakenReasons
 
 // Whether a line looks like a record (see above).
 bool LooksLikeRecord(std::string_view line);
+// Whether a line may look like a record, by its first bytes only: after blanks (a NUL, which a
+// reader shows as a blank, among them) a digit, ASCII or full-width. False for most lines of
+// prose at the cost of a byte or two: the search hands the conversion only the lines that pass
+// (TOtherLines::Screen).
+bool MayLookLikeRecord(std::string_view line);
 // A date written year first: the first piece four ASCII digits, the second and third numbers.
 bool IsYearFirstDate(const RecordFields& fields);
 // The years other than year whose run would take the line as a record (the line holds the year's
