@@ -12,8 +12,8 @@
 //
 // The lines no year takes are tallied once for the file: a record-looking line without any year
 // text by ClassifyLineWithoutAnyYear, one with year texts by the reason its first year gave; a
-// line taken without its text (no TAB) once as NoTab. Tested by conversion_run_test (against
-// separate runs of each year) and untaken_lines_test.
+// line taken without its text (no TAB) once as NoTab. Tested by all_years_test (against the
+// runs of each year alone) and untaken_lines_test (screened lines).
 #pragma once
 
 #include <array>
