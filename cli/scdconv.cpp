@@ -287,11 +287,13 @@ int PrintAllYearsCheck(const AllYearsCheck& report, bool merge, bool list) {
     for (const CheckReport& year : report.Years) {
         for (const LineProblem& problem : year.Problems) WriteOut(ProblemLine(problem, false));
         for (const LineProblem& warning : year.Warnings) WriteOut(ProblemLine(warning, true));
+        // The day files it would create; those it would replace or merge follow.
         const char* format = report.Cancelled
-                                 ? _("%1: records to convert: %2, day files: %3 (so far)")
-                                 : _("%1: records to convert: %2, day files: %3");
-        WriteOut(Substitute(format, {year.Year, std::to_string(year.Records),
-                                     std::to_string(year.DayFiles)}) +
+                                 ? _("%1: records to convert: %2, day files: %3 (new: %4) (so far)")
+                                 : _("%1: records to convert: %2, day files: %3 (new: %4)");
+        WriteOut(Substitute(format,
+                            {year.Year, std::to_string(year.Records), std::to_string(year.DayFiles),
+                             std::to_string(year.DayFiles - year.Replace.Existing)}) +
                  "\n");
         PrintWouldChange(year, merge);
         if (!year.FileProblem.empty()) WriteErr("scdconv: " + Cp932ToUtf8(year.FileProblem) + "\n");

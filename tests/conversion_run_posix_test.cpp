@@ -125,10 +125,10 @@ TEST_F(ConversionRunTest, ScdconvConvertsEveryYear) {
     CliResult check = RunTool("cli/scdconv", {"--all-years", "--check", "--merge", "old.scd"});
     EXPECT_EQ(check.Exit, 0);
     EXPECT_EQ(check.Out,  // each year's lines before its figures
-              "1996: records to convert: 1, day files: 1\n"
+              "1996: records to convert: 1, day files: 1 (new: 1)\n"
               "line 4: warning: the line has no TAB, so its text is not converted: put a TAB "
               "between the date and the text: \"3/19/1997 x\"\n"
-              "1997: records to convert: 3, day files: 3\n"
+              "1997: records to convert: 3, day files: 3 (new: 3)\n"
               "lines not converted (no four-digit year): 1\n"
               "lines without a TAB (their text not converted): 1\n");
     EXPECT_FALSE(fs::exists("1996"));
