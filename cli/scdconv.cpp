@@ -1,6 +1,7 @@
 // scdconv: converts a version 0.75 schedule file without the window.
 //
-//   scdconv [--year YEAR] [-C DIR] [--check [--list]] [--merge] [--no-wait] [--] FILE.scd
+//   scdconv [--year YEAR | --all-years] [-C DIR] [--check [--list]] [--merge] [--no-wait] [--]
+//           FILE.scd
 //   scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]
 //
 // Every record of the year becomes DIR/YEAR/SCDyyyymmdd.dat (DIR: the current directory unless
@@ -14,7 +15,9 @@
 // without writing anything; --undo takes the last run into the year folder back; --recover only
 // takes back what a run that was killed while it committed left half done (every run does that
 // first anyway). --list adds to --check every record-looking line that is not converted, with
-// its reason (conversion/UntakenLines.h).
+// its reason (conversion/UntakenLines.h). --all-years converts (or checks) every year the file
+// holds records of in one read, each into its own year folder, all or nothing
+// (conversion/YearsConverter.h); its figures are printed year by year.
 #include <chrono>
 #include <string>
 
@@ -41,8 +44,8 @@ constexpr int ExitError = 2;
 constexpr int ExitInterrupted = 130;  // a stop that came from no request: as Ctrl-C
 
 const char* const Usage =
-    N_("usage: scdconv [--year YEAR] [-C DIR] [--check [--list]] [--merge] [--no-wait] [--]\n"
-       "              FILE.scd\n"
+    N_("usage: scdconv [--year YEAR | --all-years] [-C DIR] [--check [--list]] [--merge]\n"
+       "              [--no-wait] [--] FILE.scd\n"
        "       scdconv --undo | --recover [--year YEAR] [-C DIR] [--no-wait]\n"
        "       scdconv --help | --version\n");
 
@@ -53,6 +56,8 @@ const char* const Help =
        "holding the day's record texts, each followed by CR LF.\n"
        "\n"
        "  --year YEAR  the year to convert: four digits from 1900 to 2100 (default 1996)\n"
+       "  --all-years  convert every year from 1900 to 2100 that the file holds records of,\n"
+       "               in one read, each into its own year folder, all or nothing\n"
        "  -C DIR       write below DIR instead of the current directory (made when missing)\n"
        "  --check      read FILE and report what a conversion would do: the records of the\n"
        "               year, the day files, the lines of other years, every line that\n"
@@ -179,6 +184,8 @@ struct Options {
     bool Recover = false;
     bool List = false;
     bool NoWait = false;
+    bool AllYears = false;
+    bool YearGiven = false;
 };
 
 // One line of the check: the line that would stop the conversion or draw a warning.
@@ -202,11 +209,12 @@ std::string CheckFigures(const CheckReport& report, const std::string& year) {
 }
 
 // The counts of the record-looking lines not converted for the reasons that have no line of
-// their own among the figures (other years and lines without a TAB have), then the other years
-// the file holds records of.
-void PrintUntakenCounts(const TUntakenLines& untaken) {
+// their own among the figures (other years and lines without a TAB have, but for a run of every
+// year: everyReason), then the other years the file holds records of.
+void PrintUntakenCounts(const TUntakenLines& untaken, bool everyReason = false) {
     for (UntakenReason reason : AllUntakenReasons) {
-        if (reason == UntakenReason::OtherYear || reason == UntakenReason::NoTab) continue;
+        if (!everyReason && (reason == UntakenReason::OtherYear || reason == UntakenReason::NoTab))
+            continue;
         if (untaken.Count(reason) > 0)
             WriteOut(Cp932ToUtf8(runmsg::UntakenCount(reason, untaken.Count(reason))) + "\n");
     }
@@ -229,6 +237,18 @@ void PrintUntakenLines(const TUntakenLines& untaken, const std::string& year) {
                  "\n");
 }
 
+// What a run would do to existing day files, when it would change any.
+void PrintWouldChange(const CheckReport& report, bool merge) {
+    int64_t changing = merge ? report.Replace.MergeChanged : report.Replace.Changed;
+    if (changing == 0) return;
+    const char* format =
+        merge ? (changing == 1 ? _("would add lines to %1 existing day file")
+                               : _("would add lines to %1 existing day files"))
+              : (changing == 1 ? _("would replace %1 existing day file with other content")
+                               : _("would replace %1 existing day files with other content"));
+    WriteOut(Substitute(format, {std::to_string(changing)}) + "\n");
+}
+
 int PrintCheck(const CheckReport& report, const std::string& year, bool merge, bool list) {
     if (!report.Searched) {
         WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
@@ -243,15 +263,7 @@ int PrintCheck(const CheckReport& report, const std::string& year, bool merge, b
         WriteOut(Substitute(_("lines without a TAB: %1 (warning)"),
                             {std::to_string(report.NoTabLines)}) +
                  "\n");
-    int64_t changing = merge ? report.Replace.MergeChanged : report.Replace.Changed;
-    if (changing > 0) {
-        const char* format =
-            merge ? (changing == 1 ? _("would add lines to %1 existing day file")
-                                   : _("would add lines to %1 existing day files"))
-                  : (changing == 1 ? _("would replace %1 existing day file with other content")
-                                   : _("would replace %1 existing day files with other content"));
-        WriteOut(Substitute(format, {std::to_string(changing)}) + "\n");
-    }
+    PrintWouldChange(report, merge);
     if (report.Cancelled) {
         WriteErr(std::string("scdconv: ") + _("the check was stopped") + "\n");
         return StoppedStatus();
@@ -262,6 +274,45 @@ int PrintCheck(const CheckReport& report, const std::string& year, bool merge, b
     }
     if (!report.Problems.empty()) return ExitError;
     return report.Records > 0 ? ExitConverted : ExitNoData;
+}
+
+// --check --all-years: each year as a check of it says it (its figures without the other years'
+// lines, which are converted too), then the lines no year takes, once for the file.
+int PrintAllYearsCheck(const AllYearsCheck& report, bool merge, bool list) {
+    if (!report.Searched) {
+        WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
+        return ExitError;
+    }
+    bool fails = false;
+    for (const CheckReport& year : report.Years) {
+        for (const LineProblem& problem : year.Problems) WriteOut(ProblemLine(problem, false));
+        for (const LineProblem& warning : year.Warnings) WriteOut(ProblemLine(warning, true));
+        // The day files it would create; those it would replace or merge follow.
+        const char* format = report.Cancelled
+                                 ? _("%1: records to convert: %2, day files: %3 (new: %4) (so far)")
+                                 : _("%1: records to convert: %2, day files: %3 (new: %4)");
+        WriteOut(Substitute(format,
+                            {year.Year, std::to_string(year.Records), std::to_string(year.DayFiles),
+                             std::to_string(year.DayFiles - year.Replace.Existing)}) +
+                 "\n");
+        PrintWouldChange(year, merge);
+        if (!year.FileProblem.empty()) WriteErr("scdconv: " + Cp932ToUtf8(year.FileProblem) + "\n");
+        fails = fails || !year.Problems.empty() || !year.FileProblem.empty();
+    }
+    // The reasons' advice names a year as an example: the file's first, or the default one.
+    if (list)
+        PrintUntakenLines(report.Untaken, report.Years.empty() ? "1996" : report.Years[0].Year);
+    PrintUntakenCounts(report.Untaken, true);
+    if (report.Cancelled) {
+        WriteErr(std::string("scdconv: ") + _("the check was stopped") + "\n");
+        return StoppedStatus();
+    }
+    if (!report.FileProblem.empty()) {
+        WriteErr("scdconv: " + Cp932ToUtf8(report.FileProblem) + "\n");
+        return ExitError;
+    }
+    if (fails) return ExitError;
+    return report.Years.empty() ? ExitNoData : ExitConverted;
 }
 
 // One line of the figures: the singular or the plural sentence, with the count grouped.
@@ -304,6 +355,40 @@ int PrintOutcome(const RunOutcome& outcome) {
         case RunResult::NoData:
             WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
             PrintUntakenCounts(outcome.Untaken);
+            return ExitNoData;
+        case RunResult::Cancelled:
+            WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+            return StoppedStatus();
+        case RunResult::Failed:
+            break;
+    }
+    WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
+    return ExitError;
+}
+
+// A run of every year: the end message, each year's figures under its year, then the lines no
+// year takes (those without a TAB among them), once for the file.
+int PrintAllYearsOutcome(const AllYearsOutcome& outcome) {
+    switch (outcome.Result) {
+        case RunResult::Converted:
+            WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            for (RunOutcome year : outcome.Years) {
+                year.OtherYearLines = 0;  // converted as well, under their own year
+                year.NoTabLines = 0;      // counted once for the file below
+                std::string figures = RunSummary(year);
+                std::string indented;
+                for (size_t start = 0; start < figures.size();) {
+                    size_t end = figures.find('\n', start);
+                    indented += "  " + figures.substr(start, end + 1 - start);
+                    start = end + 1;
+                }
+                WriteOut(Substitute(_("year %1:"), {year.Year}) + "\n" + indented);
+            }
+            PrintUntakenCounts(outcome.Untaken, true);
+            return ExitConverted;
+        case RunResult::NoData:
+            WriteOut(Cp932ToUtf8(outcome.Message) + "\n");
+            PrintUntakenCounts(outcome.Untaken, true);
             return ExitNoData;
         case RunResult::Cancelled:
             WriteErr("scdconv: " + Cp932ToUtf8(outcome.Message) + "\n");
@@ -364,6 +449,8 @@ int Main(int argc, char** argv) {
             options.List = true;
         } else if (!optionsEnded && arg == "--no-wait") {
             options.NoWait = true;
+        } else if (!optionsEnded && arg == "--all-years") {
+            options.AllYears = true;
         } else if (!optionsEnded && (arg == "--year" || arg == "-C")) {
             if (i + 1 >= argc) return UsageError(Substitute(_("%1 needs a value"), {arg}));
             if (arg == "-C") {
@@ -371,6 +458,7 @@ int Main(int argc, char** argv) {
                 options.DirGiven = true;
             } else {
                 options.Year = argv[++i];
+                options.YearGiven = true;
             }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return UsageError(Substitute(
@@ -389,6 +477,10 @@ int Main(int argc, char** argv) {
     if (folderOnly && !options.File.empty())
         return UsageError(_("--undo and --recover take no FILE"));
     if (!folderOnly && options.File.empty()) return UsageError(_("no FILE given"));
+    if (options.AllYears && folderOnly)
+        return UsageError(_("--undo and --recover take one year (--year), not --all-years"));
+    if (options.AllYears && options.YearGiven)
+        return UsageError(_("--all-years and --year cannot be given together"));
     if (!IsYear(options.Year)) {
         std::string shown =
             options.Year.size() > 20 ? options.Year.substr(0, 20) + "..." : options.Year;
@@ -436,6 +528,16 @@ int Main(int argc, char** argv) {
 
     if (options.Undo) return PrintUndo(run.Undo(options.Year));
     if (options.Recover) return PrintRecover(run.Recover(options.Year));
+    if (options.AllYears && options.Check) {
+        AllYearsCheck report = run.CheckAllYears(file);
+        view.Finish(!report.Cancelled && report.FileProblem.empty());
+        return PrintAllYearsCheck(report, options.Merge, options.List);
+    }
+    if (options.AllYears) {
+        AllYearsOutcome outcome = run.RunAllYears(file);
+        view.Finish(outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData);
+        return PrintAllYearsOutcome(outcome);
+    }
     if (options.Check) {
         CheckReport report = run.Check(file, options.Year);
         view.Finish(!report.Cancelled && report.FileProblem.empty());

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "conversion/RunMessages.h"
+#include "conversion/YearsConverter.h"
 #include "grep/SearchErrors.h"
 #include "grep/SearchInput.h"
 #include "grep/Utf8Detector.h"
@@ -100,12 +101,14 @@ class SearchUnderWay {
     bool& Flag;
 };
 
-// Sets a grep's OnOtherLine (every line) for one search and clears it however the search ends.
+// Sets a grep's OnOtherLine for one search and clears it however the search ends. Only the
+// lines that may look like records are wanted (screened: the first bytes say it).
 class TScopedOtherLineHandler {
   public:
-    TScopedOtherLineHandler(TGrep& grep, TGrepOnMatch handler) : Grep(grep) {
+    TScopedOtherLineHandler(TGrep& grep, TGrepOnMatch handler, bool screened) : Grep(grep) {
         Grep.OnOtherLine = std::move(handler);
         Grep.OtherLinesWanted = TOtherLines{};
+        if (screened) Grep.OtherLinesWanted.Screen = &MayLookLikeRecord;
     }
     ~TScopedOtherLineHandler() { Grep.OnOtherLine = nullptr; }
     TScopedOtherLineHandler(const TScopedOtherLineHandler&) = delete;
@@ -124,18 +127,19 @@ struct SearchPass {
     SearchEnd End;
 };
 
-SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::string& fileName,
-                         const std::string& year, TGrepOnMatch onRecord) {
-    grep.SetRegExp(year);  // a pattern error leaves here, before anything is read
+// The search of a pass: the lines that hold a match go to onMatch, every other line to onOther.
+SearchPass SearchLines(TGrep& grep, const std::string& pattern, const std::string& fileName,
+                       const std::string& year, const std::function<void()>& begin,
+                       TGrepOnMatch onMatch, const TGrepOnMatch& onOther, bool screened) {
+    grep.SetRegExp(pattern);  // a pattern error leaves here, before anything is read
     SearchPass pass;
     pass.Refusal = RefusalBeforeReading(fileName);
     if (!pass.Refusal.empty()) return pass;
-    converter.BeginRun();
+    begin();
     // The lines without the year text are looked at too: every line is accounted for.
-    TScopedOtherLineHandler others(
-        grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); });
+    TScopedOtherLineHandler others(grep, onOther, screened);
     TUtf8Detector text;
-    pass.End = RunSearch(grep, fileName, year, std::move(onRecord), text);
+    pass.End = RunSearch(grep, fileName, year, std::move(onMatch), text);
     if (pass.End.NotOpened) {  // refused as a name that cannot be opened is
         pass.Refusal = pass.End.Failure;
         return pass;
@@ -148,6 +152,52 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::st
     }
     pass.Searched = true;
     return pass;
+}
+
+// The records of one year through onRecord (the run's or the check's handler).
+SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::string& fileName,
+                         const std::string& year, TGrepOnMatch onRecord, bool screened) {
+    return SearchLines(
+        grep, year, fileName, year, [&] { converter.BeginRun(); }, std::move(onRecord),
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); }, screened);
+}
+
+// The text of every year a run can convert, 1900..2100: a line that holds none is no record of
+// any run.
+constexpr const char* AnyYearPattern = "19[0-9][0-9]|20[0-9][0-9]|2100";
+
+SearchPass SearchAllYears(TGrep& grep, TYearsConverter& years, const std::string& fileName,
+                          bool screened) {
+    return SearchLines(
+        grep, AnyYearPattern, fileName, std::string(), [] {},
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.Match(lineInfo); },
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.OtherLine(lineInfo); }, screened);
+}
+
+// The message of the run of a year that stops at failure.
+std::string FailureMessage(const TYearsConverter::Failure& failure, const std::string& year) {
+    return failure.NoSuchDate
+               ? runmsg::NoSuchDate(failure.LineNo, failure.Line, failure.Month, failure.Day, year)
+               : runmsg::BadRecordDate(failure.LineNo, failure.Line);
+}
+
+// Runs work, and turns every way writing day files can fail into its message (CP932); empty when
+// it did not fail.
+std::string FailureOfWriting(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const EFolderError& e) {
+        return runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
+    } catch (const EDayFileError& e) {
+        return runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
+    } catch (const EFlushError& e) {
+        return runmsg::NotFlushed(e.Folder, e.ErrorCode);
+    } catch (const std::bad_alloc&) {
+        return runmsg::OutOfMemory();
+    } catch (const std::exception& e) {
+        return runmsg::UnexpectedError(e.what());
+    }
+    return {};
 }
 
 }  // namespace
@@ -188,74 +238,64 @@ bool TConversionRun::StopWanted() {
     return Grep.Cancel || StopRequested();
 }
 
+TFolderLock::WaitHooks TConversionRun::LockHooks(bool& waited) {
+    TFolderLock::WaitHooks hooks;
+    if (WaitForFolder) {
+        hooks.Waiting = [&waited, this] {
+            waited = true;
+            View.SetStatusText(runmsg::WaitingForFolder());
+            if (OnWaiting) OnWaiting();
+        };
+        hooks.KeepWaiting = [this] {
+            ProcessMessages();
+            return !Grep.Cancel;
+        };
+    }
+    return hooks;
+}
+
 TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) {
     WriteEnd end;
     end.Folder = TDayFolder::PathOf(FolderOf(yearText));
     std::unique_ptr<TDayFolder> folder;
-    try {
+    std::string failure = FailureOfWriting([&] {
         folder = std::make_unique<TDayFolder>(FolderOf(yearText));
         end.Folder = folder->CurrentPath();
-        TFolderLock::WaitHooks hooks;
         bool waited = false;
-        if (WaitForFolder) {
-            hooks.Waiting = [&] {
-                waited = true;
-                View.SetStatusText(runmsg::WaitingForFolder());
-                if (OnWaiting) OnWaiting();
-            };
-            hooks.KeepWaiting = [&] {
-                ProcessMessages();
-                return !Grep.Cancel;
-            };
-        }
-        {
-            TFolderLock lock(*folder, hooks);
-            if (!lock.Holds()) {
-                if (lock.Error() != 0) {
-                    end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
-                } else if (WaitForFolder) {
-                    end.GaveUp = true;
-                } else {
-                    end.Busy = true;
-                }
+        TFolderLock lock(*folder, LockHooks(waited));
+        if (!lock.Holds()) {
+            if (lock.Error() != 0) {
+                end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
+            } else if (WaitForFolder) {
+                end.GaveUp = true;
             } else {
-                if (waited) View.ClearStatus();
-                end.Recovered = TFolderTransaction::Recover(*folder);
-                // What is asked about is what the folder holds now, under the lock.
-                ReplaceSurvey survey = SurveyDayFiles(*folder, ConvertedTexts, yearText);
-                WritePolicy policy = Policy;
-                if (!survey.Blocked.empty())
-                    throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
-                int64_t changing =
-                    policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
-                if (changing > 0 && ConfirmReplace) {
-                    ReplaceAnswer answer = ConfirmReplace(survey);
-                    if (answer == ReplaceAnswer::Cancel) end.Declined = true;
-                    if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
-                    if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
-                }
-                if (!end.Declined) {
-                    TFolderTransaction transaction(*folder);
-                    if (!PrepareDayFiles(transaction, *folder, ConvertedTexts, yearText, policy,
-                                         end.Counts, [this] { return StopWanted(); })) {
-                        end.Stopped = true;
-                    } else {
-                        transaction.Commit();  // success is only reported once it is on the disk
-                    }
-                }
+                end.Busy = true;
             }
+            return;
         }
-    } catch (const EFolderError& e) {
-        end.Failure = runmsg::FolderNotUsable(e.Folder, e.ErrorCode);
-    } catch (const EDayFileError& e) {
-        end.Failure = runmsg::DayFileNotWritten(e.FileName, e.ErrorCode);
-    } catch (const EFlushError& e) {
-        end.Failure = runmsg::NotFlushed(e.Folder, e.ErrorCode);
-    } catch (const std::bad_alloc&) {
-        end.Failure = runmsg::OutOfMemory();
-    } catch (const std::exception& e) {
-        end.Failure = runmsg::UnexpectedError(e.what());
-    }
+        if (waited) View.ClearStatus();
+        end.Recovered = TFolderTransaction::Recover(*folder);
+        // What is asked about is what the folder holds now, under the lock.
+        ReplaceSurvey survey = SurveyDayFiles(*folder, ConvertedTexts, yearText);
+        WritePolicy policy = Policy;
+        if (!survey.Blocked.empty()) throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
+        int64_t changing = policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
+        if (changing > 0 && ConfirmReplace) {
+            ReplaceAnswer answer = ConfirmReplace(survey);
+            if (answer == ReplaceAnswer::Cancel) end.Declined = true;
+            if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
+            if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
+        }
+        if (end.Declined) return;
+        TFolderTransaction transaction(*folder);
+        if (!PrepareDayFiles(transaction, *folder, ConvertedTexts, yearText, policy, end.Counts,
+                             [this] { return StopWanted(); })) {
+            end.Stopped = true;
+        } else {
+            transaction.Commit();  // success is only reported once it is on the disk
+        }
+    });
+    if (!failure.empty()) end.Failure = failure;
     bool changed = end.Failure.empty() && !end.Stopped && !end.Declined && !end.GaveUp &&
                    !end.Busy && end.Counts.Holding() > 0;
     if (!changed) end.Counts = DayFileCounts();
@@ -281,7 +321,8 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
             Converter.AddProblem(e);
         }
     };
-    SearchPass pass = SearchRecords(Grep, Converter, fileName, yearText, std::move(onRecord));
+    SearchPass pass =
+        SearchRecords(Grep, Converter, fileName, yearText, std::move(onRecord), ScreenOtherLines);
     if (!pass.Refusal.empty()) {
         ConvertedTexts.clear();
         outcome.Message = pass.Refusal;
@@ -450,9 +491,10 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     CheckReport report;
     SearchUnderWay searching(InProgress);
     ConvertedTexts.clear();
-    SearchPass pass =
-        SearchRecords(Grep, Converter, fileName, yearText,
-                      [this](TGrep&, const RE_LineInfo_t& line) { Converter.CheckMatch(line); });
+    SearchPass pass = SearchRecords(
+        Grep, Converter, fileName, yearText,
+        [this](TGrep&, const RE_LineInfo_t& line) { Converter.CheckMatch(line); },
+        ScreenOtherLines);
     if (!pass.Searched) {
         report.FileProblem = pass.Refusal;
         return report;
@@ -469,17 +511,235 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     report.Cancelled = end.Cancelled;
     report.FileProblem = end.Failure;
     if (!pass.Refusal.empty()) report.FileProblem = pass.Refusal;
-    if (report.FileProblem.empty() && report.Records > 0) {
-        std::string folder = FolderOf(yearText);
-        if (int error = TDayFolder::Probe(folder)) {
-            report.FileProblem = runmsg::FolderNotUsable(TDayFolder::PathOf(folder), error);
-        } else {
-            report.Replace = SurveyDayFiles(folder, ConvertedTexts, yearText);
-            // A run could not put its day file where a folder stands: it would fail there.
-            if (!report.Replace.Blocked.empty())
-                report.FileProblem = runmsg::DayFileNotWritten(
-                    JoinPath(TDayFolder::PathOf(folder), report.Replace.Blocked), EISDIR);
+    report.Year = yearText;
+    SurveyForCheck(report, ConvertedTexts);
+    return report;
+}
+
+// One year folder of a run of every year, from its lock to its commit. The members go in the
+// reverse order: the temporary files, then the lock, then the folder.
+struct TConversionRun::YearFolder {
+    TYearsConverter::Year* Year = nullptr;
+    std::unique_ptr<TDayFolder> Folder;
+    std::unique_ptr<TFolderLock> Lock;
+    std::unique_ptr<TFolderTransaction> Transaction;
+    ReplaceSurvey Survey;
+    DayFileCounts Counts;
+    int64_t Recovered = 0;
+    std::string Path;
+};
+
+TConversionRun::WriteEnd TConversionRun::WriteAllYears(std::vector<YearFolder>& folders) {
+    WriteEnd end;
+    bool waited = false;
+    std::string failure = FailureOfWriting([&] {
+        // Every folder is locked before any is looked at, in ascending order, so that two such
+        // runs wait for each other one folder after another, never crosswise.
+        for (YearFolder& year : folders) {
+            end.Folder = year.Path = TDayFolder::PathOf(FolderOf(year.Year->Text));
+            year.Folder = std::make_unique<TDayFolder>(FolderOf(year.Year->Text));
+            end.Folder = year.Path = year.Folder->CurrentPath();
+            year.Lock = std::make_unique<TFolderLock>(*year.Folder, LockHooks(waited));
+            if (year.Lock->Holds()) continue;
+            if (year.Lock->Error() != 0) {
+                end.Failure = runmsg::FolderNotUsable(end.Folder, year.Lock->Error());
+            } else if (WaitForFolder) {
+                end.GaveUp = true;
+            } else {
+                end.Busy = true;
+            }
+            return;
         }
+        if (waited) View.ClearStatus();
+        ReplaceSurvey all;
+        for (YearFolder& year : folders) {
+            year.Recovered = TFolderTransaction::Recover(*year.Folder);
+            end.Recovered += year.Recovered;
+            year.Survey = SurveyDayFiles(*year.Folder, year.Year->Texts, year.Year->Text);
+            if (!year.Survey.Blocked.empty())
+                throw EDayFileError(year.Folder->FilePath(year.Survey.Blocked), EISDIR);
+            all.Existing += year.Survey.Existing;
+            all.Changed += year.Survey.Changed;
+            all.MergeChanged += year.Survey.MergeChanged;
+            for (DayFileChange change : year.Survey.Changes) {
+                change.Year = std::stoi(year.Year->Text);
+                all.Changes.push_back(change);
+            }
+        }
+        WritePolicy policy = Policy;
+        int64_t changing = policy == WritePolicy::Merge ? all.MergeChanged : all.Changed;
+        if (changing > 0 && ConfirmReplace) {
+            ReplaceAnswer answer = ConfirmReplace(all);
+            if (answer == ReplaceAnswer::Cancel) end.Declined = true;
+            if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
+            if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
+        }
+        if (end.Declined) return;
+        for (YearFolder& year : folders) {
+            year.Transaction = std::make_unique<TFolderTransaction>(*year.Folder);
+            if (!PrepareDayFiles(*year.Transaction, *year.Folder, year.Year->Texts, year.Year->Text,
+                                 policy, year.Counts, [this] { return StopWanted(); })) {
+                end.Stopped = true;
+                return;
+            }
+        }
+        // The commits, one short step each. A year that fails puts itself back; the years
+        // committed before it are taken back, so that the run changes no folder at all.
+        for (size_t i = 0; i < folders.size(); ++i) {
+            try {
+                folders[i].Transaction->Commit();
+            } catch (...) {
+                for (size_t j = 0; j < i; ++j)
+                    if (folders[j].Transaction->Prepared() > 0)
+                        TFolderTransaction::Undo(*folders[j].Folder);
+                throw;
+            }
+        }
+    });
+    if (!failure.empty()) end.Failure = failure;
+    bool changed = end.Failure.empty() && !end.Stopped && !end.Declined && !end.GaveUp && !end.Busy;
+    for (YearFolder& year : folders) {
+        year.Transaction.reset();
+        year.Lock.reset();
+        if (changed) continue;
+        year.Counts = DayFileCounts();
+        if (year.Folder) year.Folder->RemoveIfMadeAndEmpty();
+    }
+    return end;
+}
+
+int64_t AllYearsOutcome::Records() const {
+    int64_t records = 0;
+    for (const RunOutcome& year : Years) records += year.Count;
+    return records;
+}
+
+AllYearsOutcome TConversionRun::RunAllYears(const std::string& fileName) {
+    AllYearsOutcome outcome;
+    outcome.Result = RunResult::Failed;
+    SearchUnderWay searching(InProgress);
+    Begin();
+    struct EndScope {
+        TConversionRun& Run;
+        ~EndScope() { Run.End(); }
+    } endScope{*this};
+
+    auto years = std::make_unique<TYearsConverter>(RunMode::Convert, View);
+    SearchPass pass = SearchAllYears(Grep, *years, fileName, ScreenOtherLines);
+    if (!pass.Refusal.empty()) {
+        outcome.Message = pass.Refusal;
+        return outcome;
+    }
+    outcome.Untaken = years->Untaken();
+    const SearchEnd& end = pass.End;
+    if (!end.Finished()) years.reset();  // let the records go at once (memory may have run out)
+    if (end.Cancelled) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled();
+        return outcome;
+    }
+    if (!end.Failure.empty()) {
+        outcome.Message = end.Failure + "\n" + runmsg::NotFinished();
+        return outcome;
+    }
+    std::vector<TYearsConverter::Year*> converted = years->Converted();
+    // The first line that stops the run of one of the years stops this run.
+    const TYearsConverter::Year* failing = nullptr;
+    for (const TYearsConverter::Year* year : converted)
+        if (year->FirstFailure &&
+            (!failing || year->FirstFailure->LineNo < failing->FirstFailure->LineNo))
+            failing = year;
+    if (failing) {
+        outcome.Message =
+            FailureMessage(*failing->FirstFailure, failing->Text) + "\n" + runmsg::NotFinished();
+        return outcome;
+    }
+    if (converted.empty()) {
+        outcome.Result = RunResult::NoData;
+        outcome.Message = runmsg::NoDataOfAnyYear();
+        return outcome;
+    }
+
+    std::vector<YearFolder> folders(converted.size());
+    for (size_t i = 0; i < converted.size(); ++i) folders[i].Year = converted[i];
+    WriteEnd write = WriteAllYears(folders);
+    for (const YearFolder& folder : folders) {
+        RunOutcome year;
+        const TRecordConverter& converter = folder.Year->Converter;
+        year.Result = RunResult::Converted;
+        year.Year = folder.Year->Text;
+        year.Count = folder.Counts.Records;
+        year.DayFiles = folder.Counts.Holding();
+        year.Created = folder.Counts.Created;
+        year.Replaced = folder.Counts.Replaced;
+        year.Merged = folder.Counts.Merged;
+        year.Recovered = folder.Recovered;
+        year.OtherYearLines = converter.OtherYearLines();
+        year.NoTabLines = converter.NoTabLines();
+        year.Warnings = converter.Warnings();
+        if (year.DayFiles > 0) year.Folder = folder.Path;
+        outcome.Years.push_back(std::move(year));
+    }
+    if (write.Busy) {
+        outcome.Message = runmsg::FolderBusy(write.Folder);
+    } else if (write.GaveUp) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::WaitCancelled();
+    } else if (write.Declined) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::ReplaceDeclined();
+    } else if (!write.Failure.empty()) {
+        outcome.Message = write.Failure + "\n" + runmsg::NotFinished();
+    } else if (write.Stopped) {
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = runmsg::Cancelled();
+    } else {
+        outcome.Result = RunResult::Converted;
+        outcome.Message = runmsg::Finished();
+    }
+    if (outcome.Result != RunResult::Converted) outcome.Years.clear();
+    return outcome;
+}
+
+void TConversionRun::SurveyForCheck(CheckReport& report, const TConvertedTexts& texts) {
+    if (!report.FileProblem.empty() || report.Records == 0) return;
+    std::string folder = FolderOf(report.Year);
+    if (int error = TDayFolder::Probe(folder)) {
+        report.FileProblem = runmsg::FolderNotUsable(TDayFolder::PathOf(folder), error);
+        return;
+    }
+    report.Replace = SurveyDayFiles(folder, texts, report.Year);
+    // A run could not put its day file where a folder stands: it would fail there.
+    if (!report.Replace.Blocked.empty())
+        report.FileProblem = runmsg::DayFileNotWritten(
+            JoinPath(TDayFolder::PathOf(folder), report.Replace.Blocked), EISDIR);
+}
+
+AllYearsCheck TConversionRun::CheckAllYears(const std::string& fileName) {
+    AllYearsCheck report;
+    SearchUnderWay searching(InProgress);
+    TYearsConverter years(RunMode::Check, View);
+    SearchPass pass = SearchAllYears(Grep, years, fileName, ScreenOtherLines);
+    if (!pass.Searched) {
+        report.FileProblem = pass.Refusal;
+        return report;
+    }
+    report.Searched = true;
+    report.Cancelled = pass.End.Cancelled;
+    report.FileProblem = pass.Refusal.empty() ? pass.End.Failure : pass.Refusal;
+    report.Untaken = years.Untaken();
+    for (const TYearsConverter::Year* year : years.Converted()) {
+        const TRecordConverter& converter = year->Converter;
+        CheckReport check;
+        check.Year = year->Text;
+        check.Records = converter.Records();
+        check.DayFiles = converter.DayFiles();
+        check.OtherYearLines = converter.OtherYearLines();
+        check.NoTabLines = converter.NoTabLines();
+        check.Problems = converter.Problems();
+        check.Warnings = converter.Warnings();
+        if (report.FileProblem.empty() && !report.Cancelled) SurveyForCheck(check, year->Texts);
+        report.Years.push_back(std::move(check));
     }
     return report;
 }

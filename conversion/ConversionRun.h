@@ -37,6 +37,7 @@
 #include "conversion/RecordConverter.h"
 #include "conversion/WritePolicy.h"
 #include "grep/Grep.h"
+#include "platform/FolderLock.h"
 
 enum class RunResult { Converted, NoData, Failed, Cancelled };
 
@@ -74,8 +75,19 @@ struct RunOutcome {
     std::vector<LineProblem> StoppingLines;
 };
 
+// How a run of every year the file holds (RunAllYears) ended: each year converted, as its own
+// run would say it, and the lines no year takes, once for the file.
+struct AllYearsOutcome {
+    RunResult Result = RunResult::NoData;
+    std::string Message;            // CP932, for the message box
+    std::vector<RunOutcome> Years;  // each year converted, ascending; figures as a run of it
+    TUntakenLines Untaken;          // record-looking lines no year takes, or without their text
+    int64_t Records() const;        // of all years
+};
+
 // What a run of the file would do.
 struct CheckReport {
+    std::string Year;  // the year text of the check
     int64_t Records = 0;
     int64_t DayFiles = 0;
     int64_t OtherYearLines = 0;
@@ -87,6 +99,16 @@ struct CheckReport {
     std::string FileProblem;  // CP932: why the run would fail as a whole (file, folder); or empty
     bool Searched = false;    // the file was searched (it was not refused beforehand)
     bool Cancelled = false;   // the check was stopped: the figures cover the part read
+};
+
+// What a run of every year would do: a report for each year it would convert (Untaken, Searched
+// and Cancelled of these are left empty), and the lines no year takes.
+struct AllYearsCheck {
+    std::vector<CheckReport> Years;
+    TUntakenLines Untaken;
+    std::string FileProblem;  // CP932: why the whole run would fail (the file); or empty
+    bool Searched = false;
+    bool Cancelled = false;
 };
 
 class TConversionRun {
@@ -107,6 +129,9 @@ class TConversionRun {
     std::function<ReplaceAnswer(const ReplaceSurvey&)> ConfirmReplace;
     // Called once when the run starts to wait for another (besides the view's status).
     std::function<void()> OnWaiting;
+    // The lines without the year text are screened by their first bytes before the search hands
+    // them over (TOtherLines::Screen); tests turn it off to compare with every line handed over.
+    bool ScreenOtherLines = true;
 
     // Empties the list of converted records and the status list (before the file dialog).
     void Begin();
@@ -121,6 +146,15 @@ class TConversionRun {
 
     // Reads the file as Search would, writing nothing. ERegExpParser reaches the caller.
     CheckReport Check(const std::string& fileName, const std::string& yearText);
+
+    // In one read of the file, the run of every year 1900..2100 the file holds records of
+    // (YearsConverter.h), each into its own year folder, all or nothing: every year folder is
+    // locked, surveyed (one question, ConfirmReplace, for all of them) and prepared before the
+    // first is committed; a stop or a failure before the commits changes no folder, and a failure
+    // while one year commits takes back the years committed before it.
+    AllYearsOutcome RunAllYears(const std::string& fileName);
+    // The same read, writing nothing: each year's report as Check gives it.
+    AllYearsCheck CheckAllYears(const std::string& fileName);
 
     // Takes back the last run into the year folder of yearText below OutputBase (holding its
     // lock, waiting as a run does).
@@ -138,6 +172,10 @@ class TConversionRun {
   private:
     struct WriteEnd;
     WriteEnd WriteDays(const std::string& yearText);
+    struct YearFolder;
+    WriteEnd WriteAllYears(std::vector<YearFolder>& folders);
+    TFolderLock::WaitHooks LockHooks(bool& waited);
+    void SurveyForCheck(CheckReport& report, const TConvertedTexts& texts);
     bool StopWanted();
     UndoOutcome InLockedFolder(const std::string& yearText,
                                const std::function<void(TDayFolder&, UndoOutcome&)>& work);

@@ -84,6 +84,10 @@ std::string NoData(const std::string& year) {
     return Say(N_("There is no data of the year %1!"), {year});
 }
 
+std::string NoDataOfAnyYear() {
+    return Say(N_("The file holds no data of any year from 1900 to 2100!"));
+}
+
 std::string DialogCancelled() {
     return Say(N_("The conversion is cancelled"));
 }

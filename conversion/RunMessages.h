@@ -12,6 +12,8 @@ namespace runmsg {
 std::string Finished();                       // 変換が終わりました
 std::string NoData(const std::string& year);  // <year>年のデータはありません！
 std::string DialogCancelled();                // 変換作業を中止します
+// A run of every year that found a record of none.
+std::string NoDataOfAnyYear();
 
 // The input file: it cannot be opened (a folder chosen as the file is one of these), fails while
 // it is read, or is saved as UTF-8. Nothing has been converted in the first and the third case.

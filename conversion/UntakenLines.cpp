@@ -121,6 +121,20 @@ bool IsFourAsciiDigits(std::string_view text) {
 
 }  // namespace
 
+bool MayLookLikeRecord(std::string_view line) {
+    const auto* at = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = at + line.size();
+    while (at < end && (*at == ' ' || *at == '\0')) ++at;
+    while (end - at >= 2 && at[0] == SymbolLead && at[1] == IdeographicSpace) {
+        at += 2;
+        while (at < end && (*at == ' ' || *at == '\0')) ++at;
+    }
+    if (at == end) return false;
+    if (*at >= '0' && *at <= '9') return true;
+    return end - at >= 2 && at[0] == FullWidthLead && at[1] >= FullWidthZero &&
+           at[1] <= FullWidthNine;
+}
+
 bool LooksLikeRecord(std::string_view line) {
     return ScanDate(line).Looks;
 }
@@ -142,6 +156,28 @@ std::optional<UntakenReason> ClassifyLineWithoutYear(std::string_view line, int3
         return namesYear ? UntakenReason::ShortYear : UntakenReason::OtherYear;
     }
     return HoldsSomeYearText(line) ? UntakenReason::OtherYear : UntakenReason::NoYearText;
+}
+
+YearSet YearTextsIn(std::string_view line) {
+    YearSet years;
+    for (size_t i = 3; i < line.size(); ++i) {
+        if (!IsDigit(line[i]) || !IsDigit(line[i - 1]) || !IsDigit(line[i - 2]) ||
+            !IsDigit(line[i - 3]))
+            continue;
+        int value = (line[i - 3] - '0') * 1000 + (line[i - 2] - '0') * 100 +
+                    (line[i - 1] - '0') * 10 + (line[i] - '0');
+        if (value >= 1900 && value <= 2100) years.set(value - 1900);
+    }
+    return years;
+}
+
+std::optional<UntakenReason> ClassifyLineWithoutAnyYear(std::string_view line) {
+    DateScan date = ScanDate(line);
+    if (!date.Looks) return std::nullopt;
+    if (date.First.Digits == 4 && date.Third.Digits > 0) return UntakenReason::YearFirst;
+    if (date.Third.Digits == 0) return UntakenReason::NoYearText;
+    if (date.Third.FullWidth || date.Third.Value <= 99) return UntakenReason::ShortYear;
+    return UntakenReason::OtherYear;
 }
 
 namespace {
@@ -186,8 +222,71 @@ void TUntakenLines::Clear() {
     YearRecords = {};
 }
 
+namespace {
+
+// The date of a line in its plainest spelling - ASCII digits from the line's first byte,
+// "month/day[/year]" and then a TAB or the end of the line, no number longer than MaxDigitsValued
+// - read once: for such a line the record converter's reading (SplitRecordLine, TryStrToInt,
+// CheckRecordDate) gives these very values, so the years taking it are decided without it.
+struct PlainDate {
+    bool Plain = false;
+    bool YearFirst = false;
+    int64_t Month = 0, Day = 0;
+    bool HasYear = false;
+    int64_t Year = 0;
+};
+
+PlainDate ReadPlainDate(std::string_view line) {
+    PlainDate plain;
+    if (line.empty() || !IsDigit(line[0])) return plain;
+    DateScan date = ScanDate(line);
+    if (!date.Looks || date.First.FullWidth || date.Second.FullWidth || date.Third.FullWidth)
+        return plain;
+    if (date.First.Digits > MaxDigitsValued || date.Second.Digits > MaxDigitsValued ||
+        date.Third.Digits > MaxDigitsValued)
+        return plain;
+    // Where the date ends: the byte after its last number must be a TAB or the line's end.
+    size_t end = date.First.Digits + 1 + date.Second.Digits;
+    if (date.Third.Digits > 0) end += 1 + date.Third.Digits;
+    if (end < line.size() && line[end] != '\t') return plain;
+    if (date.Third.Digits == 0 && end < line.size() && line[end] == '/') return plain;
+    plain.Plain = true;
+    plain.YearFirst = date.First.Digits == 4 && date.Third.Digits > 0;
+    plain.Month = date.First.Value;
+    plain.Day = date.Second.Value;
+    plain.HasYear = date.Third.Digits > 0;
+    plain.Year = date.Third.Value;
+    return plain;
+}
+
+// CheckRecordDate(fields, year).Verdict == Valid for a plain date.
+bool PlainDateIsOfYear(const PlainDate& date, int year) {
+    if (date.HasYear && (date.Year <= 99 ? date.Year != year % 100 : date.Year != year))
+        return false;
+    return date.Month >= 1 && date.Month <= 12 && date.Day >= 1 &&
+           date.Day <= DaysInMonth(static_cast<int32_t>(date.Month), year);
+}
+
+}  // namespace
+
 void TUntakenLines::AddOtherYearRecords(std::string_view line, int32_t year) {
-    ForOtherYearsTakingLine(line, year, [&](int other) { ++YearRecords[other - 1900]; });
+    PlainDate date = ReadPlainDate(line);
+    if (!date.Plain) {
+        ForOtherYearsTakingLine(line, year, [&](int other) { ++YearRecords[other - 1900]; });
+        return;
+    }
+    if (date.YearFirst) return;
+    YearSet seen;
+    for (size_t i = 3; i < line.size(); ++i) {
+        if (!IsDigit(line[i]) || !IsDigit(line[i - 1]) || !IsDigit(line[i - 2]) ||
+            !IsDigit(line[i - 3]))
+            continue;
+        int value = (line[i - 3] - '0') * 1000 + (line[i - 2] - '0') * 100 +
+                    (line[i - 1] - '0') * 10 + (line[i] - '0');
+        if (value < 1900 || value > 2100 || value == year || seen.test(value - 1900)) continue;
+        seen.set(value - 1900);
+        if (PlainDateIsOfYear(date, value)) ++YearRecords[value - 1900];
+    }
 }
 
 std::map<int, int64_t> TUntakenLines::OtherYears() const {

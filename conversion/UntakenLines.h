@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -41,6 +42,11 @@ inline constexpr std::array<UntakenReason, UntakenReasonCount> AllUntakenReasons
 
 // Whether a line looks like a record (see above).
 bool LooksLikeRecord(std::string_view line);
+// Whether a line may look like a record, by its first bytes only: after blanks (a NUL, which a
+// reader shows as a blank, among them) a digit, ASCII or full-width. False for most lines of
+// prose at the cost of a byte or two: the search hands the conversion only the lines that pass
+// (TOtherLines::Screen).
+bool MayLookLikeRecord(std::string_view line);
 // A date written year first: the first piece four ASCII digits, the second and third numbers.
 bool IsYearFirstDate(const RecordFields& fields);
 // The years other than year whose run would take the line as a record (the line holds the year's
@@ -49,6 +55,15 @@ std::vector<int> OtherYearsTakingLine(std::string_view line, int32_t year);
 // Why a line that does not hold the four-digit year text is not taken by a run of year; nothing
 // when it does not look like a record.
 std::optional<UntakenReason> ClassifyLineWithoutYear(std::string_view line, int32_t year);
+
+// The years 1900..2100 whose four-digit text the line holds (bit year - 1900), as the grep for a
+// year's text finds them: every four ASCII digits in a row, overlapping ones too.
+using YearSet = std::bitset<2100 - 1900 + 1>;
+YearSet YearTextsIn(std::string_view line);
+// Why a line that holds no year text 1900..2100 at all is taken by no run of any year; nothing
+// when it does not look like a record. A third piece in full-width or two digits names a year
+// that no run finds (ShortYear); one of other ASCII digits a year no run converts (OtherYear).
+std::optional<UntakenReason> ClassifyLineWithoutAnyYear(std::string_view line);
 
 struct UntakenLine {
     int64_t LineNo = 0;

@@ -41,6 +41,7 @@ struct DayFileChange {
     int64_t LinesBefore = 0;
     int64_t LinesReplaced = 0;  // lines after a replacing run
     int64_t LinesMerged = 0;    // lines after a merging run
+    int Year = 0;               // in a run of every year; 0 in a run of one
 };
 
 // What a finished run would find in the folder: the existing day files of its days, how many of

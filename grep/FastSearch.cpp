@@ -410,6 +410,9 @@ void TFastSearch::HandOver(const char* lineEnd) {
     if (lineNo <= LastDelivered) return;
     LastDelivered = lineNo;
     if (AfterLeft > 0) --AfterLeft;
+    if (Wanted.Screen != nullptr && LineHead != Buffer.get() &&
+        !Wanted.Screen(std::string_view(LineHead, static_cast<size_t>(lineEnd - LineHead))))
+        return;
     std::string& text = OtherInfo.Line;
     if (LineHead == Buffer.get()) {
         text = PartialHead;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct RE_LineInfo_t {
     std::string Line;  // the line's text without its line end; holds no CR, LF or NUL byte
@@ -28,5 +29,10 @@ struct RE_LineInfo_t {
 struct TOtherLines {
     size_t Before = SIZE_MAX;
     size_t After = SIZE_MAX;
+    // When set, a line it answers false for is not wanted either. The fast search asks it with the
+    // line's bytes as they are in the window, before it copies the line, so that a caller that
+    // looks only at lines of one shape pays nothing for the others; a line begun in an earlier
+    // window is handed over unasked.
+    bool (*Screen)(std::string_view line) = nullptr;
     bool Every() const { return Before == SIZE_MAX && After == SIZE_MAX; }
 };

@@ -1,10 +1,12 @@
 // The end-of-run message box's content. Written here as UTF-8 and turned into CP932.
 #include "presenter/BoxMessage.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "conversion/RunMessages.h"
 #include "platform/Cp932.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -12,6 +14,16 @@ constexpr size_t ListedWarnings = 20;
 
 std::string Num(int64_t value) {
     return runmsg::Grouped(value);
+}
+
+// The folder a year folder is in (the year folders of one run share it).
+std::string ParentFolder(const std::string& folder) {
+    size_t i = folder.size();
+    while (i > 0 && !IsPathSeparator(folder[i - 1])) --i;
+    if (i <= 1) return i == 1 ? folder.substr(0, 1) : std::string(".");
+    std::string parent = folder.substr(0, i - 1);
+    if (parent.back() == ':') parent += folder[i - 1];  // a drive's root stays a root
+    return parent;
 }
 
 }  // namespace
@@ -86,5 +98,36 @@ TBoxMessage EndOfRunMessage(const RunOutcome& outcome) {
     message.Details = RunFigures(outcome);
     if (outcome.DayFiles > 0) message.Folder = outcome.Folder;
     message.Listing = UntakenListing(outcome.Untaken, outcome.Year);
+    return message;
+}
+
+TBoxMessage AllYearsEndMessage(const AllYearsOutcome& outcome) {
+    TBoxMessage message;
+    message.Icon = outcome.Result == RunResult::Failed ? BoxIcon::Error : BoxIcon::Information;
+    message.Text = outcome.Message;
+    std::string figures;
+    for (RunOutcome year : outcome.Years) {
+        year.OtherYearLines = 0;  // converted as well, under their own year
+        year.NoTabLines = 0;      // counted once for the file below
+        if (!figures.empty()) figures += "\n";
+        figures += year.Year + Utf8ToCp932("年:");
+        std::string lines = RunFigures(year);
+        for (size_t start = 0; start < lines.size();) {
+            size_t end = std::min(lines.find('\n', start), lines.size());
+            figures += Utf8ToCp932("\n  ") + lines.substr(start, end - start);
+            start = end + 1;
+        }
+    }
+    for (UntakenReason reason : AllUntakenReasons) {
+        if (outcome.Untaken.Count(reason) == 0) continue;
+        if (!figures.empty()) figures += "\n";
+        figures += runmsg::UntakenCount(reason, outcome.Untaken.Count(reason));
+    }
+    message.Details = figures;
+    // 「フォルダーを開く」 opens the folder that holds the year folders.
+    if (!outcome.Years.empty() && !outcome.Years.front().Folder.empty())
+        message.Folder = ParentFolder(outcome.Years.front().Folder);
+    message.Listing = UntakenListing(outcome.Untaken,
+                                     outcome.Years.empty() ? "1996" : outcome.Years.front().Year);
     return message;
 }

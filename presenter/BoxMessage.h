@@ -26,6 +26,9 @@ struct TBoxMessage {
 
 // The message box at the end of a run: errors for a failed run, information otherwise.
 TBoxMessage EndOfRunMessage(const RunOutcome& outcome);
+// The message box at the end of a run of every year: each year's figures under its year, the
+// lines no year takes, the folder the year folders are in.
+TBoxMessage AllYearsEndMessage(const AllYearsOutcome& outcome);
 // The lines of untaken (CP932), one a line: number, reason and what to do, the line itself.
 std::string UntakenListing(const TUntakenLines& untaken, const std::string& year);
 // The figures of a run (CP932), one line each; empty when there is nothing to tell.

@@ -55,7 +55,9 @@ TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearTe
     for (const DayFileChange& change : survey.Changes) {
         char date[16];
         std::snprintf(date, sizeof date, "/%02d/%02d", change.Month, change.Day);
-        listing += yearText + date + Utf8ToCp932("  ") + runmsg::Grouped(change.LinesBefore) +
+        // A run of every year names each day file's year.
+        listing += (change.Year != 0 ? std::to_string(change.Year) : yearText) + date +
+                   Utf8ToCp932("  ") + runmsg::Grouped(change.LinesBefore) +
                    Utf8ToCp932("行 → 置き換える: ") + runmsg::Grouped(change.LinesReplaced) +
                    Utf8ToCp932("行、追加する: ") + runmsg::Grouped(change.LinesMerged) +
                    Utf8ToCp932("行\n");
@@ -228,30 +230,62 @@ void TWindowPresenter::ConvertFile(const std::optional<std::string>& dropped) {
     Start = TDialogStart{FolderOfFile(*file), {}};
 
     RunOutcome outcome = SearchFile(*file);
-    if (!ClosePending) ShowEndOfRun(outcome);
+    if (!ClosePending) ShowEndOfRun(outcome, *file);
     Conversion.End();
     ShowIdle();
 }
 
-void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome) {
+void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName) {
     TBoxMessage message = EndOfRunMessage(outcome);
     if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(outcome);
     Current = WindowState::Finished;
     bool changed = outcome.Created + outcome.Replaced + outcome.Merged > 0;
-    if (!changed) {
+    bool otherYears =
+        (outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData) &&
+        !outcome.Untaken.OtherYears().empty();
+    EndBoxAnswer answer = EndBoxAnswer::Close;
+    if (otherYears) {
+        answer = View.ShowEndBoxOfferingAllYears(message, changed);
+    } else if (!changed) {
         View.ShowEndBox(message);
-        return;
+    } else if (View.ShowEndBoxOfferingUndo(message)) {
+        answer = EndBoxAnswer::Undo;
     }
-    if (!View.ShowEndBoxOfferingUndo(message) || ClosePending) return;
-    UndoOutcome undo = Conversion.Undo(RunYear);
-    View.ShowEndBox(
-        TBoxMessage{undo.Failed ? BoxIcon::Error : BoxIcon::Information, undo.Message, {}, {}, {}});
+    if (ClosePending) return;
+    if (answer == EndBoxAnswer::AllYears) {
+        ConvertAllYears(fileName);
+    } else if (answer == EndBoxAnswer::Undo) {
+        UndoOutcome undo = Conversion.Undo(RunYear);
+        View.ShowEndBox(TBoxMessage{
+            undo.Failed ? BoxIcon::Error : BoxIcon::Information, undo.Message, {}, {}, {}});
+    }
+}
+
+void TWindowPresenter::ConvertAllYears(const std::string& fileName) {
+    Conversion.Begin();
+    AllYearsOutcome outcome;
+    Searching(fileName, [&] {
+        outcome = Conversion.RunAllYears(fileName);
+        return outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData;
+    });
+    if (ClosePending) return;
+    Current = WindowState::Finished;
+    View.ShowEndBox(AllYearsEndMessage(outcome));
 }
 
 RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
     // The year of the whole run, whatever is typed into the field meanwhile.
     CheckYearField();  // the dialog was open: the field may hold something else by now
     RunYear = std::to_string(LastValidYear);
+    RunOutcome outcome;
+    Searching(fileName, [&] {
+        outcome = Conversion.Search(fileName, RunYear);
+        return outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData;
+    });
+    return outcome;
+}
+
+void TWindowPresenter::Searching(const std::string& fileName, const std::function<bool()>& search) {
     RunFileSize = RegularFileSize(fileName);
     RunBytesShown = 0;
     // A pipe or a device: how much is left is unknown.
@@ -274,14 +308,12 @@ RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
     View.SetConvertButton(StopCaption, StopTip);
     RunView.Restart();
 
-    RunOutcome outcome = Conversion.Search(fileName, RunYear);
-    if (outcome.Result == RunResult::Converted || outcome.Result == RunResult::NoData) {
+    if (search()) {
         SetShape(ProgressShape::Thousandths);  // the whole file was read
         RunBytesShown = RunFileSize;
         View.SetProgress(ProgressScale);
     }
     ShowRunView();
-    return outcome;
 }
 
 std::string TWindowPresenter::StoppingLines(const RunOutcome& outcome) {

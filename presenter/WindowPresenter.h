@@ -20,7 +20,10 @@
 // the wait. A second run never starts while one is in progress. Closing the window during a search
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
 // once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
-// list of every line that would stop the run. Every run writes below the output folder
+// list of every line that would stop the run. When the file holds records of other years, the end
+// box offers 「すべての年を変換」 (after a run that found none of the chosen year too): the run of
+// every year (TConversionRun::RunAllYears) with the same question, its changes summed over the
+// years and 「詳細」 listing each year's day files. Every run writes below the output folder
 // (OutputFolder.h), which the window shows and the user may change between runs; the view
 // remembers it between starts. No exception leaves a handler (Guarded). Tested by
 // presenter_test with a fake view, and through the Qt window by window_run_test.
@@ -127,11 +130,15 @@ class TWindowPresenter {
     void ConvertFile(const std::optional<std::string>& dropped);
     void UseOutputFolder(const std::string& folder);
     RunOutcome SearchFile(const std::string& fileName);
+    void ConvertAllYears(const std::string& fileName);
+    // Runs search with the progress, the 中止 button and the window's clock of a run; search
+    // returns whether it read the whole file.
+    void Searching(const std::string& fileName, const std::function<bool()>& search);
     bool CheckYearField();
     std::string StoppingLines(const RunOutcome& outcome);
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
-    void ShowEndOfRun(const RunOutcome& outcome);
+    void ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName);
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();
     void ShowIdle();

@@ -25,6 +25,11 @@ struct TQuestion {
 
 enum class QuestionAnswer { Yes, Middle, No };
 
+// The end box of a run whose file holds records of other years offers to convert them all.
+inline constexpr const char* AllYearsCaption = "すべての年を変換";
+// What closed that end box: its OK (or Esc), 「元に戻す」, or 「すべての年を変換」.
+enum class EndBoxAnswer { Close, Undo, AllYears };
+
 // Where the file dialog opens: a folder and the file selected in it (as given, perhaps relative
 // to the current directory), or empty for the dialog's own choice.
 struct TDialogStart {
@@ -64,6 +69,13 @@ class IWindowView {
     virtual bool ShowEndBoxOfferingUndo(const TBoxMessage& message) {
         ShowEndBox(message);
         return false;
+    }
+    // The end box of a run whose file holds other years, with 「すべての年を変換」 besides (and
+    // 「元に戻す」 when undo is true), and waits. A view without the button shows the box it has.
+    virtual EndBoxAnswer ShowEndBoxOfferingAllYears(const TBoxMessage& message, bool undo) {
+        if (undo) return ShowEndBoxOfferingUndo(message) ? EndBoxAnswer::Undo : EndBoxAnswer::Close;
+        ShowEndBox(message);
+        return EndBoxAnswer::Close;
     }
     // Handles the events that are waiting (repaints, clicks, keys) and returns.
     virtual void LetEventsThrough() = 0;

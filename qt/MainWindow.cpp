@@ -159,6 +159,9 @@ class TForm1::TQtView : public IWindowView {
     bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override {
         return Form.ShowMessageOfferingUndo(message);
     }
+    EndBoxAnswer ShowEndBoxOfferingAllYears(const TBoxMessage& message, bool undo) override {
+        return Form.ShowMessageOfferingAllYears(message, undo);
+    }
     void LetEventsThrough() override { QCoreApplication::processEvents(); }
     void CloseWindow() override { Form.close(); }
     void ShowOutputFolder(const std::string& folder) override {
@@ -284,6 +287,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), QtView(std::make_unique<TQtVi
     AskOfThree = [this](const TQuestion& question) { return AskThreeWay(question, this); };
     ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
         return ShowMessageBoxOfferingUndo(message, this);
+    };
+    ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool undo) {
+        return ShowMessageBoxOfferingAllYears(message, undo, true, this);
     };
     Presenter.Opened();
 }

@@ -78,6 +78,9 @@ class TForm1 : public QWidget {
     // themselves.
     std::function<QuestionAnswer(const TQuestion&)> AskOfThree;
     std::function<bool(const TBoxMessage&)> ShowMessageOfferingUndo;
+    // The end box of a run whose file holds other years, with 「すべての年を変換」 (and
+    // 「元に戻す」 when undo). Tests answer it themselves.
+    std::function<EndBoxAnswer(const TBoxMessage&, bool undo)> ShowMessageOfferingAllYears;
 
     bool RunInProgress() const { return Presenter.RunInProgress(); }
     bool Searching() const { return Presenter.Searching(); }

@@ -122,8 +122,9 @@ namespace {
 // Every line that would stop the run, in a window of its own with a list that scrolls, above
 // its OK button.
 void ShowListing(const std::string& listing, QWidget* parent,
-                 const char* heading = "変換を止める行と、変換しなかった行の一覧です。行番号の行を直"
-                                       "して、もう一度変換してください。") {
+                 const char* heading =
+                     "変換を止める行と、変換しなかった行の一覧です。行番号の行を直"
+                     "して、もう一度変換してください。") {
     QDialog dialog(parent);
     dialog.setObjectName("Listing");
     dialog.setWindowTitle(WindowCaption());
@@ -207,10 +208,23 @@ QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent) {
 }
 
 bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent) {
+    return ShowMessageBoxOfferingAllYears(message, true, false, parent) == EndBoxAnswer::Undo;
+}
+
+EndBoxAnswer ShowMessageBoxOfferingAllYears(const TBoxMessage& message, bool undo, bool allYears,
+                                            QWidget* parent) {
     while (true) {
         std::unique_ptr<QMessageBox> box = MakeMessageBox(message, parent);
-        QPushButton* undo = box->addButton(QString::fromUtf8("元に戻す"), QMessageBox::ActionRole);
-        undo->setObjectName("Undo");
+        if (allYears) {
+            QPushButton* all =
+                box->addButton(QString::fromUtf8(AllYearsCaption), QMessageBox::ActionRole);
+            all->setObjectName("AllYears");
+        }
+        if (undo) {
+            QPushButton* button =
+                box->addButton(QString::fromUtf8("元に戻す"), QMessageBox::ActionRole);
+            button->setObjectName("Undo");
+        }
         box->exec();
         QAbstractButton* clicked = box->clickedButton();
         QString name = clicked != nullptr ? clicked->objectName() : QString();
@@ -220,7 +234,9 @@ bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent) {
             continue;
         }
         if (name == QLatin1String("OpenFolder")) OpenFolder(message.Folder, parent);
-        return name == QLatin1String("Undo");
+        if (name == QLatin1String("Undo")) return EndBoxAnswer::Undo;
+        if (name == QLatin1String("AllYears")) return EndBoxAnswer::AllYears;
+        return EndBoxAnswer::Close;
     }
 }
 

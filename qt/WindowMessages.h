@@ -54,3 +54,7 @@ bool AskQuestion(const QString& text, const QString& yes, const QString& no, QWi
 QuestionAnswer AskThreeWay(const TQuestion& question, QWidget* parent);
 // The end box of a run with 「元に戻す」 besides its other buttons: true when that was pressed.
 bool ShowMessageBoxOfferingUndo(const TBoxMessage& message, QWidget* parent);
+// The end box with 「すべての年を変換」 (named "AllYears") when allYears, and 「元に戻す」
+// ("Undo") when undo, besides its other buttons: what was pressed.
+EndBoxAnswer ShowMessageBoxOfferingAllYears(const TBoxMessage& message, bool undo, bool allYears,
+                                            QWidget* parent);

@@ -135,6 +135,7 @@ class WindowTestBase : public QObject {
     std::vector<TBoxMessage> Messages;
     std::vector<std::string> Questions;
     bool AnswerYes = true;
+    bool PressAllYears = false;  // 「すべての年を変換」 in the end box of a file of several years
     std::vector<std::string> Exceptions;
     std::vector<std::pair<std::string, int>> HelpCalls;
 
@@ -147,6 +148,10 @@ class WindowTestBase : public QObject {
         form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
             Messages.push_back(message);
             return false;
+        };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
         };
         form.Ask = [this](const std::string& text, const char*, const char*) {
             Questions.push_back(text);

@@ -45,6 +45,7 @@ sj_test(grep_fast_test LIBS grep SOURCES grep_fast_test.cpp grep_fast_byte_loops
 target_compile_definitions(grep_fast_test PRIVATE SJ_DIFF_DEFAULT_CASES=300)
 sj_test(conversion_run_test LIBS conversion SOURCES conversion_run_test.cpp)
 sj_test(untaken_lines_test LIBS conversion SOURCES untaken_lines_test.cpp)
+sj_test(all_years_test LIBS conversion SOURCES all_years_test.cpp)
 sj_test(utf8_detector_test LIBS grep SOURCES utf8_detector_test.cpp)
 sj_test(existing_day_files_test LIBS presenter SOURCES existing_day_files_test.cpp)
 sj_test(pattern_error_test LIBS grep patternerror SOURCES pattern_error_test.cpp)

@@ -134,6 +134,50 @@ TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     EXPECT_EQ(version.Out.rfind("scdconv ", 0), 0u);
 }
 
+// Every year in one run: the figures year by year, the lines no year takes once; the check.
+TEST_F(ConversionRunTest, ScdconvConvertsEveryYear) {
+    WriteBytes("old.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n3/17\t会議\r\n"
+                             "3/19/1997 x\r\n12/24/1997\t1996年の反省会\r\n"));
+    CliResult r = RunTool("cli/scdconv", {"--all-years", "-C", "out", "old.scd"});
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_EQ(r.Out,
+              "The conversion has finished\n"
+              "year 1996:\n"
+              "  1 record converted\n"
+              "  1 day file created\n"
+              "  folder: " +
+                  (Dir / "out" / "1996").string() +
+                  "\n"
+                  "year 1997:\n"
+                  "  3 records converted\n"
+                  "  3 day files created\n"
+                  "  folder: " +
+                  (Dir / "out" / "1997").string() +
+                  "\n"
+                  "lines not converted (no four-digit year): 1\n"
+                  "lines without a TAB (their text not converted): 1\n");
+    EXPECT_EQ(ReadBytes("out/1996/SCD19960315.dat"), Sj("会議\r\n"));
+    EXPECT_EQ(ReadBytes("out/1997/SCD19971224.dat"), Sj("1996年の反省会\r\n"));
+
+    CliResult check = RunTool("cli/scdconv", {"--all-years", "--check", "--merge", "old.scd"});
+    EXPECT_EQ(check.Exit, 0);
+    EXPECT_EQ(check.Out,  // each year's lines before its figures
+              "1996: records to convert: 1, day files: 1 (new: 1)\n"
+              "line 4: warning: the line has no TAB, so its text is not converted: put a TAB "
+              "between the date and the text: \"3/19/1997 x\"\n"
+              "1997: records to convert: 3, day files: 3 (new: 3)\n"
+              "lines not converted (no four-digit year): 1\n"
+              "lines without a TAB (their text not converted): 1\n");
+    EXPECT_FALSE(fs::exists("1996"));
+
+    WriteBytes("none.scd", Sj("3/17\t会議\r\n"));
+    CliResult none = RunTool("cli/scdconv", {"--all-years", "none.scd"});
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Out,
+              "The file holds no data of any year from 1900 to 2100!\n"
+              "lines not converted (no four-digit year): 1\n");
+}
+
 TEST_F(ConversionRunTest, ScdconvUsageErrors) {
     WriteBytes("old.scd", "3/15/1996\tx\n");
     std::vector<std::vector<std::string>> rows = {
@@ -151,6 +195,9 @@ TEST_F(ConversionRunTest, ScdconvUsageErrors) {
         {"--year"},
         {"old.scd", "other.scd"},
         {},
+        {"--all-years", "--year", "1996", "old.scd"},
+        {"--all-years", "--undo"},
+        {"--all-years", "--recover", "--year", "1996"},
     };
     for (const auto& args : rows) {
         CliResult r = RunTool("cli/scdconv", args, true);

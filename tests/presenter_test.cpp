@@ -108,6 +108,16 @@ class TFakeWindow : public IWindowView {
         ++UndoOffers;
         return PressUndo;
     }
+    // The end box of a file that holds other years: 「すべての年を変換」 when PressAllYears.
+    EndBoxAnswer ShowEndBoxOfferingAllYears(const TBoxMessage& message, bool undo) override {
+        ShowEndBox(message);
+        ++AllYearsOffers;
+        if (undo) ++UndoOffers;
+        if (PressAllYears) return EndBoxAnswer::AllYears;
+        return undo && PressUndo ? EndBoxAnswer::Undo : EndBoxAnswer::Close;
+    }
+    bool PressAllYears = false;
+    int AllYearsOffers = 0;
     std::optional<QuestionAnswer> AnswerOfThree;
     std::function<void()> AtQuestion;
     std::vector<TQuestion> Asked;
@@ -740,3 +750,58 @@ TEST(HelpTopicsTest, TheProgramsHelpFileHasItsTopics) {
 }
 
 }  // namespace
+
+// A file of several years: the end box offers 「すべての年を変換」, after a run of the chosen year
+// and after one that found none of it; the run of every year asks once for all of them.
+TEST_F(PresenterTest, TheEndBoxOffersToConvertEveryYear) {
+    Offer("a.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n1/2/1995\t初詣\r\n3/17\tx\r\n"));
+    fs::create_directories(Dir / "1997");
+    WriteBytes(Dir / "1997" / "SCD19970101.dat", Sj("前から\r\n"));
+    Window.PressAllYears = true;
+    Window.AnswerOfThree = QuestionAnswer::Middle;  // 追加する
+    Presenter.ConvertPressed();
+
+    EXPECT_EQ(Window.AllYearsOffers, 1);
+    ASSERT_EQ(Window.Boxes.size(), 2u);
+    EXPECT_NE(
+        Cp932ToUtf8(Window.Boxes[0].Details).find("1995年（1件）、1997年（1件）のデータもあります"),
+        std::string::npos);
+    // One question, naming the year of the day file that changes.
+    ASSERT_EQ(Window.Asked.size(), 1u);
+    EXPECT_EQ(Window.Asked[0].Text, runmsg::ReplaceQuestion(1));
+    EXPECT_EQ(Cp932ToUtf8(Window.Asked[0].Listing).rfind("1997/01/01  1行", 0), 0u)
+        << Cp932ToUtf8(Window.Asked[0].Listing);
+    const TBoxMessage& all = Window.Boxes[1];
+    EXPECT_EQ(all.Icon, BoxIcon::Information);
+    EXPECT_EQ(all.Text, runmsg::Finished());
+    std::string details = Cp932ToUtf8(all.Details);
+    for (const char* expected : {"1995年:\n  変換したデータ: 1件", "1996年:\n  変換したデータ: 1件",
+                                 "1997年:\n  変換したデータ: 1件", "行を追加した日ファイル: 1個",
+                                 "変換しなかった行（4桁の年がない）: 1行"})
+        EXPECT_NE(details.find(expected), std::string::npos) << expected << "\n" << details;
+    EXPECT_EQ(all.Folder, Dir.string());
+    EXPECT_EQ(ReadBytes(Dir / "1995" / "SCD19950102.dat"), Sj("初詣\r\n"));
+    EXPECT_EQ(ReadBytes(Dir / "1997" / "SCD19970101.dat"), Sj("前から\r\n元旦\r\n"));
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
+    EXPECT_EQ(Window.Captions.back(), ConvertCaption);
+
+    // None of the chosen year: the box says which years there are, and offers them too.
+    Window.Boxes.clear();
+    Window.Year = "2001";
+    Presenter.ConvertPressed();
+    EXPECT_EQ(Window.AllYearsOffers, 2);
+    ASSERT_EQ(Window.Boxes.size(), 2u);
+    EXPECT_EQ(Window.Boxes[0].Text, runmsg::NoData("2001"));
+    EXPECT_NE(Cp932ToUtf8(Window.Boxes[0].Details)
+                  .find("1995年（1件）、1996年（1件）、1997年（1件）のデータがあります"),
+              std::string::npos);
+    EXPECT_EQ(Window.Boxes[1].Text, runmsg::Finished());
+
+    // A file of one year offers nothing of the kind.
+    Window.Boxes.clear();
+    Offer("b.scd", "3/15/1996\tx\r\n");
+    Window.Year = "1996";
+    Presenter.ConvertPressed();
+    EXPECT_EQ(Window.AllYearsOffers, 2);
+    EXPECT_EQ(Window.Boxes.size(), 1u);
+}

@@ -251,3 +251,121 @@ TEST(UntakenLinesTest, TheReasonsInJapanese) {
 }
 
 }  // namespace
+
+// The tally of the other years reads a date in its plainest spelling at once (the lines of the
+// generated schedules are all so); it must count what OtherYearsTakingLine, the converter's own
+// reading line by line, finds - for those lines and for every spelling near them.
+TEST(UntakenLinesTest, TheOtherYearsTallyAgreesWithTheConvertersReading) {
+    std::vector<std::string> lines = {
+        "3/15/1997\tx",
+        "3/15/97\t1997",
+        "03/09/1997\t1998",
+        "2/29/1996\t2000年",
+        "2/29/2000\tx",
+        "2/29/1900\tx",
+        "2/29/97\t1997",
+        "2/29\t1997 2000",
+        "13/1/1997\tx",
+        "0/1/1997\tx",
+        "4/31/1997\tx",
+        "3/15/01\t2001",
+        "1997/3/15\tx",
+        "1997/3\t1997",
+        "3/15/1997",
+        "3/15",
+        "3/15\t19971998",
+        "3/15/1997/2\tx",
+        "3/15/\t1997",
+        "3/15 1997\tx",
+        " 3/15\t1997",
+        "3/15/0x7CD\t1997",
+        "3/15/$7CD\t1997",
+        "3/15/+1997\t1997",
+        "3/15/1997\t2100",
+        "3/15/123456789\t1997",
+        "3/15/1234567890\t1997",
+        "12/31/2100\t1900",
+        "3/15/1996\t1997",
+        "0003/0015/1997\tx",
+        "3/15/００\t2000",
+    };
+    uint32_t seed = 1996;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 3000; ++i) {  // as bench/make_schedule writes them, and variations
+        std::string line = std::to_string(next() % 13) + "/" + std::to_string(next() % 32) + "/" +
+                           std::to_string(1990 + next() % 16);
+        if (next() % 4 == 0) line = line.substr(0, line.rfind('/') + 1 + next() % 5);
+        line += next() % 8 == 0 ? " " : "\t";
+        if (next() % 3 == 0) line += std::to_string(1995 + next() % 8) + "年";
+        lines.push_back(line);
+    }
+    for (int32_t year : {1996, 1997, 2000}) {
+        TUntakenLines tally;
+        std::map<int, int64_t> expected;
+        for (const std::string& line : lines) {
+            std::string cp932 = Sj(line);
+            tally.AddOtherYearRecords(cp932, year);
+            for (int other : OtherYearsTakingLine(cp932, year)) ++expected[other];
+        }
+        EXPECT_EQ(tally.OtherYears(), expected) << year;
+    }
+}
+
+// The search hands the conversion only the lines whose first bytes may start a record; every
+// count, listed line and other year is what the run finds when every line is handed over - for
+// one year and for every year, with lines crossing the search's blocks.
+TEST_F(UntakenRunTest, ScreenedLinesAreCountedAsEveryLine) {
+    std::string text;
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const std::string kinds[] = {
+        "%m/%d/%y\t会議",
+        " %m/%d\t%y年",
+        "　%m/%d/96\tx",
+        "memo %m/%d/%y",
+        "",
+        "ｍｅｍｏ",
+        "%y/%m/%d\tx",
+        "３/%d\t会議",
+        "\t%m/%d/%y",
+        "%m/%d %y",
+        std::string("\0", 1) + "%m/%d/%y\tx",
+        "x%m/%d/%y\tx",
+        "/%m/%d\tx",
+        "%m-%d\t%y",
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string line = kinds[next() % std::size(kinds)];
+        for (auto [key, value] :
+             {std::pair<std::string, std::string>{"%m", std::to_string(next() % 12 + 1)},
+              {"%d", std::to_string(next() % 28 + 1)},
+              {"%y", std::to_string(1994 + next() % 5)}})
+            for (size_t at; (at = line.find(key)) != std::string::npos;)
+                line.replace(at, key.size(), value);
+        text += Sj(line) + (next() % 3 ? "\r\n" : "\n");
+    }
+    WriteBytes("mixed.scd", text);
+    Grep.SearchBlockSize = 97;  // lines cross the blocks
+    auto check = [&](bool screened) {
+        Run.ScreenOtherLines = screened;
+        return Run.Check("mixed.scd", "1996");
+    };
+    CheckReport every = check(false), screened = check(true);
+    for (UntakenReason reason : AllUntakenReasons)
+        EXPECT_EQ(screened.Untaken.Count(reason), every.Untaken.Count(reason));
+    EXPECT_GT(every.Untaken.Total(), 0);
+    ASSERT_EQ(screened.Untaken.Listed().size(), every.Untaken.Listed().size());
+    for (size_t i = 0; i < every.Untaken.Listed().size(); ++i)
+        EXPECT_EQ(screened.Untaken.Listed()[i].LineNo, every.Untaken.Listed()[i].LineNo);
+    EXPECT_EQ(screened.Untaken.OtherYears(), every.Untaken.OtherYears());
+    EXPECT_EQ(screened.Records, every.Records);
+
+    auto allYears = [&](bool screened) {
+        Run.ScreenOtherLines = screened;
+        return Run.CheckAllYears("mixed.scd");
+    };
+    AllYearsCheck allEvery = allYears(false), allScreened = allYears(true);
+    for (UntakenReason reason : AllUntakenReasons)
+        EXPECT_EQ(allScreened.Untaken.Count(reason), allEvery.Untaken.Count(reason));
+    EXPECT_EQ(allScreened.Years.size(), allEvery.Years.size());
+}

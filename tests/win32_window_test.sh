@@ -285,10 +285,17 @@ next_year() {
         wait_windows "$CAPTION" 2
 }
 check year-arrow-steps-the-year next_year
-box_keys Return
 sleep 1
 check run-takes-the-stepped-year test -s "$WORK/year/1997/SCD19971224.dat"
 check no-run-for-the-old-year test ! -e "$WORK/year/1996"
+# The file holds 1996 too: the end box offers 「すべての年を変換」, its first button, four
+# Shift+Tabs before OK (元に戻す, フォルダーを開く and 詳細 between); it converts 1996 as
+# scdconv does, and its own end box follows.
+box_keys shift+Tab shift+Tab shift+Tab shift+Tab Return
+check all-years-end-box wait_windows "$CAPTION" 2
+box_keys Return
+sleep 1
+check all-years-as-scdconv-writes diff <(listing "$WORK/reference/1996") <(listing "$WORK/year/1996")
 
 # 5. F1 opens the help window beside the window.
 help_opens() {

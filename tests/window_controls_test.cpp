@@ -215,6 +215,10 @@ class WindowControlsTest : public WindowTestBase {
             Messages.push_back(message);
             return false;
         };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
+        };
         auto* target = form.findChild<QPushButton*>(button);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
@@ -310,6 +314,10 @@ class WindowControlsTest : public WindowTestBase {
         form.ShowMessageOfferingUndo = [this](const TBoxMessage& message) {
             Messages.push_back(message);
             return false;
+        };
+        form.ShowMessageOfferingAllYears = [this](const TBoxMessage& message, bool) {
+            Messages.push_back(message);
+            return PressAllYears ? EndBoxAnswer::AllYears : EndBoxAnswer::Close;
         };
         form.SetStartFile("start/given.scd");  // relative to the current directory
 

@@ -156,6 +156,20 @@ class WindowMessagesTest : public WindowTestBase {
             });
             QCOMPARE(ShowMessageBoxOfferingUndo(message, &form), undo);
         }
+        // A file of several years: 「すべての年を変換」 beside OK (and 「元に戻す」 when offered).
+        for (bool undo : {true, false}) {
+            QStringList buttons;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                for (QAbstractButton* button : box->buttons()) buttons << button->text();
+                box->findChild<QPushButton*>("AllYears")->click();
+            });
+            QCOMPARE(ShowMessageBoxOfferingAllYears(message, undo, true, &form),
+                     EndBoxAnswer::AllYears);
+            QVERIFY(buttons.contains(U("すべての年を変換")));
+            QCOMPARE(buttons.contains(U("元に戻す")), undo);
+        }
     }
     // No program for folders: the user is told, nothing is started.
     void openFolderFailsVisibly() {

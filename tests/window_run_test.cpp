@@ -36,6 +36,22 @@ class WindowRunTest : public WindowTestBase {
         QTest::newRow("empty") << ""
                                << "";
     }
+    // A file of several years: the end box offers 「すべての年を変換」, which writes every year.
+    void convertsEveryYearFromTheEndBox() {
+        WriteFile("years.scd", Schedule(10, "1997") + Schedule(10, "1996") + Schedule(5, "1995"));
+        TForm1 form;
+        Answer(form, "years.scd");
+        PressAllYears = true;
+        form.Button1Click();
+        PressAllYears = false;
+        QCOMPARE(MessageTexts(),
+                 (std::vector<std::string>{runmsg::Finished(), runmsg::Finished()}));
+        QCOMPARE(RecordsAndDays("1995").first, 5);
+        QCOMPARE(RecordsAndDays("1996").first, 10);
+        QCOMPARE(RecordsAndDays("1997").first, 10);
+        QVERIFY(Cp932ToUtf8(Messages.back().Details).find("1995年:") != std::string::npos);
+    }
+
     void runsTakeTheCheckedYear() {
         QFETCH(QString, field);
         QFETCH(QString, folder);

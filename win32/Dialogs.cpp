@@ -19,7 +19,8 @@ enum : int {
     OpenFolderButton,
     DetailsButton,
     MiddleAnswer,
-    UndoButton
+    UndoButton,
+    AllYearsButton
 };
 
 // A task dialog centred on its owner; the button pressed (IDCANCEL for Esc or the close box).
@@ -79,11 +80,15 @@ QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question) {
 
 namespace {
 
-// The end box, with 「元に戻す」 when offerUndo: whether that was pressed.
-bool ShowEndBoxWith(HWND owner, const TBoxMessage& message, bool offerUndo) {
+// The end box, with 「元に戻す」 when offerUndo and 「すべての年を変換」 when offerAllYears: what
+// was pressed.
+EndBoxAnswer ShowEndBoxWith(HWND owner, const TBoxMessage& message, bool offerUndo,
+                            bool offerAllYears) {
     static const std::wstring ok = L"OK", open = WideFromUtf8("フォルダーを開く"),
-                              details = WideFromUtf8("詳細"), undo = WideFromUtf8("元に戻す");
+                              details = WideFromUtf8("詳細"), undo = WideFromUtf8("元に戻す"),
+                              allYears = WideFromUtf8(AllYearsCaption);
     std::vector<TASKDIALOG_BUTTON> buttons;
+    if (offerAllYears) buttons.push_back({AllYearsButton, allYears.c_str()});
     if (offerUndo) buttons.push_back({UndoButton, undo.c_str()});
     if (!message.Folder.empty()) buttons.push_back({OpenFolderButton, open.c_str()});
     if (!message.Listing.empty()) buttons.push_back({DetailsButton, details.c_str()});
@@ -97,18 +102,24 @@ bool ShowEndBoxWith(HWND owner, const TBoxMessage& message, bool offerUndo) {
             continue;  // back to the box
         }
         if (pressed == OpenFolderButton) OpenFolder(owner, message.Folder);
-        return pressed == UndoButton;
+        if (pressed == UndoButton) return EndBoxAnswer::Undo;
+        if (pressed == AllYearsButton) return EndBoxAnswer::AllYears;
+        return EndBoxAnswer::Close;
     }
 }
 
 }  // namespace
 
 void ShowEndBox(HWND owner, const TBoxMessage& message) {
-    ShowEndBoxWith(owner, message, false);
+    ShowEndBoxWith(owner, message, false, false);
 }
 
 bool ShowEndBoxOfferingUndo(HWND owner, const TBoxMessage& message) {
-    return ShowEndBoxWith(owner, message, true);
+    return ShowEndBoxWith(owner, message, true, false) == EndBoxAnswer::Undo;
+}
+
+EndBoxAnswer ShowEndBoxOfferingAllYears(HWND owner, const TBoxMessage& message, bool undo) {
+    return ShowEndBoxWith(owner, message, undo, true);
 }
 
 void ShowWarning(HWND owner, const std::string& text) {

@@ -23,6 +23,8 @@ QuestionAnswer AskThreeWay(HWND owner, const TQuestion& question);
 void ShowEndBox(HWND owner, const TBoxMessage& message);
 // The same with 「元に戻す」 besides: true when that was pressed.
 bool ShowEndBoxOfferingUndo(HWND owner, const TBoxMessage& message);
+// The same with 「すべての年を変換」 (and 「元に戻す」 when undo) besides: what was pressed.
+EndBoxAnswer ShowEndBoxOfferingAllYears(HWND owner, const TBoxMessage& message, bool undo);
 // A warning (UTF-8) with an OK button.
 void ShowWarning(HWND owner, const std::string& text);
 // The file dialog for a .scd file, starting at start; the chosen file (UTF-8), or nothing.

@@ -462,6 +462,10 @@ bool TMainWindow::ShowEndBoxOfferingUndo(const TBoxMessage& message) {
     return win32::ShowEndBoxOfferingUndo(Window, message);
 }
 
+EndBoxAnswer TMainWindow::ShowEndBoxOfferingAllYears(const TBoxMessage& message, bool undo) {
+    return win32::ShowEndBoxOfferingAllYears(Window, message, undo);
+}
+
 void TMainWindow::ShowEndBox(const TBoxMessage& message) {
     win32::ShowEndBox(Window, message);
 }

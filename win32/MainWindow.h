@@ -66,6 +66,7 @@ class TMainWindow : private IWindowView {
     QuestionAnswer AskOfThree(const TQuestion& question) override;
     void ShowEndBox(const TBoxMessage& message) override;
     bool ShowEndBoxOfferingUndo(const TBoxMessage& message) override;
+    EndBoxAnswer ShowEndBoxOfferingAllYears(const TBoxMessage& message, bool undo) override;
     void LetEventsThrough() override;
     void CloseWindow() override;
     void ShowOutputFolder(const std::string& folder) override;
