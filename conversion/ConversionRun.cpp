@@ -57,16 +57,27 @@ struct SearchEnd {
     bool Finished() const { return !Cancelled && Failure.empty(); }
 };
 
-// Memory set aside while a file is searched and given back the moment memory runs out, so that
-// the message that says so - and the unwinding of the run - can still be made.
-constexpr size_t ReserveBytes = 4 << 20;
+// Memory set aside while a run holds its records and given back the moment memory runs out,
+// so that the message that says so - with its figures - and the unwinding of the run can still
+// be made: nothing between the failure and the message needs more than this.
+class TMemoryReserve {
+  public:
+    static constexpr size_t Bytes = 4 << 20;
+    TMemoryReserve() : Block(new char[Bytes]) {
+        std::fill_n(Block.get(), Bytes, '\0');  // really taken, not only promised
+    }
+    void Release() { Block.reset(); }
 
-SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
-                    TGrepOnMatch onMatch) {
+  private:
+    std::unique_ptr<char[]> Block;
+};
+
+// lastLine: the number of the last line the handlers saw, kept up by them (for the message).
+SearchEnd RunSearch(TGrep& grep, const TRecordConverter& converter, const int64_t& lastLine,
+                    const std::string& fileName, const std::string& year, TGrepOnMatch onMatch) {
     TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
-    std::unique_ptr<char[]> reserve(new char[ReserveBytes]);
-    std::fill_n(reserve.get(), ReserveBytes, '\0');  // really taken, not only promised
+    TMemoryReserve reserve;
     try {
         grep.Grep(fileName);
         // A stop requested during the last read (one the system could not break off, such as
@@ -84,8 +95,8 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
     } catch (const std::bad_alloc&) {
-        reserve.reset();
-        end.Failure = runmsg::OutOfMemory();
+        reserve.Release();
+        end.Failure = runmsg::OutOfMemory(lastLine, year, converter.Records());
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
     }
@@ -126,6 +137,7 @@ struct SearchPass {
     std::string Refusal;    // CP932: why the input was refused; or empty
     bool Searched = false;  // false: refused before the search
     SearchEnd End;
+    int64_t Lines = 0;  // the lines read
 };
 
 SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
@@ -140,17 +152,23 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
     TUtf8Detector streamText;
     int64_t firstInvalidLine = 0;
     // The lines without the year text are looked at too: every line is accounted for.
-    TScopedOtherLineHandler others(
-        grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); });
-    pass.End = RunSearch(grep, fileName, year, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
-        if (input.Stream) {
-            streamText.Feed(lineInfo.Line);
-            streamText.Feed("\n");
-            if (firstInvalidLine == 0 && streamText.Invalids() > 0)
-                firstInvalidLine = lineInfo.LineNo;
-        }
-        converter.Grep1Match(lineInfo);
+    int64_t lastLine = 0;
+    TScopedOtherLineHandler others(grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
+        lastLine = lineInfo.LineNo;
+        converter.OtherLine(lineInfo);
     });
+    pass.End = RunSearch(grep, converter, lastLine, fileName, year,
+                         [&](TGrep&, const RE_LineInfo_t& lineInfo) {
+                             lastLine = lineInfo.LineNo;
+                             if (input.Stream) {
+                                 streamText.Feed(lineInfo.Line);
+                                 streamText.Feed("\n");
+                                 if (firstInvalidLine == 0 && streamText.Invalids() > 0)
+                                     firstInvalidLine = lineInfo.LineNo;
+                             }
+                             converter.Grep1Match(lineInfo);
+                         });
+    pass.Lines = lastLine;
     if (input.Stream && streamText.IsUtf8())
         pass.Refusal = Utf8Refusal(fileName, streamText, firstInvalidLine);
     return pass;
@@ -198,6 +216,7 @@ TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) 
     WriteEnd end;
     end.Folder = TDayFolder::PathOf(FolderOf(yearText));
     std::unique_ptr<TDayFolder> folder;
+    TMemoryReserve reserve;
     try {
         folder = std::make_unique<TDayFolder>(FolderOf(yearText));
         end.Folder = folder->CurrentPath();
@@ -258,7 +277,10 @@ TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) 
     } catch (const EFlushError& e) {
         end.Failure = runmsg::NotFlushed(e.Folder, e.ErrorCode);
     } catch (const std::bad_alloc&) {
-        end.Failure = runmsg::OutOfMemory();
+        reserve.Release();
+        // The whole file was read: every line of it.
+        end.Failure =
+            runmsg::OutOfMemory(LinesRead, yearText, static_cast<int64_t>(ConvertedTexts.size()));
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
     }
@@ -282,6 +304,7 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
         return outcome;
     }
     const SearchEnd& end = pass.End;
+    LinesRead = pass.Lines;
     outcome.OtherYearLines = Converter.OtherYearLines();
     outcome.NoTabLines = Converter.NoTabLines();
     outcome.Warnings = Converter.Warnings();
@@ -400,6 +423,9 @@ UndoOutcome TConversionRun::Undo(const std::string& yearText) {
         for (const std::string& name : outcome.Report.Refused)
             names += (names.empty() ? "" : ", ") + name;
         outcome.Message += "\n" + runmsg::UndoRefused(outcome.Folder, names);
+        if (!outcome.Report.KeptIn.empty())
+            outcome.Message +=
+                "\n" + runmsg::KeptBeforeRun(JoinPath(outcome.Folder, outcome.Report.KeptIn));
     }
     return outcome;
 }

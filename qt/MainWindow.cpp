@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -284,6 +286,17 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     close();
+}
+
+void TForm1::UndoLastRun() {
+    Presenter.UndoPressed();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* undo = menu.addAction(Text(UndoMenuCaption));
+    undo->setEnabled(Presenter.CanUndoLastRun());
+    if (menu.exec(event->globalPos()) == undo) UndoLastRun();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
