@@ -10,6 +10,7 @@
 // Positions come from ERegExpParser::TypedPos, which the component has already carried back
 // through the dictionary passes to the text as assigned. A pattern that is not valid UTF-8
 // (without --bytes) is told apart from one with a character that CP932 cannot hold.
+// Tested by pattern_error_test.
 #pragma once
 
 #include <string>

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::array<PatternErrorName, 18> Names = {{
+const std::array<TPatternErrorName, 18> Names = {{
     {msg::BadDoubleByteChar, N_("Invalid double-byte character code.")},
     {msg::CharNeededAfterBackslash, N_("A character is needed after \"\\\".")},
     {msg::BadHexCode, N_("Invalid hexadecimal code notation.")},
@@ -35,12 +35,12 @@ const std::array<PatternErrorName, 18> Names = {{
 
 }  // namespace
 
-std::span<const PatternErrorName> PatternErrorNames() {
+std::span<const TPatternErrorName> PatternErrorNames() {
     return Names;
 }
 
 std::string PatternErrorText(const std::string& engineMessage) {
-    for (const PatternErrorName& name : Names)
+    for (const TPatternErrorName& name : Names)
         if (engineMessage == name.Engine) return _(name.English);
     return Cp932ToUtf8(engineMessage);
 }

@@ -1,6 +1,7 @@
 // sjgrep's command line: the options in their usual grep meaning, read with getopt_long, so
 // short options group (-cH), options may also follow the operands, and -- ends them.
 // SjgrepHelp is the text of --help; the manual page lists the same options.
+// Tested by sjgrep_arguments_test and sjgrep_options_test.
 #pragma once
 
 #include <stdexcept>

@@ -1,6 +1,7 @@
 // sjgrep's standard output: one buffer for every printer, written out in large pieces, or after
 // every line on a terminal and with --line-buffered; file names and lines shown as UTF-8 (raw
 // CP932 with --bytes); the colours of --color.
+// Tested through sjgrep by sjgrep_options_test and gnu_grep_compat_test.
 #pragma once
 
 #include <string>

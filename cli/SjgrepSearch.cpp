@@ -81,11 +81,6 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         const bool regularFile = operand != "-" && FileExists(operand);
         if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };
         ChooseEncoding(input, regularFile);
-        Lines.SetInput(&input);
-        struct TForget {
-            TStandardPrinter& Lines;
-            ~TForget() { Lines.SetInput(nullptr); }
-        } forget{Lines};
         Searcher.Search(input, printer);
     } catch (const Exception& e) {
         Failed = true;

@@ -4,6 +4,7 @@
 // status. Every input is read once, as it arrives: a selected line is printed as soon as it has
 // been read (what is held is written out before each read that may wait: a pipe, a FIFO, a
 // terminal), and -q, -l, -L and -m stop reading once the answer is known.
+// Tested through sjgrep by sjgrep_options_test and utf8_input_test.
 #pragma once
 
 #include <memory>

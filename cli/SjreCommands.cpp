@@ -18,13 +18,13 @@ bool IsSjreCommand(const std::string& command) {
 
 namespace {
 
-void RunOnPreprocessed(const SjreOptions& options, const std::string& pattern, std::string& out);
+void RunOnPreprocessed(const TSjreOptions& options, const std::string& pattern, std::string& out);
 
 }  // namespace
 
 // The grep's search plan, compiled as the grep compiles (the plan does not depend on --grep):
 // a pattern whose complete DFA is over the grep's budget has no plan and is searched lazily.
-void RunPlan(const SjreOptions& options, const std::string& original, std::string& out) {
+void RunPlan(const TSjreOptions& options, const std::string& original, std::string& out) {
     TGrep grep(nullptr);
     grep.SetUseSynonymDic(options.Synonym);
     grep.SetUseFuzzyCharDic(options.Fuzzy);
@@ -40,7 +40,7 @@ void RunPlan(const SjreOptions& options, const std::string& original, std::strin
 
 // The pattern as the component compiles it: through the switched-on dictionary passes. Errors
 // carry their place in the pattern as typed, as the component's do.
-void RunSjreCommand(const SjreOptions& options, const std::string& original, std::string& out) {
+void RunSjreCommand(const TSjreOptions& options, const std::string& original, std::string& out) {
     if (options.Command == "plan") {
         RunPlan(options, original, out);
         return;
@@ -61,7 +61,7 @@ void RunSjreCommand(const SjreOptions& options, const std::string& original, std
 
 namespace {
 
-void RunOnPreprocessed(const SjreOptions& options, const std::string& pattern, std::string& out) {
+void RunOnPreprocessed(const TSjreOptions& options, const std::string& pattern, std::string& out) {
     if (options.Command == "expand") {
         out += pattern + "\n";
     } else if (options.Command == "tokens") {

@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "grep/LineMatcher.h"
-#include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
 #include "platform/Translate.h"
 
@@ -56,10 +55,8 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
 // The line, its matches highlighted when asked and colour is on. For a UTF-8 input the line's
 // own bytes are printed and the matches found in the decoded line are mapped onto them.
 void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
-    const std::optional<std::string_view> original =
-        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
-    const bool ownBytes = original.has_value();
-    const std::string_view text = ownBytes ? *original : std::string_view(line.Line);
+    const bool ownBytes = !line.Original.empty();
+    const std::string_view text = ownBytes ? line.Original : line.Line;
     auto place = [&](size_t decoded) {
         return ownBytes ? Utf8OffsetOfDecoded(text, line.Line, decoded) : decoded;
     };
@@ -83,17 +80,16 @@ void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
 
 // -o: each match on a line of its own.
 void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
-    const std::optional<std::string_view> original =
-        Input != nullptr ? Input->OriginalLine(line.LineNo) : std::nullopt;
-    const std::string_view text = original ? *original : std::string_view(line.Line);
+    const bool ownBytes = !line.Original.empty();
+    const std::string_view text = ownBytes ? line.Original : line.Line;
     for (const TMatchSpan& span : Matcher->Spans(line)) {
         size_t begin = span.Begin, end = span.End;
-        if (original) {
+        if (ownBytes) {
             begin = Utf8OffsetOfDecoded(text, line.Line, begin);
             end = Utf8OffsetOfDecoded(text, line.Line, end);
         }
         Prefix(line.LineNo, ':');
-        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), original.has_value());
+        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), ownBytes);
         Out.EndLine();
     }
 }

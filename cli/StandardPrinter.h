@@ -2,7 +2,9 @@
 // its prefixes (file name, line number, ":"), context lines with "-", "--" between groups, only
 // the matches with -o, matches highlighted with --color; a binary input's first selected line
 // becomes "sjgrep: NAME: binary file matches" on standard error (where grep says it) and ends
-// its search.
+// its search. A line of an input decoded from UTF-8 prints as its own bytes are (the terminal's
+// UTF-8, or with --bytes the bytes themselves), which the line record carries.
+// Tested through sjgrep by sjgrep_options_test and gnu_grep_compat_test.
 #pragma once
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "grep/LineSink.h"
 
 class TLineMatcher;
-class TSearchInput;
 
 class TStandardPrinter : public TLineSink {
   public:
@@ -21,9 +22,6 @@ class TStandardPrinter : public TLineSink {
 
     // The input searched next, by the name it is shown under.
     void StartFile(const std::string& name) { Name = name; }
-    // The input being searched, or null: a line of an input decoded from UTF-8 prints as its
-    // own bytes are (the terminal's UTF-8, or with --bytes the bytes themselves).
-    void SetInput(const TSearchInput* input) { Input = input; }
     bool AnySelected() const { return Selected; }
 
     bool Begin() override;
@@ -41,7 +39,6 @@ class TStandardPrinter : public TLineSink {
     const SjgrepOptions& Options;
     TSjgrepOutput& Out;
     TLineMatcher* Matcher;
-    const TSearchInput* Input = nullptr;
     const bool PrefixNames;
     std::string Name;
     bool Binary = false;

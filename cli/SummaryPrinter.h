@@ -1,6 +1,6 @@
 // TSummaryPrinter prints what -c, -l, -L and -q print for an input: its count of selected lines,
 // its name, or nothing. With -l, -L and -q the answer is known at the first selected line, and
-// the search stops there.
+// the search stops there. Tested through sjgrep by sjgrep_options_test and gnu_grep_compat_test.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // What every command-line tool shares: the top-level guard that turns a failure escaping the
 // tool's body into a message and exit status 2, and writes to standard output and error that
 // are checked (a full disk or a closed pipe is an error, not a silent success).
+// Tested through the tools by tool_language_test.
 #pragma once
 
 #include <functional>

@@ -82,7 +82,7 @@ int AnswerInfoOption(int argc, char** argv) {
 int Main(int argc, char** argv) {
     if (int status = AnswerInfoOption(argc, argv); status >= 0) return status;
     if (argc < 2) return UsageError(_("no command given"));
-    SjreOptions options;
+    TSjreOptions options;
     options.Command = argv[1];
     if (!IsSjreCommand(options.Command))
         return UsageError(Substitute(_("unknown command \"%1\""), {options.Command}));

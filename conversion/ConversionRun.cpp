@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "conversion/RunMessages.h"
 #include "grep/SearchErrors.h"
+#include "grep/SearchInput.h"
 #include "grep/Utf8Detector.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
@@ -18,35 +20,17 @@
 
 namespace {
 
-// What examining the input found: a reason to refuse it (CP932 message), or whether it is a
-// stream that cannot be read twice (a pipe, a device), whose lines are then examined as they come.
-struct InputCheck {
-    std::string Refusal;
-    bool Stream = false;
-};
-
-std::string Utf8Refusal(const std::string& fileName, const TUtf8Detector& text,
-                        int64_t firstInvalidLine) {
-    if (text.IsNearlyUtf8()) return runmsg::NearlyUtf8(fileName, firstInvalidLine);
+std::string Utf8Refusal(const std::string& fileName, const TUtf8Detector& text) {
+    if (text.IsNearlyUtf8()) return runmsg::NearlyUtf8(fileName, text.FirstInvalidLine());
     return runmsg::NotShiftJis(fileName);
 }
 
-InputCheck ExamineInput(const std::string& fileName) {
+// Why a name is refused before anything is read: nothing is there, or a folder; or empty.
+std::string RefusalBeforeReading(const std::string& fileName) {
     FileStatus status = StatusOf(fileName);
-    if (status.Kind == FileKind::Missing)
-        return {runmsg::FileNotOpened(fileName, status.ErrorCode)};
-    if (status.Kind == FileKind::Directory) return {runmsg::FileNotOpened(fileName, EISDIR)};
-    if (status.Kind == FileKind::Other) return {std::string(), true};
-    try {
-        TUtf8Detector text;
-        if (FileLooksUtf8(fileName, &text))
-            return {Utf8Refusal(fileName, text, text.FirstInvalidLine())};
-    } catch (const EFileNotFound& e) {
-        return {runmsg::FileNotOpened(fileName, e.ErrorCode)};
-    } catch (const EInOutError& e) {
-        return {runmsg::FileNotRead(fileName, e.ErrorCode)};
-    }
-    return {};
+    if (status.Kind == FileKind::Missing) return runmsg::FileNotOpened(fileName, status.ErrorCode);
+    if (status.Kind == FileKind::Directory) return runmsg::FileNotOpened(fileName, EISDIR);
+    return std::string();
 }
 
 // Runs the search with onMatch as the grep's handler, and turns every way it can end into
@@ -56,6 +40,11 @@ struct SearchEnd {
     std::string Failure;  // CP932, empty when none
     bool Finished() const { return !Cancelled && Failure.empty(); }
 };
+
+std::string FailureOf(const EBadRecordDate& e, const std::string& year) {
+    return e.NoSuchDate ? runmsg::NoSuchDate(e.LineNo, e.Line, e.Month, e.Day, year)
+                        : runmsg::BadRecordDate(e.LineNo, e.Line);
+}
 
 // Memory set aside while a run holds its records and given back the moment memory runs out,
 // so that the message that says so - with its figures - and the unwinding of the run can still
@@ -72,14 +61,21 @@ class TMemoryReserve {
     std::unique_ptr<char[]> Block;
 };
 
-// lastLine: the number of the last line the handlers saw, kept up by them (for the message).
+// Every byte the search reads also goes to text, until its answer is certain: the UTF-8 decision
+// takes the same bytes as the search, from a file or a stream alike. lastLine: the number of the
+// last line the handlers saw, kept up by them (for the message when memory runs out).
 SearchEnd RunSearch(TGrep& grep, const TRecordConverter& converter, const int64_t& lastLine,
-                    const std::string& fileName, const std::string& year, TGrepOnMatch onMatch) {
+                    const std::string& fileName, const std::string& year, TGrepOnMatch onMatch,
+                    TUtf8Detector& text) {
     TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
     TMemoryReserve reserve;
     try {
-        grep.Grep(fileName);
+        TSearchInput input(fileName);
+        input.OnBytes = [&text](std::string_view bytes) {
+            if (!text.Decided()) text.Feed(bytes);
+        };
+        grep.Grep(input);
         // A stop requested during the last read (one the system could not break off, such as
         // a pipe's under Wine) is honoured too: the run ends as stopped, not as read whole.
         if (StopRequested()) end.Cancelled = true;
@@ -88,8 +84,7 @@ SearchEnd RunSearch(TGrep& grep, const TRecordConverter& converter, const int64_
     } catch (const EReadStopped&) {
         end.Cancelled = true;
     } catch (const EBadRecordDate& e) {
-        end.Failure = e.NoSuchDate ? runmsg::NoSuchDate(e.LineNo, e.Line, e.Month, e.Day, year)
-                                   : runmsg::BadRecordDate(e.LineNo, e.Line);
+        end.Failure = FailureOf(e, year);
     } catch (const EFileNotFound& e) {
         end.Failure = runmsg::FileNotOpened(fileName, e.ErrorCode);
     } catch (const EInOutError& e) {
@@ -130,47 +125,45 @@ class TScopedOtherLineHandler {
     TGrep& Grep;
 };
 
-// The part a run and a check share: the pattern set, the input examined (and perhaps refused), then
-// the search with every record through the converter into memory. A stream cannot be examined
-// beforehand, so its lines are examined for UTF-8 as they come.
+// The part a run and a check share: the pattern set, the search with every record through the
+// handler into memory, and the decision on the bytes read whether the input is UTF-8 - which
+// refuses it, whatever the search found. One read, for a file or a stream alike.
 struct SearchPass {
     std::string Refusal;    // CP932: why the input was refused; or empty
-    bool Searched = false;  // false: refused before the search
+    bool Searched = false;  // false: refused, before the search or for what it read
     SearchEnd End;
     int64_t Lines = 0;  // the lines read
 };
 
-SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, RunMode mode,
-                         const std::string& fileName, const std::string& year) {
+SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::string& fileName,
+                         const std::string& year, TGrepOnMatch onRecord) {
     grep.SetRegExp(year);  // a pattern error leaves here, before anything is read
-    InputCheck input = ExamineInput(fileName);
     SearchPass pass;
-    pass.Refusal = input.Refusal;
+    pass.Refusal = RefusalBeforeReading(fileName);
     if (!pass.Refusal.empty()) return pass;
-    converter.BeginRun(mode);
-    pass.Searched = true;
-    TUtf8Detector streamText;
-    int64_t firstInvalidLine = 0;
+    converter.BeginRun();
     // The lines without the year text are looked at too: every line is accounted for.
     int64_t lastLine = 0;
     TScopedOtherLineHandler others(grep, [&](TGrep&, const RE_LineInfo_t& lineInfo) {
         lastLine = lineInfo.LineNo;
         converter.OtherLine(lineInfo);
     });
-    pass.End = RunSearch(grep, converter, lastLine, fileName, year,
-                         [&](TGrep&, const RE_LineInfo_t& lineInfo) {
-                             lastLine = lineInfo.LineNo;
-                             if (input.Stream) {
-                                 streamText.Feed(lineInfo.Line);
-                                 streamText.Feed("\n");
-                                 if (firstInvalidLine == 0 && streamText.Invalids() > 0)
-                                     firstInvalidLine = lineInfo.LineNo;
-                             }
-                             converter.Grep1Match(lineInfo);
-                         });
+    TUtf8Detector text;
+    pass.End = RunSearch(
+        grep, converter, lastLine, fileName, year,
+        [&](TGrep& searching, const RE_LineInfo_t& lineInfo) {
+            lastLine = lineInfo.LineNo;
+            onRecord(searching, lineInfo);
+        },
+        text);
     pass.Lines = lastLine;
-    if (input.Stream && streamText.IsUtf8())
-        pass.Refusal = Utf8Refusal(fileName, streamText, firstInvalidLine);
+    // A search stopped part way has read too little to call the input UTF-8, unless its
+    // beginning already settled it (a byte order mark).
+    if ((pass.End.Finished() || text.Decided()) && text.IsUtf8()) {
+        pass.Refusal = Utf8Refusal(fileName, text);
+        return pass;
+    }
+    pass.Searched = true;
     return pass;
 }
 
@@ -297,14 +290,32 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     outcome.Year = yearText;
     SearchUnderWay searching(InProgress);
 
-    // Examine, then search into memory.
-    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Convert, fileName, yearText);
+    // Search into memory. From the first line that stops the run on, the lines are only
+    // checked: the end of the run lists every such line without reading the file again.
+    std::optional<EBadRecordDate> firstFailure;
+    TGrepOnMatch onRecord = [&](TGrep&, const RE_LineInfo_t& lineInfo) {
+        if (firstFailure) return Converter.CheckMatch(lineInfo);
+        try {
+            Converter.Grep1Match(lineInfo);
+        } catch (const EBadRecordDate& e) {
+            firstFailure = e;
+            Converter.AddProblem(e);
+        }
+    };
+    SearchPass pass = SearchRecords(Grep, Converter, fileName, yearText, std::move(onRecord));
     if (!pass.Refusal.empty()) {
+        ConvertedTexts.clear();
         outcome.Message = pass.Refusal;
         return outcome;
     }
-    const SearchEnd& end = pass.End;
+    SearchEnd& end = pass.End;
     LinesRead = pass.Lines;
+    if (firstFailure) {
+        // The run has failed, even when a stop cut the listing short.
+        end.Cancelled = false;
+        if (end.Failure.empty()) end.Failure = FailureOf(*firstFailure, yearText);
+        outcome.StoppingLines = Converter.Problems();
+    }
     outcome.OtherYearLines = Converter.OtherYearLines();
     outcome.NoTabLines = Converter.NoTabLines();
     outcome.Warnings = Converter.Warnings();
@@ -464,7 +475,9 @@ CheckReport TConversionRun::Check(const std::string& fileName, const std::string
     CheckReport report;
     SearchUnderWay searching(InProgress);
     ConvertedTexts.clear();
-    SearchPass pass = SearchRecords(Grep, Converter, RunMode::Check, fileName, yearText);
+    SearchPass pass =
+        SearchRecords(Grep, Converter, fileName, yearText,
+                      [this](TGrep&, const RE_LineInfo_t& line) { Converter.CheckMatch(line); });
     if (!pass.Searched) {
         report.FileProblem = pass.Refusal;
         return report;

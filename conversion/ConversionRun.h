@@ -3,10 +3,12 @@
 // scdconv and the tests drive it; the window adds the file dialog and the message boxes.
 //
 // A run goes through phases, each with one job:
-//   1. examine the input: a file that cannot be opened (a folder included) or that is saved as
-//      UTF-8 is refused with nothing made or written;
+//   1. examine the input: a name that cannot be opened (a folder included) is refused;
 //   2. search into memory: every record through TRecordConverter into TConvertedTexts; nothing
-//      is written while the file is read;
+//      is written while the file is read. The same read decides whether the input is saved as
+//      UTF-8, which refuses it with nothing made or written, a file or a stream alike. After a
+//      record line that stops the run the search goes on as a check, so that the end of the
+//      run names every such line;
 //   3. decide: only a run that read its file to the end goes on; one that stopped (a failing
 //      record, a read error, out of memory, a cancel, a signal) changes nothing and says so;
 //   4. open and lock the year folder (made only now), waiting while another run writes into it;
@@ -21,6 +23,7 @@
 // Check runs the same search without making or writing anything and lists every line that would
 // stop a run, the warnings, what a run would replace or merge, and a day file's name that a run
 // could not write (a folder stands there).
+// Tested by conversion_run_test and existing_day_files_test.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +69,9 @@ struct RunOutcome {
     std::vector<LineProblem> Warnings;  // the first of them
     TUntakenLines Untaken;  // every record-looking line not taken (or without its text), by reason
     std::string Folder;     // the year folder written into, as it is now; empty when none
+    // A run stopped by a record line: every such line of the file, in file order (the run read
+    // on to the end as a check does).
+    std::vector<LineProblem> StoppingLines;
 };
 
 // What a run of the file would do.

@@ -1,6 +1,6 @@
 // What the record conversion and the conversion run show: the status list and the progress
 // bar. The window implements it with its widgets, scdconv with a line on the terminal, and the
-// tests with a recorder.
+// tests with a recorder. Tested through the run by conversion_run_test and presenter_test.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 // back, file by file, keeping (and naming) a day file changed since the run, and keeping its
 // content from before the run aside in the hidden folder, where the user can still get it. Version
 // 0.8 of the schedule program reads only SCD*.dat files, so it never sees the hidden folder or the
-// temporary files. Tested by folder_transaction_test.
+// temporary files. Tested by conversion_run_test and existing_day_files_test.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // whenever the search lets messages through and, at most once per Interval, shows the latest
 // record and the share of the file read and lets its event loop run. How often the search asks
 // (per record, per block) changes nothing in how often the window repaints.
-// Tested by window_test and presenter_test.
+// Tested by window_run_test and presenter_test.
 #pragma once
 
 #include <chrono>

@@ -8,8 +8,7 @@ TRecordConverter::TRecordConverter(std::function<std::string()> yearText,
                                    TConvertedTexts& convertedTexts, IConversionView& view)
     : YearText(std::move(yearText)), ConvertedTexts(convertedTexts), View(view) {}
 
-void TRecordConverter::BeginRun(RunMode mode) {
-    Mode = mode;
+void TRecordConverter::BeginRun() {
     // One year for the whole run: the folder and every file name of the run agree.
     YearOfRun = YearText();
     int32_t value = 0;
@@ -21,20 +20,38 @@ void TRecordConverter::BeginRun(RunMode mode) {
 }
 
 void TRecordConverter::Grep1Match(const RE_LineInfo_t& lineInfo) {
+    if (std::optional<RecordDate> failing = Take(lineInfo))
+        throw EBadRecordDate(failing->Verdict == DateVerdict::NoSuchDate, failing->Month,
+                             failing->Day, lineInfo);
+}
+
+void TRecordConverter::CheckMatch(const RE_LineInfo_t& lineInfo) {
+    if (std::optional<RecordDate> failing = Take(lineInfo)) Collect(lineInfo, *failing);
+}
+
+void TRecordConverter::AddProblem(const EBadRecordDate& failure) {
+    CheckProblems.push_back({failure.LineNo, runmsg::QuoteLine(failure.Line),
+                             failure.NoSuchDate
+                                 ? runmsg::NoSuchDateReason(failure.Month, failure.Day, YearOfRun)
+                                 : runmsg::BadRecordDateReason()});
+}
+
+std::optional<RecordDate> TRecordConverter::Take(const RE_LineInfo_t& lineInfo) {
     if (YearValue) Untaken.AddOtherYearRecords(lineInfo.Line, *YearValue);
     RecordFields fields = SplitRecordLine(lineInfo.Line);
-    if (YearValue && IsYearFirstDate(fields))
-        return Untaken.Add(UntakenReason::YearFirst, lineInfo);
-    RecordDate date = CheckRecordDate(fields, YearValue);
-    if (date.Verdict == DateVerdict::OtherYear)
-        return Untaken.Add(UntakenReason::OtherYear, lineInfo);
-    if (date.Verdict != DateVerdict::Valid) {
-        if (Mode == RunMode::Check) return Collect(lineInfo, date);
-        throw EBadRecordDate(date.Verdict == DateVerdict::NoSuchDate, date.Month, date.Day,
-                             lineInfo);
+    if (YearValue && IsYearFirstDate(fields)) {
+        Untaken.Add(UntakenReason::YearFirst, lineInfo);
+        return std::nullopt;
     }
+    RecordDate date = CheckRecordDate(fields, YearValue);
+    if (date.Verdict == DateVerdict::OtherYear) {
+        Untaken.Add(UntakenReason::OtherYear, lineInfo);
+        return std::nullopt;
+    }
+    if (date.Verdict != DateVerdict::Valid) return date;
     if (fields.DateText.size() == lineInfo.Line.size()) WarnWithoutTab(lineInfo);
     Keep(fields, date);
+    return std::nullopt;
 }
 
 void TRecordConverter::OtherLine(const RE_LineInfo_t& lineInfo) {

@@ -11,8 +11,8 @@
 // does not convert or does not exist stops the run. A record line without a TAB gives its day an
 // empty record - its text is not a record text - and is listed among the warnings.
 //
-// In a check (BeginRun(RunMode::Check)) the records are kept as in a run, but failing lines are
-// collected in Problems instead of stopping the run. Every count is 64 bits wide.
+// A check has a handler of its own, CheckMatch: the records are kept as in a run, but failing
+// lines are collected in Problems instead of stopping the search. Every count is 64 bits wide.
 // Tested by record_converter_test.
 #pragma once
 
@@ -48,8 +48,6 @@ class EBadRecordDate : public EConvertError {
     std::string Line;  // CP932, as read
 };
 
-enum class RunMode { Convert, Check };
-
 // A line that would stop a run, found by a check, or a line worth a warning. Texts in CP932; Line
 // as in a message.
 struct LineProblem {
@@ -66,10 +64,17 @@ class TRecordConverter {
                      IConversionView& view);
 
     // Starts a run (or a check) of the year field's current text.
-    void BeginRun(RunMode mode = RunMode::Convert);
+    void BeginRun();
 
-    // Takes one record line. Raises EBadRecordDate (nothing is kept, counted or shown).
+    // The run's handler: takes one record line. Raises EBadRecordDate for a line that stops the
+    // run (nothing of it is kept or shown).
     void Grep1Match(const RE_LineInfo_t& lineInfo);
+    // The check's handler: takes one record line as Grep1Match does, but lists a line that would
+    // stop a run in Problems and goes on.
+    void CheckMatch(const RE_LineInfo_t& lineInfo);
+    // Lists a line Grep1Match refused in Problems: a run that goes on reading as a check after
+    // its first failing line lists them all without reading the file again.
+    void AddProblem(const EBadRecordDate& failure);
     // Takes a line without the year text: counted when it looks like a record (UntakenLines.h).
     void OtherLine(const RE_LineInfo_t& lineInfo);
 
@@ -82,7 +87,7 @@ class TRecordConverter {
     int64_t Records() const { return static_cast<int64_t>(ConvertedTexts.size()); }
     int64_t DayFiles() const { return static_cast<int64_t>(ConvertedTexts.DayCount()); }
 
-    // What a check found.
+    // Every line that stops a run, in file order, found by CheckMatch and AddProblem.
     const std::vector<LineProblem>& Problems() const { return CheckProblems; }
     // Record lines without a TAB: how many, and the first MaxListedWarnings of them.
     int64_t NoTabLines() const { return NoTabs; }
@@ -90,6 +95,9 @@ class TRecordConverter {
     static constexpr size_t MaxListedWarnings = 10000;
 
   private:
+    // Takes a record line: kept, or counted as not taken; the date of a line that would stop a
+    // run comes back (nothing of it kept).
+    std::optional<RecordDate> Take(const RE_LineInfo_t& lineInfo);
     void Keep(const RecordFields& fields, const RecordDate& date);
     void Collect(const RE_LineInfo_t& lineInfo, const RecordDate& date);
     void WarnWithoutTab(const RE_LineInfo_t& lineInfo);
@@ -98,7 +106,6 @@ class TRecordConverter {
     TConvertedTexts& ConvertedTexts;
     IConversionView& View;
 
-    RunMode Mode = RunMode::Convert;
     std::string YearOfRun;
     std::optional<int32_t> YearValue;
     TUntakenLines Untaken;

@@ -9,7 +9,7 @@
 //   3. ... and name a day of the calendar: month 1..12, day 1..the month's last (Gregorian leap
 //      years of the target year).
 // The day file's name then uses the values, two digits each: "3", "03", "+3", "$3" -> "03".
-// Tested by record_date_test.
+// Tested by record_converter_test.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The messages a conversion run ends with, as CP932 text. The first three are the program's
 // fixed texts; the others say what failed, what the user can do about it and, for a run that
 // stopped, how many records were converted and kept.
-// Tested by conversion_run_test, existing_day_files_test, presenter_test and window_test.
+// Tested by conversion_run_test, existing_day_files_test, presenter_test and window_messages_test.
 #pragma once
 
 #include <cstdint>

@@ -8,10 +8,10 @@
 //   8: the inspector's dumps as well (tokens, tree, nfa, dfa, plan, expand).
 // Properties: compiling raises nothing but ERegExpParser (the limits' ERegExpTooLarge
 // included), and after an error the empty pattern is current; every compiled pattern passes
-// Validate (the DFA, a lazily searched one's program, the byte automaton after the searches); the
-// search the tools run (Grep) and, for a literal pattern, the literal search report exactly what
-// the automaton search reports; the reported lines are lines of the text, in order, each once, with
-// their numbers.
+// Validate (the parse tree, the DFA, a lazily searched one's program, the byte automaton after
+// the searches); the search the tools run (Grep) and, for a literal pattern, the literal search
+// report exactly what the automaton search reports; the reported lines are lines of the text, in
+// order, each once, with their numbers.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -25,6 +25,7 @@
 #include "grep/Grep.h"
 #include "platform/Files.h"
 #include "regex/LazyDfa.h"
+#include "regex/Parser.h"
 #include "regex/RegExpError.h"
 #include "regex/RegularExpression.h"
 
@@ -63,6 +64,23 @@ bool Valid(TGrep& grep) {
     }
 }
 
+// The parse tree of the pattern as typed, under the component's compile options: its invariants
+// hold after every parse that succeeds.
+bool ValidTree(const std::string& pattern, const TRegExpOptions& options) {
+    TREParser parser(pattern, options);
+    try {
+        parser.Run();
+    } catch (const ERegExpParser&) {
+        return true;  // the compile has seen the same error
+    }
+    try {
+        parser.ParseTree().Validate();
+        return true;
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
 Reports Search(TGrep& grep, void (TGrep::*routine)(const std::string&), const std::string& file) {
     Reports reports;
     grep.OnMatch = [&](TGrep&, const RE_LineInfo_t& line) {
@@ -92,6 +110,7 @@ void RunGrep(uint8_t mode, const std::string& pattern, const std::string& text) 
         return;
     }
     FUZZ_CHECK(Valid(grep));
+    if (!(mode & 6)) FUZZ_CHECK(ValidTree(pattern, grep.Options));
     const std::string file = (ScratchDir() / "text").string();
     WriteNewFile(file, text);
     const std::vector<std::string> lines = Lines(text);
@@ -133,6 +152,7 @@ void RunPlain(const std::string& pattern, const std::string& text) {
             codes.push_back(b);
         }
     }
+    FUZZ_CHECK(ValidTree(pattern, re.Options));
     const TRE_DFA& dfa = re.CurrentDFA();
     try {
         dfa.Validate();
@@ -148,7 +168,7 @@ void RunPlain(const std::string& pattern, const std::string& text) {
 
 void RunDumps(uint8_t mode, const std::string& pattern) {
     for (const char* command : {"tokens", "tree", "nfa", "dfa", "plan", "expand"}) {
-        SjreOptions options;
+        TSjreOptions options;
         options.Command = command;
         options.Grep = !(mode & 1);
         options.Fuzzy = mode & 2;

@@ -18,7 +18,7 @@
 // The compiled pattern (with its search plan, made when it compiles) never changes afterwards
 // and may be shared by the greps of several threads (UseCompiledOf); what grows while a grep
 // reads - the byte automaton's rows, the lazily made states - is in the grep's own search
-// cache, kept for the current pattern across searches.
+// cache, kept for the current pattern across searches. Tested by grep_test and grep_fast_test.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,10 @@ struct RE_LineInfo_t {
     // the code (lead << 8 | LF), not at the LF: what shows the matches inside the line
     // (LineMatcher.h) starts there too, so that it finds what made the line match.
     uint8_t EntryLead = 0;
+    // A line of an input decoded on the way (UTF-8, EUC-JP): its bytes as they are in the input,
+    // which a printer shows, mapping what it found in Line onto them. Empty for an input read as
+    // it is: Line is then the input's own bytes. Filled by the line searcher (LineSearcher.h).
+    std::string Original;
 };
 
 // Which of the lines a search does not report its caller wants handed over: every one

@@ -19,6 +19,7 @@ bool TLineSearcher::Go(bool goOn) {
 
 void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
     Sink = &sink;
+    Input = &input;
     Stopped = false;
     Selected = 0;
     LastShown = 0;
@@ -59,8 +60,20 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
     sink.Finish(Selected);
 }
 
-void TLineSearcher::OnLine(const RE_LineInfo_t& line, bool matches) {
+const RE_LineInfo_t& TLineSearcher::WithOwnBytes(const RE_LineInfo_t& line) {
+    if (!Input->DecodesUtf8()) return line;
+    const std::optional<std::string_view> own = Input->OriginalLine(line.LineNo);
+    if (!own) return line;
+    OwnBytesLine.Line.assign(line.Line);
+    OwnBytesLine.LineNo = line.LineNo;
+    OwnBytesLine.EntryLead = line.EntryLead;
+    OwnBytesLine.Original.assign(*own);
+    return OwnBytesLine;
+}
+
+void TLineSearcher::OnLine(const RE_LineInfo_t& reported, bool matches) {
     if (Stopped) return;
+    const RE_LineInfo_t& line = WithOwnBytes(reported);
     const bool limitReached = Selected >= Options.MaxCount;
     if (matches != Options.Invert && !limitReached) {
         Select(line);
@@ -102,6 +115,8 @@ void TLineSearcher::Skip(const RE_LineInfo_t& line) {
             Kept.pop_front();
             oldest.Line.assign(line.Line);
             oldest.LineNo = line.LineNo;
+            oldest.EntryLead = line.EntryLead;
+            oldest.Original.assign(line.Original);
             Kept.push_back(std::move(oldest));
         } else {
             Kept.push_back(line);

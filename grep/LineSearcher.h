@@ -5,7 +5,8 @@
 // reports the matching lines; when the other lines are needed the grep hands them over in order
 // from the same reader (every one for inversion, for context those around the matching lines,
 // perhaps with gaps between), so every line is read once and memory stays at the longest line
-// plus the context lines kept.
+// plus the context lines kept. A line of a decoded input reaches the sink with its own bytes
+// (RE_LineInfo_t::Original): the sink never goes back to the input.
 // Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel, ContextAcrossWindowEnds).
 #pragma once
 
@@ -45,6 +46,8 @@ class TLineSearcher {
 
   private:
     void OnLine(const RE_LineInfo_t& line, bool matches);
+    // The line with its own bytes when the input is decoded (in a buffer reused line by line).
+    const RE_LineInfo_t& WithOwnBytes(const RE_LineInfo_t& line);
     void Select(const RE_LineInfo_t& line);
     void Skip(const RE_LineInfo_t& line);
     // Passes on the sink's answer; false stops the grep (a return value, nothing thrown).
@@ -53,6 +56,8 @@ class TLineSearcher {
     TGrep& Grep;
     const TLineSearchOptions Options;
     TLineSink* Sink = nullptr;
+    const TSearchInput* Input = nullptr;  // during Search
+    RE_LineInfo_t OwnBytesLine;
     bool Stopped = false;  // the sink or the most lines to select ended the search
     uint64_t Selected = 0;
     int64_t LastShown = 0;           // the number of the last line told to the sink, 0 before any

@@ -62,9 +62,16 @@ std::string_view TSearchInput::Head() {
 }
 
 size_t TSearchInput::BlockRead(void* buffer, size_t count) {
-    if (Utf8) return Utf8->Read(static_cast<char*>(buffer), count);
-    if (Late) return ReadBeforeDecision(static_cast<char*>(buffer), count);
-    return RawRead(buffer, count);
+    size_t n = 0;
+    if (Utf8) {
+        n = Utf8->Read(static_cast<char*>(buffer), count);
+    } else if (Late) {
+        n = ReadBeforeDecision(static_cast<char*>(buffer), count);
+    } else {
+        n = RawRead(buffer, count);
+    }
+    if (OnBytes && n > 0) OnBytes(std::string_view(static_cast<const char*>(buffer), n));
+    return n;
 }
 
 void TSearchInput::DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead) {

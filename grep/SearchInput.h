@@ -49,6 +49,10 @@ class TSearchInput {
     // When set, called before each read of the input after the first: a reader of a pipe or a
     // terminal writes out what it holds before it may have to wait.
     std::function<void()> BeforeRead;
+    // When set, called with the bytes of every BlockRead, as handed out and in order: whoever
+    // must look at the whole input (the conversion's UTF-8 decision) looks at the bytes the
+    // search reads, instead of reading the input a second time.
+    std::function<void(std::string_view bytes)> OnBytes;
 
     // Closes the input now; raises EInOutError when the close fails.
     void Close();

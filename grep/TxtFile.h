@@ -17,6 +17,7 @@
 // therefore known to be the last only after it: the read that finds the end puts an empty last
 // block in the buffer, holding just what the end needs (the added LF when the data does not end
 // with one, then the two NULs), and the cursors cross into it like into any other block.
+// Tested by txtfile_test.
 #pragma once
 
 #include <cstdint>

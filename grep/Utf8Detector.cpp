@@ -3,12 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
-
-#include "grep/SearchErrors.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
 
 void TUtf8Detector::NoteInvalid(std::string_view bytes, size_t at) {
     if (InvalidCount++ == 0)
@@ -74,17 +68,4 @@ bool TUtf8Detector::IsUtf8() const {
     uint64_t invalid = Invalids();
     if (invalid == 0) return LongCount > 0;
     return LongCount >= MinLongSequences && LongCount >= LongSequencesPerInvalid * invalid;
-}
-
-bool FileLooksUtf8(const std::string& fileName, TUtf8Detector* detector) {
-    std::unique_ptr<TByteFile> file = OpenSearchedFile(fileName);
-    TUtf8Detector own;
-    TUtf8Detector& counts = detector != nullptr ? *detector : own;
-    std::vector<char> buffer(64 * 1024);
-    while (!counts.Decided()) {
-        size_t n = file->BlockRead(buffer.data(), buffer.size());
-        if (n == 0) break;
-        counts.Feed(std::string_view(buffer.data(), n));
-    }
-    return counts.IsUtf8();
 }

@@ -1,5 +1,6 @@
-// Tells a file saved as UTF-8 from the Shift_JIS (CP932) the converter and the grep read, before
-// anything is converted. A file is taken for UTF-8 when
+// Tells a file saved as UTF-8 from the Shift_JIS (CP932) the converter and the grep read; the
+// conversion feeds it the bytes its search reads (ConversionRun.cpp), so that one read decides. A
+// file is taken for UTF-8 when
 //   - it starts with the UTF-8 byte order mark, or
 //   - it is valid UTF-8 as a whole (no overlong forms, no surrogates, nothing above U+10FFFF, no
 //     sequence cut off at the end) and holds at least one three- or four-byte sequence, or
@@ -16,7 +17,7 @@
 // and the next character's lead byte 81..9F), but far less than once per invalid byte: three
 // megabytes of Japanese prose (bench/make_prose) give about one per fifty invalid bytes, while the
 // rule asks sixteen per invalid byte. Half-width katakana can only form two-byte sequences, which
-// count for nothing. Tested by conversion_run_test (Utf8DetectorTest).
+// count for nothing. Tested by utf8_detector_test.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +74,3 @@ class TUtf8Detector {
     unsigned char Low = 0x80;  // range of the next continuation byte
     unsigned char High = 0xBF;
 };
-
-// Reads the file from its start until the answer is certain. Raises EFileNotFound when the file
-// cannot be opened and EInOutError when it cannot be read, with the errno value. detector, when
-// given, receives the counts (for the line of the first invalid byte).
-bool FileLooksUtf8(const std::string& fileName, TUtf8Detector* detector = nullptr);

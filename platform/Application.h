@@ -1,4 +1,5 @@
 // Application hooks that the engine calls and the window or a command-line tool fills in.
+// Tested by platform_test.
 #pragma once
 
 #include <exception>

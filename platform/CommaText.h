@@ -1,4 +1,5 @@
 // Splitting a comma-separated list the way string lists read their comma text.
+// Tested by platform_test.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The smallest component base: a component may have an owner, and an owner destroys the
 // components it owns when it is destroyed itself.
+// Tested through the regular-expression component by regex_automata_test.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The exception classes the whole system raises. Messages are CP932 byte strings, like every
 // other text inside the program; they are converted to UTF-8 only where a person reads them.
+// Tested by platform_test.
 #pragma once
 
 #include <stdexcept>

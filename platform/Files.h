@@ -84,3 +84,7 @@ class TByteFile {
     std::intptr_t Handle = -1;  // the descriptor (POSIX) or the HANDLE (Windows)
     std::string FileName;
 };
+
+// Bytes read through every TByteFile of the process so far: a test shows with it that an input
+// is read once.
+uint64_t BytesReadFromFiles();

@@ -1,4 +1,5 @@
 // The string-to-integer conversion that decides whether a month or day piece is a number.
+// Tested by platform_test.
 #pragma once
 
 #include <cstdint>

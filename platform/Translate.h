@@ -5,6 +5,7 @@
 //
 // Write each message as one whole sentence with %1 ... %9 where values go (Substitute), never
 // glued from pieces, so that a translation can order the words as its language needs.
+// Tested by tool_language_test.
 #pragma once
 
 #include <initializer_list>

@@ -4,7 +4,7 @@
 // the main text, then the records and day files written, the folder they are in, and the lines
 // skipped as records of other years, the other record-looking lines not converted by reason, and
 // the record lines without a TAB; 「詳細」 lists all of those lines.
-// Tested by window_test and presenter_test.
+// Tested by window_messages_test and presenter_test.
 #pragma once
 
 #include <string>

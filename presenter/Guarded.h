@@ -1,5 +1,5 @@
 // The guard around everything a window does for the user: no exception may leave a window
-// procedure or a slot. Tested by window_test and presenter_test.
+// procedure or a slot. Tested by window_run_test and presenter_test.
 #pragma once
 
 #include <functional>

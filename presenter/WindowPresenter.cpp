@@ -193,14 +193,14 @@ void TWindowPresenter::ConvertFile(const std::optional<std::string>& dropped) {
     Start = TDialogStart{FolderOfFile(*file), {}};
 
     RunOutcome outcome = SearchFile(*file);
-    if (!ClosePending) ShowEndOfRun(outcome, *file);
+    if (!ClosePending) ShowEndOfRun(outcome);
     Conversion.End();
     ShowIdle();
 }
 
-void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName) {
+void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome) {
     TBoxMessage message = EndOfRunMessage(outcome);
-    if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(fileName);
+    if (outcome.Result == RunResult::Failed) message.Listing = StoppingLines(outcome);
     Current = WindowState::Finished;
     bool changed = outcome.Created + outcome.Replaced + outcome.Merged > 0;
     if (!changed) {
@@ -298,15 +298,13 @@ RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
     return outcome;
 }
 
-std::string TWindowPresenter::StoppingLines(const std::string& fileName) {
-    if (RegularFileSize(fileName) == 0) return std::string();  // a stream cannot be read again
-    CheckReport report = Conversion.Check(fileName, RunYear);
+std::string TWindowPresenter::StoppingLines(const RunOutcome& outcome) {
     std::string listing;
-    for (const LineProblem& problem : report.Problems) {
+    for (const LineProblem& problem : outcome.StoppingLines) {
         listing += runmsg::Grouped(problem.LineNo) + Utf8ToCp932("行目: ") + problem.Reason +
                    Utf8ToCp932("\n　「") + problem.Line + Utf8ToCp932("」\n");
     }
-    return listing + UntakenListing(report.Untaken, RunYear);
+    return listing + UntakenListing(outcome.Untaken, RunYear);
 }
 
 ReplaceAnswer TWindowPresenter::ConfirmReplace(const ReplaceSurvey& survey) {

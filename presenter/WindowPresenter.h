@@ -22,7 +22,7 @@
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
 // once the run has unwound, so the run never uses a destroyed window. A failed run's box offers the
 // list of every line that would stop the run. No exception leaves a handler (Guarded). Tested by
-// presenter_test with a fake view, and through the Qt window by window_test.
+// presenter_test with a fake view, and through the Qt window by window_run_test.
 #pragma once
 
 #include <cstdint>
@@ -128,10 +128,10 @@ class TWindowPresenter {
     void ConvertFile(const std::optional<std::string>& dropped);
     RunOutcome SearchFile(const std::string& fileName);
     bool CheckYearField();
-    std::string StoppingLines(const std::string& fileName);
+    std::string StoppingLines(const RunOutcome& outcome);
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
-    void ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName);
+    void ShowEndOfRun(const RunOutcome& outcome);
     void UndoLastRun();
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();

@@ -5,8 +5,8 @@
 // become 1900): the field goes back to the last year it held and says why (YearProblem), when it
 // loses the focus and when a run starts. The up/down buttons step from the field's year, or from
 // the last one when the text is none. Texts are UTF-8.
-// Tested by presenter_test (the rules and the presenter's use of them) and window_test (the Qt
-// field).
+// Tested by presenter_test (the rules and the presenter's use of them) and window_controls_test
+// (the Qt field).
 #pragma once
 
 #include <optional>

@@ -2,7 +2,7 @@
 // shows the one chosen. Its title names the program; the topic list is as wide as its longest
 // title. Reached through the application's help command; given a name it cannot find, it says
 // so itself, naming the file.
-// Tested by window_test.
+// Tested by window_help_test.
 #pragma once
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 // clicks, keys, drops and the close box into the presenter's handlers. The presenter runs the
 // search on this thread and lets Qt's events through on its clock (processEvents), so the window
 // moves and answers during a run. No exception leaves a slot: each one is shown in a box.
-// Tested by window_test.
+// Tested by window_controls_test and window_run_test.
 #pragma once
 
 #include <QWidget>

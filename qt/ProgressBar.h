@@ -1,7 +1,7 @@
 // TProgressBar: the progress bar. Qt draws a range of 0..0 as a "busy" animation; here a
 // maximum of 0 means nothing to show yet, so it is drawn as an empty 0..1 bar while Max() still
 // reads 0. SetBusy asks for the animation on purpose: a run whose file size is unknown (a pipe).
-// Tested by window_test.
+// Tested by window_run_test.
 #pragma once
 
 #include <QProgressBar>

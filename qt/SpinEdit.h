@@ -3,7 +3,7 @@
 // full-width digits, with blanks around and 「年」 after, is that year; when it loses the focus
 // the presenter (OnLeft) checks the text, and anything else goes back to the last year, with a
 // balloon saying why. The arrows step from the last year the field held.
-// Tested by window_test.
+// Tested by window_controls_test.
 #pragma once
 
 #include <QSpinBox>

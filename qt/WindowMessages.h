@@ -7,7 +7,7 @@
 //
 // An exception that would leave a slot or the program ends up in such a box as well
 // (presenter/Guarded.h).
-// Tested by window_test.
+// Tested by window_messages_test.
 #pragma once
 
 #include <QString>

@@ -14,6 +14,7 @@
 // The construction is bounded (Limits.h): past relimits::MaxDfaStates states, MaxDfaBytes of
 // tables or MaxDfaSteps steps of set work it raises ERegExpTooLarge "正規表現が複雑すぎます" at
 // the pattern's end, so a pattern whose automaton explodes fails within a second or two.
+// Tested by regex_automata_test.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Stable text forms of each stage of the engine, for the sjre inspector and for golden tests.
 // Codes print as 4 upper-case hex digits, ranges as LLLL-HHHH.
+// Tested by regex_front_test and regex_automata_test.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@
 // member's transitions once and closes the result, at most the NFA's size (times a logarithm
 // for sorting the set) - so however often the cache is emptied, a walk costs at most its length
 // times the NFA's size, and no separate NFA simulation is needed.
+// Tested by grep_fast_test (grep_fast_lazy_test.cpp).
 #pragma once
 
 #include <cstddef>

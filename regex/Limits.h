@@ -8,6 +8,7 @@
 //  - making the leaves disjoint may compare at most MaxLeafSplitSteps pairs;
 //  - the DFA may have at most MaxDfaStates states, hold at most MaxDfaBytes in its tables
 //    (states, their NFA sets, transitions) and spend at most MaxDfaSteps steps of set work.
+// Tested by regex_limits_test.
 #pragma once
 
 #include <cstddef>

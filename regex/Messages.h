@@ -1,4 +1,5 @@
 // The engine's fixed messages, as the CP932 bytes that reach exceptions and the user.
+// Tested by regex_front_test and pattern_error_test.
 #pragma once
 
 namespace msg {

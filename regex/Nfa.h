@@ -15,7 +15,7 @@
 // would take, so a deep tree (a long literal is a left-deep chain of concatenations) needs no
 // machine stack. All transitions live in one array; each state's list is linked through it by
 // index, newest first. The parser bounds how many nodes the walk visits (Limits.h), and so the
-// size of the NFA.
+// size of the NFA. Tested by regex_automata_test.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // TRE_NFAStateSet: a set of NFA state numbers, the identity of a DFA state. It holds its
 // members in ascending order, so it costs memory in proportion to its size (not to the NFA's),
 // two sets are equal exactly when their member lists are, and walking the members visits the
-// NFA states in number order, which the DFA construction relies on.
+// NFA states in number order, which the DFA construction relies on. Tested by regex_automata_test.
 #pragma once
 
 #include <algorithm>

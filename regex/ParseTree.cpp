@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "regex/Limits.h"
@@ -11,7 +14,7 @@
 // How many live leaves cover each code, over the whole 16-bit code space: a segment tree with
 // range add and range maximum (Update and Query recurse 16 levels at most, whatever the input).
 // A leaf whose range has a maximum of 1 is covered by itself alone and overlaps no other leaf.
-class LeafCoverage {
+class TLeafCoverage {
   public:
     void Add(const RE_Node_t& leaf, int32_t delta) {
         Update(1, 0, 0xFFFF, leaf.Low, leaf.High, delta);
@@ -169,14 +172,14 @@ bool TREParseTree::MakeLeavesDisjoint() {
     // restarts at i against the list as it now stands (converted leaves left, pieces appended).
     // So when the coverage says that leaf i overlaps nothing, the scan from it would find
     // nothing either, and is skipped.
-    std::optional<LeafCoverage> coverage;
+    std::optional<TLeafCoverage> coverage;
     if (Leaves.size() >= CoverageFrom) {
         coverage.emplace();
         for (const RE_Node_t* leaf : Leaves) coverage->Add(*leaf, 1);
     }
     Coverage = coverage ? &*coverage : nullptr;
     struct CoverageScope {
-        LeafCoverage*& Slot;
+        TLeafCoverage*& Slot;
         ~CoverageScope() { Slot = nullptr; }
     } scope{Coverage};
 
@@ -207,4 +210,80 @@ void TREParseTree::Clear() {
     LeafIndex.clear();
     Storage.clear();
     TopNode = nullptr;
+}
+
+void TREParseTree::Validate(bool leavesDisjoint) const {
+    auto fail = [](const std::string& what) { throw std::logic_error("parse tree: " + what); };
+    std::unordered_map<const RE_Node_t*, size_t> index;  // node -> its place in Storage
+    for (size_t n = 0; n < Storage.size(); ++n) {
+        const RE_Node_t& node = Storage[n];
+        index.emplace(&node, n);
+        const std::string which = "node " + std::to_string(n) + ": ";
+        if (node.Serial != n) fail(which + "not numbered in the order of making");
+        const bool left = node.Left != nullptr, right = node.Right != nullptr;
+        switch (node.Kind) {
+            case nkCharRange:
+                if (left || right) fail(which + "a leaf has children");
+                if (node.Low > node.High) fail(which + "a leaf's range is empty");
+                break;
+            case nkLineHead:
+            case nkLineTail:
+                if (left || right || node.Low != node.High) fail(which + "an anchor is no code");
+                break;
+            case nkConcat:
+            case nkUnion:
+                if (!left || !right) fail(which + "a concatenation or union lacks a child");
+                break;
+            case nkStar:
+                if (!left || right) fail(which + "a star has not one child");
+                break;
+            case nkEmpty:
+            case nkNone:
+                if (left || right) fail(which + "an empty node has children");
+                break;
+            default:
+                fail(which + "a kind that does not exist");
+        }
+    }
+    std::unordered_map<uint32_t, const RE_Node_t*> ranges;
+    std::vector<bool> listedLeaf(Storage.size());
+    for (const RE_Node_t* leaf : Leaves) {
+        if (index.count(leaf) == 0 || leaf->Kind != nkCharRange)
+            fail("the leaf list holds what is no leaf of the tree");
+        if (!ranges.emplace(static_cast<uint32_t>(leaf->High) << 16 | leaf->Low, leaf).second)
+            fail("two leaves have the same range");
+        listedLeaf[index[leaf]] = true;
+    }
+    for (const RE_Node_t* node : Nodes)
+        if (index.count(node) == 0 || node->Kind == nkCharRange)
+            fail("the node list holds a leaf or what is no node of the tree");
+    // Below TopNode: a DAG of this tree's nodes (colour 1 on the path, 2 done).
+    std::vector<uint8_t> colour(Storage.size());
+    std::vector<std::pair<const RE_Node_t*, bool>> stack;
+    if (TopNode != nullptr) stack.emplace_back(TopNode, false);
+    while (!stack.empty()) {
+        auto [node, leaving] = stack.back();
+        stack.pop_back();
+        auto place = index.find(node);
+        if (place == index.end()) fail("a node below the top is no node of the tree");
+        uint8_t& mark = colour[place->second];
+        if (leaving) {
+            mark = 2;
+            continue;
+        }
+        if (mark == 1) fail("a node is below itself");
+        if (mark == 2) continue;
+        mark = 1;
+        if (node->Kind == nkCharRange && !listedLeaf[place->second])
+            fail("a leaf below the top is not in the leaf list");
+        stack.emplace_back(node, true);
+        if (node->Right != nullptr) stack.emplace_back(node->Right, false);
+        if (node->Left != nullptr) stack.emplace_back(node->Left, false);
+    }
+    if (!leavesDisjoint) return;
+    std::vector<std::pair<uint16_t, uint16_t>> sorted;
+    for (const RE_Node_t* leaf : Leaves) sorted.emplace_back(leaf->Low, leaf->High);
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 1; k < sorted.size(); ++k)
+        if (sorted[k].first <= sorted[k - 1].second) fail("two leaves share a code");
 }

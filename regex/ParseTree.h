@@ -9,9 +9,12 @@
 // never move once made (references stay valid for the tree's life) and a leaf can turn into a
 // union in place, so every reference to it then sees the union.
 //
+// Validate checks these invariants (tests, the compile fuzz target).
+//
 // Interning looks leaves up by range in a hash index, and the overlap pass skips, through a
 // coverage count of the code space, every leaf that overlaps no other; the lists keep exactly
 // the order a plain scan would give, so trees and automata do not depend on these shortcuts.
+// Tested by regex_front_test.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +45,7 @@ struct RE_Node_t {
     uint32_t Serial = 0;
 };
 
-class LeafCoverage;
+class TLeafCoverage;
 
 class TREParseTree {
   public:
@@ -75,6 +78,14 @@ class TREParseTree {
     // Releases every node; TopNode becomes empty.
     void Clear();
 
+    // Checks the tree's stated invariants and throws std::logic_error naming the first one
+    // broken: each node has the children its kind takes (a leaf's range not empty, an anchor
+    // one code); every node below TopNode is a node of this tree, and none is below itself;
+    // LeafList holds only leaves, each range once, NodeList no leaf, every leaf below TopNode is
+    // listed; nodes are numbered in the order of making; with leavesDisjoint (after
+    // MakeLeavesDisjoint) no two leaves share a code. For tests and the compile fuzz target.
+    void Validate(bool leavesDisjoint = true) const;
+
     const NodeList_t& LeafList() const { return Leaves; }
     const NodeList_t& NodeList() const { return Nodes; }
     // Every node made since the last Clear, live leaves and converted or removed ones included;
@@ -95,5 +106,5 @@ class TREParseTree {
     NodeList_t Nodes;
     NodeList_t Leaves;
     std::unordered_map<uint32_t, RE_Node_t*> LeafIndex;  // live leaves by (High << 16 | Low)
-    LeafCoverage* Coverage = nullptr;  // set while MakeLeavesDisjoint runs on many leaves
+    TLeafCoverage* Coverage = nullptr;  // set while MakeLeavesDisjoint runs on many leaves
 };

@@ -27,6 +27,7 @@
 // more than relimits::MaxTreeNodes nodes raises ERegExpTooLarge "正規表現が長すぎます" where
 // the limit is crossed; one whose walk would visit more than relimits::MaxTreeVisits nodes, or
 // whose leaves take too long to split, raises "正規表現が複雑すぎます" at the pattern's end.
+// Tested by regex_front_test.
 #pragma once
 
 #include <cstdint>

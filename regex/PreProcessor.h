@@ -13,7 +13,7 @@
 // Each pass first indexes its dictionaries' entries by their first character code, so that a
 // place in the pattern is compared only with the entries that can match there, in the same
 // order as a scan of every entry would try them: the cost is in proportion to the pattern, not
-// to the pattern times the dictionary.
+// to the pattern times the dictionary. Tested by regex_preprocessor_test.
 #pragma once
 
 #include <cstdint>

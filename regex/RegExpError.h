@@ -1,4 +1,5 @@
 // ERegExpParser: a syntax error of a pattern, with the 1-based byte index where it was found.
+// Tested by regex_front_test and pattern_error_test.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 //
 // Compiled expressions are shared: a search that walks one keeps it alive even when a pattern
 // assigned meanwhile evicts it from the cache.
+// Tested by regex_automata_test and regex_options_test.
 #pragma once
 
 #include <cstdint>

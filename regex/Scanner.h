@@ -5,6 +5,7 @@
 // there and a token's character is always a whole one- or two-byte code. A raw line feed
 // outside brackets separates two patterns (tkNewline), as a line of a pattern file does. In
 // literal mode (TRegExpOptions::Literal) every other character is a tkChar of its own.
+// Tested by regex_front_test and regex_syntax_test.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reading pattern text one character code at a time. A code is a single byte, or lead byte
 // * 256 + trail byte for a two-byte CP932 character; code 0 stands for the end of the text
 // (and for a zero byte inside it). Indexes are 1-based byte indexes, taken by reference and
-// moved past what was read; Length + 1 is just past the end.
+// moved past what was read; Length + 1 is just past the end. Tested by regex_front_test.
 #pragma once
 
 #include <cstdint>

@@ -40,15 +40,53 @@ TEST_F(ConversionRunTest, NearlyUtf8StreamsAreRefusedNamingTheLine) {
     EXPECT_FALSE(fs::exists("1996"));
 }
 
+// One input, one outcome: the same bytes as a file and through a pipe end the same way, the
+// UTF-8 text on a line without the year included.
+TEST_F(ConversionRunTest, AFileAndAPipeOfTheSameBytesEndAlike) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int exit;
+    } cases[] = {
+        {"UTF-8 on a year line", "3/15/1996\t\xE4\xBC\x9A\r\n", 2},
+        {"UTF-8 only on other lines",
+         "3/15/1996\tmeeting\r\n\xE4\xBC\x9A\xE8\xAD\xB0\r\n1/1/1997\t\xE4\xBC\x9A\r\n", 2},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "3/15/1996\tx\r\n",
+         2},
+        {"nearly UTF-8", NearlyUtf8Schedule(), 2},
+        {"CP932", Sj("3/15/1996\t会議\r\nメモ\r\n"), 0},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("in.scd", c.bytes);
+        for (const char* args : {"", "--check "}) {
+            fs::remove_all("1996");
+            CliResult file =
+                RunCommand(ToolCommand("cli/scdconv", {}) + " " + args + "in.scd 2>&1");
+            fs::remove_all("1996");
+            CliResult pipe = RunCommand("cat in.scd | " + ToolCommand("cli/scdconv", {}) + " " +
+                                        args + "/dev/stdin 2>&1");
+            EXPECT_EQ(file.Exit, c.exit) << c.name << args << file.Out;
+            EXPECT_EQ(pipe.Exit, file.Exit) << c.name << args;
+            std::string piped = pipe.Out;
+            for (size_t at; (at = piped.find("/dev/stdin")) != std::string::npos;)
+                piped.replace(at, 10, (Dir / "in.scd").string());
+            EXPECT_EQ(piped, file.Out) << c.name << args;
+        }
+    }
+}
+
 TEST_F(ConversionRunTest, ScdconvConvertsFromTheTerminal) {
     WriteBytes("old.scd", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"));
     CliResult r =
         RunTool("cli/scdconv", {"-C", "new/out", "old.scd"});  // FILE relative to the start
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out,
-              "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
-                  (Dir / "new" / "out" / "1996").string() +
-                  "\n1 line of another year skipped\nother years in the file (records): 1997 (1)\n");
+    EXPECT_EQ(
+        r.Out,
+        "The conversion has finished\n1 record converted\n1 day file created\nfolder: " +
+            (Dir / "new" / "out" / "1996").string() +
+            "\n1 line of another year skipped\nother years in the file (records): 1997 (1)\n");
     EXPECT_EQ(ReadBytes("new/out/1996/SCD19960315.dat"), Sj("会議\r\n"));
 
     CliResult y = RunTool("cli/scdconv", {"--year", "1997", "old.scd"});

@@ -14,6 +14,7 @@
 #include "conversion/RunMessages.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "regex/RegExpError.h"
 #include "tests/ConversionRunTestSupport.h"
 #include "tests/FakeView.h"
@@ -296,6 +297,42 @@ TEST_F(ConversionRunTest, Utf8FilesAreRefusedShiftJisOnesConverted) {
             EXPECT_TRUE(fs::exists("1996/SCD19960315.dat")) << c.name;
         }
     }
+}
+
+// One read decides everything: the UTF-8 decision takes the bytes the search reads, and a run
+// that stops at a record line reads on as a check, so that its end names every such line.
+TEST_F(ConversionRunTest, TheInputIsReadOnce) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        RunResult result;
+    } cases[] = {
+        {"converted", Sj("3/15/1996\t会議\r\n1/1/1997\t元旦\r\n"), RunResult::Converted},
+        {"UTF-8 on a line without the year", "3/15/1996\tx\r\nmemo \xE4\xBC\x9A\r\n",
+         RunResult::Failed},
+        {"no data", Sj("1/1/1997\t元旦\r\n"), RunResult::NoData},
+        {"stopped by a record line", "2/30/1996\ta\r\n1/1/1996\tb\r\nx/1/1996\tc\r\n",
+         RunResult::Failed},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("1996");
+        WriteBytes("in.scd", c.bytes);
+        const uint64_t before = BytesReadFromFiles();
+        RunOutcome outcome = Convert("in.scd");
+        EXPECT_EQ(BytesReadFromFiles() - before, c.bytes.size()) << c.name;
+        EXPECT_EQ(outcome.Result, c.result) << c.name;
+    }
+    // What stopped the run, and every other line that would: as a check lists them.
+    ASSERT_EQ(Convert("in.scd").StoppingLines.size(), 2u);
+    const RunOutcome stopped = Convert("in.scd");
+    const CheckReport check = Run.Check("in.scd", "1996");
+    ASSERT_EQ(check.Problems.size(), stopped.StoppingLines.size());
+    for (size_t i = 0; i < check.Problems.size(); ++i) {
+        EXPECT_EQ(stopped.StoppingLines[i].LineNo, check.Problems[i].LineNo);
+        EXPECT_EQ(stopped.StoppingLines[i].Reason, check.Problems[i].Reason);
+    }
+    EXPECT_EQ(stopped.Message,
+              runmsg::NoSuchDate(1, "2/30/1996\ta", 2, 30, "1996") + "\n" + runmsg::NotFinished());
 }
 
 // A UTF-8 file with a few bytes that are not UTF-8 is still refused, naming the first such line

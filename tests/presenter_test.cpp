@@ -20,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Cp932.h"
 #include "platform/DayFolder.h"
+#include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "presenter/HelpTopics.h"
 #include "presenter/WindowPresenter.h"
@@ -482,9 +483,13 @@ TEST_F(PresenterTest, WaitingForAnotherRunIsShownAndStopEndsIt) {
     EXPECT_FALSE(fs::exists(Dir / "1996" / "SCD19960101.dat"));
 }
 
+// The listing comes from the run's own read: the file is read once.
 TEST_F(PresenterTest, AFailedRunListsEveryStoppingLine) {
-    Offer("a.scd", "2/30/1996\ta\r\n1/1/1996\tb\r\n13/1/1996\tc\r\n");
+    const std::string bytes = "2/30/1996\ta\r\n1/1/1996\tb\r\n13/1/1996\tc\r\n";
+    Offer("a.scd", bytes);
+    const uint64_t readBefore = BytesReadFromFiles();
     Presenter.ConvertPressed();
+    EXPECT_EQ(BytesReadFromFiles() - readBefore, bytes.size());
     ASSERT_EQ(Window.Boxes.size(), 1u);
     EXPECT_EQ(Window.Boxes[0].Icon, BoxIcon::Error);
     const std::string& listing = Window.Boxes[0].Listing;

@@ -132,6 +132,12 @@ class RecordConverterTest : public TempDirTest {
         info.LineNo = lineNo;
         Converter.Grep1Match(info);
     }
+    void Check(const std::string& line, int32_t lineNo = 1) {
+        RE_LineInfo_t info;
+        info.Line = line;
+        info.LineNo = lineNo;
+        Converter.CheckMatch(info);
+    }
     std::string Year = "1996";
     TConvertedTexts Converted;
     FakeView View;
@@ -213,13 +219,13 @@ TEST_F(RecordConverterTest, RecordsMakeNoFolderAFileNamedLikeItStopsTheWriting) 
 }
 
 TEST_F(RecordConverterTest, ACheckCountsAndCollectsWithoutWriting) {
-    Converter.BeginRun(RunMode::Check);
-    Convert("3/15/1996\ta", 1);
-    Convert("3/15/1996\tb", 2);
-    Convert("4/31/1996\tc", 3);
-    Convert("12/24/1997\t1996", 4);
-    Convert("memo 1996", 5);
-    Convert("4/1\td", 6);
+    Converter.BeginRun();
+    Check("3/15/1996\ta", 1);
+    Check("3/15/1996\tb", 2);
+    Check("4/31/1996\tc", 3);
+    Check("12/24/1997\t1996", 4);
+    Check("memo 1996", 5);
+    Check("4/1\td", 6);
     EXPECT_EQ(Converter.Records(), 3);
     EXPECT_EQ(Converter.DayFiles(), 2);
     EXPECT_EQ(Converter.OtherYearLines(), 1);
@@ -229,4 +235,25 @@ TEST_F(RecordConverterTest, ACheckCountsAndCollectsWithoutWriting) {
     EXPECT_EQ(Converter.Problems()[1].LineNo, 5);
     EXPECT_EQ(Converted.size(), 3u);  // kept, to compare with existing day files
     EXPECT_FALSE(fs::exists("1996"));
+}
+
+// A run that goes on as a check after its first failing line lists that line as the check does.
+TEST_F(RecordConverterTest, ARefusedLineIsListedAsTheCheckListsIt) {
+    for (const char* line : {"4/31/1996\tc", "memo 1996"}) {
+        Converter.BeginRun();
+        Check(line, 7);
+        ASSERT_EQ(Converter.Problems().size(), 1u) << line;
+        const LineProblem checked = Converter.Problems()[0];
+        Converter.BeginRun();
+        try {
+            Convert(line, 7);
+            ADD_FAILURE() << "no error for " << line;
+        } catch (const EBadRecordDate& e) {
+            Converter.AddProblem(e);
+        }
+        ASSERT_EQ(Converter.Problems().size(), 1u) << line;
+        EXPECT_EQ(Converter.Problems()[0].LineNo, checked.LineNo) << line;
+        EXPECT_EQ(Converter.Problems()[0].Line, checked.Line) << line;
+        EXPECT_EQ(Converter.Problems()[0].Reason, checked.Reason) << line;
+    }
 }

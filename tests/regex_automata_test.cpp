@@ -20,7 +20,7 @@
 namespace {
 
 std::string Dump(const std::string& command, const std::string& pattern, bool grep) {
-    SjreOptions options;
+    TSjreOptions options;
     options.Command = command;
     options.Grep = grep;
     std::string out;

@@ -3,6 +3,9 @@
 // through the built sjre is in regex_front_posix_test.cpp, part of the same test program on Linux.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "cli/SjreCommands.h"
 #include "platform/Exceptions.h"
 #include "regex/Dump.h"
@@ -16,7 +19,7 @@
 namespace {
 
 std::string Dump(const std::string& command, const std::string& pattern) {
-    SjreOptions options;
+    TSjreOptions options;
     options.Command = command;
     std::string out;
     try {
@@ -287,6 +290,65 @@ TEST(ParseTree, ConvertingWithAnEmptyPieceIsAConsistencyError) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), msg::ParseTreeFatal);
         EXPECT_EQ(dynamic_cast<const ERegExpParser*>(&e), nullptr);
+    }
+}
+
+// Validate holds for the trees parsed from every kind of pattern, under every compile option,
+// and names each fault made in one.
+TEST(ParseTree, ValidateHoldsAndNamesABrokenInvariant) {
+    const char* patterns[] = {
+        "",          "a|b|c",  "a+b*c?",       "^a$",          "[^acb]",
+        ".[^a]",     "(ab)+",  "a{2,4}",       "[a-cb-d]x|y.", "[^\\x01-\\xFFFF]",
+        "\x8A\xBF+", "(^|x)$", "[[:alpha:]]z", "A\\w+"};
+    TRegExpOptions caseless, literal, whole;
+    caseless.IgnoreCase = true;
+    literal.Literal = true;
+    whole.WholeLine = true;
+    for (const char* pattern : patterns) {
+        for (const TRegExpOptions& options : {TRegExpOptions(), caseless, literal, whole}) {
+            TREParser parser(pattern, options);
+            try {
+                parser.Run();
+            } catch (const ERegExpParser&) {
+                continue;  // not every pattern is one under every syntax
+            }
+            EXPECT_NO_THROW(parser.ParseTree().Validate()) << pattern;
+        }
+    }
+    struct Fault {
+        const char* Name;
+        std::function<void(TREParseTree&)> Break;
+    } faults[] = {
+        {"a leaf has children", [](TREParseTree& t) { t.LeafList()[0]->Left = t.LeafList()[1]; }},
+        {"a leaf's range is empty", [](TREParseTree& t) { t.LeafList()[0]->Low = 0xFFFF; }},
+        {"lacks a child", [](TREParseTree& t) { t.TopNode->Right = nullptr; }},
+        {"is below itself", [](TREParseTree& t) { t.TopNode->Left->Left = t.TopNode; }},
+        {"the same range",
+         [](TREParseTree& t) {
+             t.LeafList()[1]->Low = t.LeafList()[0]->Low;
+             t.LeafList()[1]->High = t.LeafList()[0]->High;
+         }},
+        {"share a code", [](TREParseTree& t) { t.LeafList()[0]->High = 0xFCFC; }},
+        {"order of making", [](TREParseTree& t) { t.LeafList()[0]->Serial += 100; }},
+        {"no node of the tree",
+         [](TREParseTree& t) {
+             static RE_Node_t stranger;
+             t.TopNode->Right = &stranger;
+         }},
+    };
+    for (const Fault& fault : faults) {
+        TREParser parser("x(a|b)+y");
+        parser.Run();
+        TREParseTree& tree = parser.ParseTree();
+        ASSERT_NO_THROW(tree.Validate());
+        fault.Break(tree);
+        try {
+            tree.Validate();
+            ADD_FAILURE() << fault.Name << ": not found";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(fault.Name), std::string::npos)
+                << fault.Name << ": " << e.what();
+        }
     }
 }
 

@@ -169,7 +169,7 @@ TEST(Limits, DeepTreesGoThroughEveryDump) {
     for (const auto& [pattern, tail] : {std::pair{nested, std::string("cat(0061-0061,0062-0062)")},
                                         std::pair{literal, "," + FormatRange(last, last) + ")"}}) {
         for (const char* command : {"tokens", "tree", "nfa", "dfa"}) {
-            SjreOptions options;
+            TSjreOptions options;
             options.Command = command;
             std::string out;
             RunSjreCommand(options, pattern, out);

@@ -254,7 +254,7 @@ TEST_F(ToolLanguageTest, PatternErrorsAreTheEnginesTextsInJapanese) {
         setenv("LOCPATH", LocaleDir.c_str(), 1);
         setenv("LC_ALL", locale, 1);
         InitTranslation();
-        for (const PatternErrorName& name : PatternErrorNames())
+        for (const TPatternErrorName& name : PatternErrorNames())
             (std::string(locale) == "C" ? english : japanese)
                 .push_back(PatternErrorText(name.Engine));
     }
@@ -262,7 +262,7 @@ TEST_F(ToolLanguageTest, PatternErrorsAreTheEnginesTextsInJapanese) {
     unsetenv("LOCPATH");
     std::setlocale(LC_ALL, "C");
     size_t i = 0;
-    for (const PatternErrorName& name : PatternErrorNames()) {
+    for (const TPatternErrorName& name : PatternErrorNames()) {
         EXPECT_EQ(english[i], name.English);
         EXPECT_EQ(japanese[i], Cp932ToUtf8(name.Engine)) << name.English;
         ++i;

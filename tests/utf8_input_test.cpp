@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "grep/AsciiPrefix.h"
+#include "grep/Grep.h"
 #include "grep/InputSniffer.h"
+#include "grep/LineSearcher.h"
 #include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
 #include "grep/Utf8Source.h"
@@ -285,6 +287,53 @@ TEST_F(LateDecisionTest, TheFirstNonAsciiByteDecides) {
                 if (!c.Utf8) continue;
                 for (size_t i : nonAscii) EXPECT_EQ(own[i], lines[i]) << name << ", line " << i + 1;
             }
+        }
+    }
+}
+
+// The line search hands every line of a decoded input to its sink with the input's own bytes,
+// context lines kept for -B too, so that a printer never goes back to the input; a line of an
+// input read as it is carries none (its text is its own).
+class OwnBytesSink : public TLineSink {
+  public:
+    bool Begin() override { return true; }
+    bool BinaryData() override { return true; }
+    bool Matched(const RE_LineInfo_t& l) override { return Add(l); }
+    bool Context(const RE_LineInfo_t& l, TContext) override { return Add(l); }
+    bool ContextBreak() override { return true; }
+    void Finish(uint64_t) override {}
+    std::vector<RE_LineInfo_t> Lines;
+
+  private:
+    bool Add(const RE_LineInfo_t& l) {
+        Lines.push_back(l);
+        return true;
+    }
+};
+
+class OwnBytesTest : public TempDirTest {};
+
+TEST_F(OwnBytesTest, ShownLinesCarryTheInputsOwnBytes) {
+    const std::vector<std::string> utf8 = {"朝会", "昼 会議", "夕方", "会議 2", "夜"};
+    std::string file;
+    for (const std::string& line : utf8) file += line + "\n";
+    WriteBytes("u.txt", file);
+    WriteBytes("s.txt", Utf8ToCp932(file));
+    TGrep grep(nullptr);
+    grep.SetRegExp(Utf8ToCp932("会議"));
+    TLineSearchOptions options;
+    options.Before = 1;
+    TLineSearcher searcher(grep, options);
+    for (const bool decoded : {true, false}) {
+        TSearchInput input(decoded ? "u.txt" : "s.txt");
+        if (decoded) input.DecodeUtf8(1);
+        OwnBytesSink sink;
+        searcher.Search(input, sink);
+        ASSERT_EQ(sink.Lines.size(), 4u) << decoded;  // lines 1, 2, 3, 4
+        for (const RE_LineInfo_t& line : sink.Lines) {
+            const std::string& text = utf8[static_cast<size_t>(line.LineNo - 1)];
+            EXPECT_EQ(line.Line, Utf8ToCp932(text)) << line.LineNo;
+            EXPECT_EQ(line.Original, decoded ? text : "") << line.LineNo;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -195,10 +196,21 @@ TByteFile::~TByteFile() {
     if (Handle >= 0) close(static_cast<int>(Handle));
 }
 
+namespace {
+std::atomic<uint64_t> BytesRead{0};
+}  // namespace
+
+uint64_t BytesReadFromFiles() {
+    return BytesRead.load(std::memory_order_relaxed);
+}
+
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
     while (true) {
         ssize_t n = read(static_cast<int>(Handle), buffer, count);
-        if (n >= 0) return static_cast<size_t>(n);
+        if (n >= 0) {
+            BytesRead.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+            return static_cast<size_t>(n);
+        }
         if (errno == EINTR) {
             StopIfRequested();
             continue;

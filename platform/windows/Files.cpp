@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -194,12 +195,23 @@ TByteFile::~TByteFile() {
     if (Handle != -1) CloseHandle(AsHandle(Handle));
 }
 
+namespace {
+std::atomic<uint64_t> BytesRead{0};
+}  // namespace
+
+uint64_t BytesReadFromFiles() {
+    return BytesRead.load(std::memory_order_relaxed);
+}
+
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
     while (true) {
         WaitForPipeData(AsHandle(Handle));
         DWORD read = 0;
-        if (ReadFile(AsHandle(Handle), buffer, chunk, &read, nullptr)) return read;
+        if (ReadFile(AsHandle(Handle), buffer, chunk, &read, nullptr)) {
+            BytesRead.fetch_add(read, std::memory_order_relaxed);
+            return read;
+        }
         DWORD error = GetLastError();
         // The writer of a pipe closed it: the end of the data.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
