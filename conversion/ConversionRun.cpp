@@ -48,18 +48,30 @@ std::string FailureOf(const EBadRecordDate& e, const std::string& year) {
                         : runmsg::BadRecordDate(e.LineNo, e.Line);
 }
 
-// Memory set aside while a file is searched and given back the moment memory runs out, so that
-// the message that says so - and the unwinding of the run - can still be made.
-constexpr size_t ReserveBytes = 4 << 20;
+// Memory set aside while a run holds its records and given back the moment memory runs out,
+// so that the message that says so - with its figures - and the unwinding of the run can still
+// be made: nothing between the failure and the message needs more than this.
+class TMemoryReserve {
+  public:
+    static constexpr size_t Bytes = 4 << 20;
+    TMemoryReserve() : Block(new char[Bytes]) {
+        std::fill_n(Block.get(), Bytes, '\0');  // really taken, not only promised
+    }
+    void Release() { Block.reset(); }
+
+  private:
+    std::unique_ptr<char[]> Block;
+};
 
 // Every byte the search reads also goes to text, until its answer is certain: the UTF-8 decision
-// takes the same bytes as the search, from a file or a stream alike.
+// takes the same bytes as the search, from a file or a stream alike. outOfMemory makes the
+// message when memory runs out, once the reserve is given back (with the figures of the run).
 SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string& year,
-                    TGrepOnMatch onMatch, TUtf8Detector& text) {
+                    TGrepOnMatch onMatch, TUtf8Detector& text,
+                    const std::function<std::string()>& outOfMemory) {
     TScopedMatchHandler handler(grep, std::move(onMatch));
     SearchEnd end;
-    std::unique_ptr<char[]> reserve(new char[ReserveBytes]);
-    std::fill_n(reserve.get(), ReserveBytes, '\0');  // really taken, not only promised
+    TMemoryReserve reserve;
     try {
         TSearchInput input(fileName);
         input.OnBytes = [&text](std::string_view bytes) {
@@ -81,8 +93,8 @@ SearchEnd RunSearch(TGrep& grep, const std::string& fileName, const std::string&
     } catch (const EInOutError& e) {
         end.Failure = runmsg::FileNotRead(fileName, e.ErrorCode);
     } catch (const std::bad_alloc&) {
-        reserve.reset();
-        end.Failure = runmsg::OutOfMemory();
+        reserve.Release();
+        end.Failure = outOfMemory();
     } catch (const std::exception& e) {
         end.Failure = runmsg::UnexpectedError(e.what());
     }
@@ -125,21 +137,38 @@ struct SearchPass {
     std::string Refusal;    // CP932: why the input was refused; or empty
     bool Searched = false;  // false: refused, before the search or for what it read
     SearchEnd End;
+    int64_t Lines = 0;  // the lines read
 };
 
 // The search of a pass: the lines that hold a match go to onMatch, every other line to onOther.
 SearchPass SearchLines(TGrep& grep, const std::string& pattern, const std::string& fileName,
                        const std::string& year, const std::function<void()>& begin,
-                       TGrepOnMatch onMatch, const TGrepOnMatch& onOther, bool screened) {
+                       TGrepOnMatch onMatch, const TGrepOnMatch& onOther, bool screened,
+                       const std::function<std::string(int64_t lines)>& outOfMemory) {
     grep.SetRegExp(pattern);  // a pattern error leaves here, before anything is read
     SearchPass pass;
     pass.Refusal = RefusalBeforeReading(fileName);
     if (!pass.Refusal.empty()) return pass;
     begin();
     // The lines without the year text are looked at too: every line is accounted for.
-    TScopedOtherLineHandler others(grep, onOther, screened);
+    // lastLine: the last line the handlers saw, for the figures when memory runs out.
+    int64_t lastLine = 0;
+    TScopedOtherLineHandler others(
+        grep,
+        [&](TGrep& searching, const RE_LineInfo_t& lineInfo) {
+            lastLine = lineInfo.LineNo;
+            onOther(searching, lineInfo);
+        },
+        screened);
     TUtf8Detector text;
-    pass.End = RunSearch(grep, fileName, year, std::move(onMatch), text);
+    pass.End = RunSearch(
+        grep, fileName, year,
+        [&](TGrep& searching, const RE_LineInfo_t& lineInfo) {
+            lastLine = lineInfo.LineNo;
+            onMatch(searching, lineInfo);
+        },
+        text, [&] { return outOfMemory(lastLine); });
+    pass.Lines = lastLine;
     if (pass.End.NotOpened) {  // refused as a name that cannot be opened is
         pass.Refusal = pass.End.Failure;
         return pass;
@@ -159,7 +188,8 @@ SearchPass SearchRecords(TGrep& grep, TRecordConverter& converter, const std::st
                          const std::string& year, TGrepOnMatch onRecord, bool screened) {
     return SearchLines(
         grep, year, fileName, year, [&] { converter.BeginRun(); }, std::move(onRecord),
-        [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); }, screened);
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { converter.OtherLine(lineInfo); }, screened,
+        [&](int64_t lines) { return runmsg::OutOfMemory(lines, year, converter.Records()); });
 }
 
 // The text of every year a run can convert, 1900..2100: a line that holds none is no record of
@@ -171,7 +201,8 @@ SearchPass SearchAllYears(TGrep& grep, TYearsConverter& years, const std::string
     return SearchLines(
         grep, AnyYearPattern, fileName, std::string(), [] {},
         [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.Match(lineInfo); },
-        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.OtherLine(lineInfo); }, screened);
+        [&](TGrep&, const RE_LineInfo_t& lineInfo) { years.OtherLine(lineInfo); }, screened,
+        [](int64_t) { return runmsg::OutOfMemory(); });
 }
 
 // The message of the run of a year that stops at failure.
@@ -182,8 +213,11 @@ std::string FailureMessage(const TYearsConverter::Failure& failure, const std::s
 }
 
 // Runs work, and turns every way writing day files can fail into its message (CP932); empty when
-// it did not fail.
-std::string FailureOfWriting(const std::function<void()>& work) {
+// it did not fail. outOfMemory makes the message when memory runs out, once the reserve is given
+// back.
+std::string FailureOfWriting(const std::function<void()>& work,
+                             const std::function<std::string()>& outOfMemory) {
+    TMemoryReserve reserve;
     try {
         work();
     } catch (const EFolderError& e) {
@@ -193,7 +227,8 @@ std::string FailureOfWriting(const std::function<void()>& work) {
     } catch (const EFlushError& e) {
         return runmsg::NotFlushed(e.Folder, e.ErrorCode);
     } catch (const std::bad_alloc&) {
-        return runmsg::OutOfMemory();
+        reserve.Release();
+        return outOfMemory();
     } catch (const std::exception& e) {
         return runmsg::UnexpectedError(e.what());
     }
@@ -258,43 +293,50 @@ TConversionRun::WriteEnd TConversionRun::WriteDays(const std::string& yearText) 
     WriteEnd end;
     end.Folder = TDayFolder::PathOf(FolderOf(yearText));
     std::unique_ptr<TDayFolder> folder;
-    std::string failure = FailureOfWriting([&] {
-        folder = std::make_unique<TDayFolder>(FolderOf(yearText));
-        end.Folder = folder->CurrentPath();
-        bool waited = false;
-        TFolderLock lock(*folder, LockHooks(waited));
-        if (!lock.Holds()) {
-            if (lock.Error() != 0) {
-                end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
-            } else if (WaitForFolder) {
-                end.GaveUp = true;
-            } else {
-                end.Busy = true;
+    std::string failure = FailureOfWriting(
+        [&] {
+            folder = std::make_unique<TDayFolder>(FolderOf(yearText));
+            end.Folder = folder->CurrentPath();
+            bool waited = false;
+            TFolderLock lock(*folder, LockHooks(waited));
+            if (!lock.Holds()) {
+                if (lock.Error() != 0) {
+                    end.Failure = runmsg::FolderNotUsable(end.Folder, lock.Error());
+                } else if (WaitForFolder) {
+                    end.GaveUp = true;
+                } else {
+                    end.Busy = true;
+                }
+                return;
             }
-            return;
-        }
-        if (waited) View.ClearStatus();
-        end.Recovered = TFolderTransaction::Recover(*folder);
-        // What is asked about is what the folder holds now, under the lock.
-        ReplaceSurvey survey = SurveyDayFiles(*folder, ConvertedTexts, yearText);
-        WritePolicy policy = Policy;
-        if (!survey.Blocked.empty()) throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
-        int64_t changing = policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
-        if (changing > 0 && ConfirmReplace) {
-            ReplaceAnswer answer = ConfirmReplace(survey);
-            if (answer == ReplaceAnswer::Cancel) end.Declined = true;
-            if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
-            if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
-        }
-        if (end.Declined) return;
-        TFolderTransaction transaction(*folder);
-        if (!PrepareDayFiles(transaction, *folder, ConvertedTexts, yearText, policy, end.Counts,
-                             [this] { return StopWanted(); })) {
-            end.Stopped = true;
-        } else {
-            transaction.Commit();  // success is only reported once it is on the disk
-        }
-    });
+            if (waited) View.ClearStatus();
+            end.Recovered = TFolderTransaction::Recover(*folder);
+            // What is asked about is what the folder holds now, under the lock.
+            ReplaceSurvey survey = SurveyDayFiles(*folder, ConvertedTexts, yearText);
+            WritePolicy policy = Policy;
+            if (!survey.Blocked.empty())
+                throw EDayFileError(folder->FilePath(survey.Blocked), EISDIR);
+            int64_t changing = policy == WritePolicy::Merge ? survey.MergeChanged : survey.Changed;
+            if (changing > 0 && ConfirmReplace) {
+                ReplaceAnswer answer = ConfirmReplace(survey);
+                if (answer == ReplaceAnswer::Cancel) end.Declined = true;
+                if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
+                if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
+            }
+            if (end.Declined) return;
+            TFolderTransaction transaction(*folder);
+            if (!PrepareDayFiles(transaction, *folder, ConvertedTexts, yearText, policy, end.Counts,
+                                 [this] { return StopWanted(); })) {
+                end.Stopped = true;
+            } else {
+                transaction.Commit();  // success is only reported once it is on the disk
+            }
+        },
+        [&] {
+            // The whole file was read: every line of it.
+            return runmsg::OutOfMemory(LinesRead, yearText,
+                                       static_cast<int64_t>(ConvertedTexts.size()));
+        });
     if (!failure.empty()) end.Failure = failure;
     bool changed = end.Failure.empty() && !end.Stopped && !end.Declined && !end.GaveUp &&
                    !end.Busy && end.Counts.Holding() > 0;
@@ -329,6 +371,7 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
         return outcome;
     }
     SearchEnd& end = pass.End;
+    LinesRead = pass.Lines;
     if (firstFailure) {
         // The run has failed, even when a stop cut the listing short.
         end.Cancelled = false;
@@ -453,6 +496,9 @@ UndoOutcome TConversionRun::Undo(const std::string& yearText) {
         for (const std::string& name : outcome.Report.Refused)
             names += (names.empty() ? "" : ", ") + name;
         outcome.Message += "\n" + runmsg::UndoRefused(outcome.Folder, names);
+        if (!outcome.Report.KeptIn.empty())
+            outcome.Message +=
+                "\n" + runmsg::KeptBeforeRun(JoinPath(outcome.Folder, outcome.Report.KeptIn));
     }
     return outcome;
 }
@@ -532,70 +578,73 @@ struct TConversionRun::YearFolder {
 TConversionRun::WriteEnd TConversionRun::WriteAllYears(std::vector<YearFolder>& folders) {
     WriteEnd end;
     bool waited = false;
-    std::string failure = FailureOfWriting([&] {
-        // Every folder is locked before any is looked at, in ascending order, so that two such
-        // runs wait for each other one folder after another, never crosswise.
-        for (YearFolder& year : folders) {
-            end.Folder = year.Path = TDayFolder::PathOf(FolderOf(year.Year->Text));
-            year.Folder = std::make_unique<TDayFolder>(FolderOf(year.Year->Text));
-            end.Folder = year.Path = year.Folder->CurrentPath();
-            year.Lock = std::make_unique<TFolderLock>(*year.Folder, LockHooks(waited));
-            if (year.Lock->Holds()) continue;
-            if (year.Lock->Error() != 0) {
-                end.Failure = runmsg::FolderNotUsable(end.Folder, year.Lock->Error());
-            } else if (WaitForFolder) {
-                end.GaveUp = true;
-            } else {
-                end.Busy = true;
-            }
-            return;
-        }
-        if (waited) View.ClearStatus();
-        ReplaceSurvey all;
-        for (YearFolder& year : folders) {
-            year.Recovered = TFolderTransaction::Recover(*year.Folder);
-            end.Recovered += year.Recovered;
-            year.Survey = SurveyDayFiles(*year.Folder, year.Year->Texts, year.Year->Text);
-            if (!year.Survey.Blocked.empty())
-                throw EDayFileError(year.Folder->FilePath(year.Survey.Blocked), EISDIR);
-            all.Existing += year.Survey.Existing;
-            all.Changed += year.Survey.Changed;
-            all.MergeChanged += year.Survey.MergeChanged;
-            for (DayFileChange change : year.Survey.Changes) {
-                change.Year = std::stoi(year.Year->Text);
-                all.Changes.push_back(change);
-            }
-        }
-        WritePolicy policy = Policy;
-        int64_t changing = policy == WritePolicy::Merge ? all.MergeChanged : all.Changed;
-        if (changing > 0 && ConfirmReplace) {
-            ReplaceAnswer answer = ConfirmReplace(all);
-            if (answer == ReplaceAnswer::Cancel) end.Declined = true;
-            if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
-            if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
-        }
-        if (end.Declined) return;
-        for (YearFolder& year : folders) {
-            year.Transaction = std::make_unique<TFolderTransaction>(*year.Folder);
-            if (!PrepareDayFiles(*year.Transaction, *year.Folder, year.Year->Texts, year.Year->Text,
-                                 policy, year.Counts, [this] { return StopWanted(); })) {
-                end.Stopped = true;
+    std::string failure = FailureOfWriting(
+        [&] {
+            // Every folder is locked before any is looked at, in ascending order, so that two such
+            // runs wait for each other one folder after another, never crosswise.
+            for (YearFolder& year : folders) {
+                end.Folder = year.Path = TDayFolder::PathOf(FolderOf(year.Year->Text));
+                year.Folder = std::make_unique<TDayFolder>(FolderOf(year.Year->Text));
+                end.Folder = year.Path = year.Folder->CurrentPath();
+                year.Lock = std::make_unique<TFolderLock>(*year.Folder, LockHooks(waited));
+                if (year.Lock->Holds()) continue;
+                if (year.Lock->Error() != 0) {
+                    end.Failure = runmsg::FolderNotUsable(end.Folder, year.Lock->Error());
+                } else if (WaitForFolder) {
+                    end.GaveUp = true;
+                } else {
+                    end.Busy = true;
+                }
                 return;
             }
-        }
-        // The commits, one short step each. A year that fails puts itself back; the years
-        // committed before it are taken back, so that the run changes no folder at all.
-        for (size_t i = 0; i < folders.size(); ++i) {
-            try {
-                folders[i].Transaction->Commit();
-            } catch (...) {
-                for (size_t j = 0; j < i; ++j)
-                    if (folders[j].Transaction->Prepared() > 0)
-                        TFolderTransaction::Undo(*folders[j].Folder);
-                throw;
+            if (waited) View.ClearStatus();
+            ReplaceSurvey all;
+            for (YearFolder& year : folders) {
+                year.Recovered = TFolderTransaction::Recover(*year.Folder);
+                end.Recovered += year.Recovered;
+                year.Survey = SurveyDayFiles(*year.Folder, year.Year->Texts, year.Year->Text);
+                if (!year.Survey.Blocked.empty())
+                    throw EDayFileError(year.Folder->FilePath(year.Survey.Blocked), EISDIR);
+                all.Existing += year.Survey.Existing;
+                all.Changed += year.Survey.Changed;
+                all.MergeChanged += year.Survey.MergeChanged;
+                for (DayFileChange change : year.Survey.Changes) {
+                    change.Year = std::stoi(year.Year->Text);
+                    all.Changes.push_back(change);
+                }
             }
-        }
-    });
+            WritePolicy policy = Policy;
+            int64_t changing = policy == WritePolicy::Merge ? all.MergeChanged : all.Changed;
+            if (changing > 0 && ConfirmReplace) {
+                ReplaceAnswer answer = ConfirmReplace(all);
+                if (answer == ReplaceAnswer::Cancel) end.Declined = true;
+                if (answer == ReplaceAnswer::Merge) policy = WritePolicy::Merge;
+                if (answer == ReplaceAnswer::Replace) policy = WritePolicy::Replace;
+            }
+            if (end.Declined) return;
+            for (YearFolder& year : folders) {
+                year.Transaction = std::make_unique<TFolderTransaction>(*year.Folder);
+                if (!PrepareDayFiles(*year.Transaction, *year.Folder, year.Year->Texts,
+                                     year.Year->Text, policy, year.Counts,
+                                     [this] { return StopWanted(); })) {
+                    end.Stopped = true;
+                    return;
+                }
+            }
+            // The commits, one short step each. A year that fails puts itself back; the years
+            // committed before it are taken back, so that the run changes no folder at all.
+            for (size_t i = 0; i < folders.size(); ++i) {
+                try {
+                    folders[i].Transaction->Commit();
+                } catch (...) {
+                    for (size_t j = 0; j < i; ++j)
+                        if (folders[j].Transaction->Prepared() > 0)
+                            TFolderTransaction::Undo(*folders[j].Folder);
+                    throw;
+                }
+            }
+        },
+        [] { return runmsg::OutOfMemory(); });
     if (!failure.empty()) end.Failure = failure;
     bool changed = end.Failure.empty() && !end.Stopped && !end.Declined && !end.GaveUp && !end.Busy;
     for (YearFolder& year : folders) {

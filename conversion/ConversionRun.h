@@ -185,4 +185,5 @@ class TConversionRun {
     TConvertedTexts& ConvertedTexts;
     IConversionView& View;
     bool InProgress = false;
+    int64_t LinesRead = 0;  // by the run's search, for a message when memory runs out later
 };

@@ -102,6 +102,19 @@ bool HoldsRunContent(const TDayFolder& folder, const TFolderTransaction::Entry& 
     return content.size() == entry.Size && ContentChecksum({content}) == entry.Checksum;
 }
 
+// After an undo that refused day files changed since the run: the run's folder, which now holds
+// only their copies from before the run, leaves the runs that can be taken back (so the next
+// undo reaches the run before it) under a name of its own, "000007-kept", that no run, recovery
+// or clean-up of old runs touches. Returns that name (inside the year folder).
+std::string SetAside(TDayFolder& folder, const std::string& run) {
+    folder.Remove(run + "/" + CommittedName);
+    folder.Remove(run + "/" + JournalName);
+    for (int attempt = 1;; ++attempt) {
+        std::string kept = run + "-kept" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        if (folder.Move(run, kept, false)) return kept;
+    }
+}
+
 // Puts one entry back as it was before the run, from any point of the commit; true when the
 // folder now holds the old state for it.
 bool PlayBack(TDayFolder& folder, const std::string& run, const TFolderTransaction::Entry& entry) {
@@ -223,6 +236,7 @@ TFolderTransaction::UndoReport TFolderTransaction::Undo(TDayFolder& folder) {
     if (runs.empty()) return report;
     report.Found = true;
     const std::string& run = runs.back();
+    bool keptCopies = false;  // a replaced day file changed since: its copy must stay
     std::vector<Entry> entries = ReadJournal(folder, run);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (entry->Replace) {
@@ -230,6 +244,7 @@ TFolderTransaction::UndoReport TFolderTransaction::Undo(TDayFolder& folder) {
             if (folder.KindOf(copy) == EntryKind::Missing) continue;  // put back already
             if (!HoldsRunContent(folder, *entry)) {
                 report.Refused.push_back(entry->DayFile);
+                keptCopies = true;
                 continue;
             }
             folder.Move(copy, entry->DayFile, true);
@@ -244,7 +259,12 @@ TFolderTransaction::UndoReport TFolderTransaction::Undo(TDayFolder& folder) {
         }
     }
     std::sort(report.Refused.begin(), report.Refused.end());
-    folder.RemoveFolder(run);
+    if (keptCopies) {
+        // The day files before the run of those refused stay where the user can take them.
+        report.KeptIn = SetAside(folder, run);
+    } else {
+        folder.RemoveFolder(run);
+    }
     folder.Sync();
     return report;
 }

@@ -13,8 +13,9 @@
 // unfinished journal, which Recover - called by every run, holding the folder's lock, before it
 // looks at anything - plays backwards, so the folder always holds what it held before one whole
 // run or after it. The hidden folder keeps the last KeptRuns runs; Undo takes the last of them
-// back, file by file, keeping (and naming) a day file changed since the run. Version 0.8 of the
-// schedule program reads only SCD*.dat files, so it never sees the hidden folder or the
+// back, file by file, keeping (and naming) a day file changed since the run, and keeping its
+// content from before the run aside in the hidden folder, where the user can still get it. Version
+// 0.8 of the schedule program reads only SCD*.dat files, so it never sees the hidden folder or the
 // temporary files. Tested by conversion_run_test and existing_day_files_test.
 #pragma once
 
@@ -64,8 +65,12 @@ class TFolderTransaction {
         int64_t Restored = 0;              // day files given their content before the run
         int64_t Removed = 0;               // day files the run had created, removed
         std::vector<std::string> Refused;  // day files changed since the run: kept as they are
+        // When some of those had been replaced by the run: the folder (inside the year folder)
+        // that keeps them as they were before it, for the user to take back by hand.
+        std::string KeptIn;
     };
-    // Takes back the last committed run of the folder.
+    // Takes back the last committed run of the folder. Its record goes, but for the copies from
+    // before the run of the day files it refused, which stay in KeptIn.
     static UndoReport Undo(TDayFolder& folder);
     // How many runs can be taken back.
     static size_t UndoableRuns(TDayFolder& folder);

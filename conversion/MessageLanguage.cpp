@@ -15,8 +15,8 @@ std::atomic<bool> UserLanguage{false};
 
 }  // namespace
 
-void UseUserLanguage() {
-    UserLanguage = true;
+void UseUserLanguage(bool user) {
+    UserLanguage = user;
 }
 
 std::string Text(const char* english) {

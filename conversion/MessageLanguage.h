@@ -10,9 +10,9 @@
 
 namespace runmsg {
 
-// From now on the messages follow the locale (gettext) instead of being Japanese. scdconv
-// calls it once, after InitTranslation.
-void UseUserLanguage();
+// From now on the messages follow the locale (gettext) instead of being Japanese (false: back to
+// Japanese). scdconv calls it once, after InitTranslation.
+void UseUserLanguage(bool user = true);
 
 // The message in the chosen language, as CP932 text.
 std::string Text(const char* english);

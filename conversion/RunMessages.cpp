@@ -190,6 +190,12 @@ std::string OutOfMemory() {
            "try again."));
 }
 
+std::string OutOfMemory(int64_t linesRead, const std::string& year, int64_t records) {
+    return Say(N_("Memory ran out and the work could not go on (lines of the file read: %1, "
+                  "records of %2 found: %3).\nClose other applications, then try again."),
+               {Num(linesRead), year, Num(records)});
+}
+
 std::string NotFinished() {
     return Say(N_("The conversion did not finish. No day file has been changed."));
 }
@@ -205,6 +211,12 @@ std::string Recovered(int64_t dayFiles) {
                {Num(dayFiles)});
 }
 
+std::string UndoQuestion(const std::string& folder) {
+    return Say(N_("Take back the last conversion into the folder \"%1\"? Day files changed "
+                  "since then are kept as they are."),
+               {ForMessage(folder)});
+}
+
 std::string Undone(int64_t restored, int64_t removed) {
     return Say(N_("The last conversion was taken back: day files put back as they were: %1, day "
                   "files it had made, removed: %2."),
@@ -215,6 +227,12 @@ std::string UndoRefused(const std::string& folder, const std::string& names) {
     return Say(N_("These day files in the folder \"%1\" were changed after the conversion and "
                   "have been kept as they are: %2"),
                {ForMessage(folder), names});
+}
+
+std::string KeptBeforeRun(const std::string& folder) {
+    return Say(N_("Those of them that the conversion had replaced are kept as they were before "
+                  "it in the folder \"%1\"; copy one back to take back its change."),
+               {ForMessage(folder)});
 }
 
 std::string NothingToUndo(const std::string& folder) {

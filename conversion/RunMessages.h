@@ -51,8 +51,11 @@ std::string ReplaceDeclined();
 // 変換を途中で中止しました, and that no day file was changed.
 std::string Cancelled();
 std::string UnexpectedError(const std::string& reason);
-// Memory ran out (std::bad_alloc): in a run, before NotFinished; elsewhere on its own.
+// Memory ran out (std::bad_alloc): in a run, before NotFinished; elsewhere on its own. A run
+// says how far it got - the lines of the file read and the records of the year found - so that
+// the user sees how much the file asks of the memory.
 std::string OutOfMemory();
+std::string OutOfMemory(int64_t linesRead, const std::string& year, int64_t records);
 // The end of every message of a run that did not finish: that it did not, and that no day file
 // was changed.
 std::string NotFinished();
@@ -61,9 +64,13 @@ std::string NotFlushed(const std::string& folder, int errorCode);
 // The end box's line when an earlier run's unfinished step was taken back first.
 std::string Recovered(int64_t dayFiles);
 
-// Taking back the last run (scdconv --undo, the window's 元に戻す).
+// Taking back the last run (scdconv --undo, the window's 元に戻す), and the window's question
+// before it does so from its menu.
+std::string UndoQuestion(const std::string& folder);
 std::string Undone(int64_t restored, int64_t removed);
 std::string UndoRefused(const std::string& folder, const std::string& names);
+// Where the refused day files that the run had replaced are kept as they were before it.
+std::string KeptBeforeRun(const std::string& folder);
 std::string NothingToUndo(const std::string& folder);
 std::string NothingToRecover(const std::string& folder);
 

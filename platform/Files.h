@@ -53,10 +53,12 @@ class EReadStopped : public Exception {
     EReadStopped() : Exception("Stopped by a signal") {}
 };
 
-// The check TByteFile consults when a signal interrupts a blocked open or read (a FIFO with no
-// writer, a pipe, a terminal): true ends it with EReadStopped, false retries. A tool installs
-// its signal handlers without SA_RESTART so that blocked calls do return. Returns the previous
-// check; an empty function (the default) always retries.
+// The check TByteFile consults when a signal interrupts a blocked open or read (a pipe, a
+// terminal), and between the short slices in which it waits for a FIFO's writer or data (or a
+// pipe's, on Windows), after letting the user interface handle its events (ProcessMessages): true
+// ends it with EReadStopped, false goes on waiting. A tool installs its signal handlers without
+// SA_RESTART so that blocked calls do return; the window checks its 中止. Returns the previous
+// check; an empty function (the default) always goes on.
 std::function<bool()> SetReadStopCheck(std::function<bool()> check);
 
 // A file opened read-only as untyped bytes; the name "-" stands for standard input (read through

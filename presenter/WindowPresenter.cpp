@@ -9,6 +9,7 @@
 #include "conversion/RunMessages.h"
 #include "platform/Application.h"
 #include "platform/Cp932.h"
+#include "platform/DayFolder.h"
 #include "platform/Files.h"
 #include "presenter/Guarded.h"
 #include "presenter/OutputFolder.h"
@@ -69,6 +70,10 @@ TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearTe
 TQuestion CloseMidRunQuestion() {
     return TQuestion{
         Utf8ToCp932("変換中です。中止して終了しますか？"), "中止して終了", "続ける", nullptr, {}};
+}
+
+TQuestion UndoQuestion(const std::string& folder) {
+    return TQuestion{runmsg::UndoQuestion(folder), "元に戻す", "キャンセル", nullptr, {}};
 }
 
 bool IsScdFileName(const std::string& name) {
@@ -255,9 +260,7 @@ void TWindowPresenter::ShowEndOfRun(const RunOutcome& outcome, const std::string
     if (answer == EndBoxAnswer::AllYears) {
         ConvertAllYears(fileName);
     } else if (answer == EndBoxAnswer::Undo) {
-        UndoOutcome undo = Conversion.Undo(RunYear);
-        View.ShowEndBox(TBoxMessage{
-            undo.Failed ? BoxIcon::Error : BoxIcon::Information, undo.Message, {}, {}, {}});
+        UndoLastRun();
     }
 }
 
@@ -271,6 +274,50 @@ void TWindowPresenter::ConvertAllYears(const std::string& fileName) {
     if (ClosePending) return;
     Current = WindowState::Finished;
     View.ShowEndBox(AllYearsEndMessage(outcome));
+}
+
+bool TWindowPresenter::CanUndoLastRun() {
+    if (InRun) return false;
+    std::optional<int> year = ParsedYear(View.YearText());
+    return Conversion.CanUndo(std::to_string(year ? *year : LastValidYear));
+}
+
+void TWindowPresenter::UndoPressed() {
+    if (InRun) return;
+    Guarded([this] {
+        if (!CheckYearField()) return;
+        InRun = true;
+        struct UndoScope {
+            TWindowPresenter& Presenter;
+            ~UndoScope() {
+                Presenter.InRun = false;
+                Presenter.Current = WindowState::Idle;
+                if (std::exchange(Presenter.ClosePending, false)) Presenter.View.CloseWindow();
+            }
+        } scope{*this};
+        RunYear = std::to_string(LastValidYear);
+        std::string folder = TDayFolder::PathOf(Conversion.FolderOf(RunYear));
+        if (!Conversion.CanUndo(RunYear)) {
+            Current = WindowState::Finished;
+            View.ShowEndBox(
+                TBoxMessage{BoxIcon::Information, runmsg::NothingToUndo(folder), {}, {}, {}});
+            return;
+        }
+        if (!Ask(UndoQuestion(folder)) || ClosePending) return;
+        UndoLastRun();
+    });
+}
+
+// Takes back the last run into the year folder of RunYear and says how that went.
+void TWindowPresenter::UndoLastRun() {
+    UndoOutcome undo = Conversion.Undo(RunYear);
+    bool kept = !undo.Report.Refused.empty();
+    Current = WindowState::Finished;
+    View.ShowEndBox(TBoxMessage{undo.Failed || kept ? BoxIcon::Error : BoxIcon::Information,
+                                undo.Message,
+                                {},
+                                undo.Failed ? std::string() : undo.Folder,
+                                {}});
 }
 
 RunOutcome TWindowPresenter::SearchFile(const std::string& fileName) {
@@ -294,15 +341,22 @@ void TWindowPresenter::Searching(const std::string& fileName, const std::functio
 
     std::function<void()> previous = SetProcessMessagesHook(nullptr);
     SetProcessMessagesHook([this, previous] { RunTick(previous); });
+    // An input that makes the run wait (a FIFO nobody writes to yet, a quiet pipe) lets the
+    // window's events through while it waits, and 中止 or closing the window ends the wait.
+    std::function<bool()> previousCheck =
+        SetReadStopCheck([this] { return static_cast<bool>(Grep.Cancel) || ClosePending; });
     struct SearchScope {
         TWindowPresenter& Presenter;
         std::function<void()> Previous;
+        std::function<bool()> PreviousCheck;
         ~SearchScope() {
             SetProcessMessagesHook(Previous);
+            SetReadStopCheck(PreviousCheck);
             Presenter.SearchInProgress = false;
             Presenter.View.SetConvertButton(ConvertCaption, ConvertTip);
         }
-    } scope{*this, previous};
+    } scope{*this, previous, previousCheck};
+    Grep.Cancel = false;  // a stop of the run before is not one of this run
     SearchInProgress = true;
     Current = WindowState::Running;
     View.SetConvertButton(StopCaption, StopTip);

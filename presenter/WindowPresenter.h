@@ -15,7 +15,8 @@
 //
 // Before a finished run changes existing day files, the presenter asks (置き換える, 追加する or
 // キャンセル, 「詳細」 listing them) while the run holds the folder's lock; the end box of a run
-// that changed day files offers 「元に戻す」, which takes the run back. While another run writes
+// that changed day files offers 「元に戻す」, which takes the run back, and so does the window's
+// menu afterwards for the last run into the field's year folder. While another run writes
 // into the year folder, the status list says that the run waits (state Waiting) and 「中止」 ends
 // the wait. A second run never starts while one is in progress. Closing the window during a search
 // asks whether to stop it; stopping writes only day files that did not exist, and the window closes
@@ -58,11 +59,16 @@ inline constexpr const char* ConvertTip = "変換したいファイル選択・�
 inline constexpr const char* StopCaption = "中止";
 inline constexpr const char* StopTip = "変換を中止（Esc）";
 
+// The window's menu item that takes the last run back.
+inline constexpr const char* UndoMenuCaption = "最後の変換を元に戻す";
+
 // The questions the window asks.
 // Before a run changes existing day files: 置き換える / 追加する / キャンセル, with the list of the
 // day files that change (date, lines before and after) for 「詳細」.
 TQuestion ReplaceQuestion(const ReplaceSurvey& survey, const std::string& yearText);
 TQuestion CloseMidRunQuestion();
+// Before 「元に戻す」 takes back the last run into a year folder.
+TQuestion UndoQuestion(const std::string& folder);
 
 // Whether name is a file the window converts when it is dropped: a .scd file (any case).
 bool IsScdFileName(const std::string& name);
@@ -121,6 +127,13 @@ class TWindowPresenter {
     // The output folder as shown (a full path).
     std::string OutputFolder() const;
 
+    // 「元に戻す」 later, from the window's menu: whether the year folder of the field's year
+    // holds a run to take back (the menu item is enabled only then), and taking it back after
+    // asking; the box then says what was put back and names each day file kept because it
+    // changed since. Nothing while a run is in progress.
+    bool CanUndoLastRun();
+    void UndoPressed();
+
     // The window is asked to close (its close box, 終了): true when it may close now. During a
     // run it asks (while searching) and stops the run; the view's CloseWindow follows once the
     // run has unwound.
@@ -139,6 +152,7 @@ class TWindowPresenter {
     ReplaceAnswer ConfirmReplace(const ReplaceSurvey& survey);
     bool Ask(const TQuestion& question);
     void ShowEndOfRun(const RunOutcome& outcome, const std::string& fileName);
+    void UndoLastRun();
     void RunTick(const std::function<void()>& previous);
     void ShowRunView();
     void ShowIdle();

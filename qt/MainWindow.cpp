@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -341,6 +343,17 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     close();
+}
+
+void TForm1::UndoLastRun() {
+    Presenter.UndoPressed();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* undo = menu.addAction(Text(UndoMenuCaption));
+    undo->setEnabled(Presenter.CanUndoLastRun());
+    if (menu.exec(event->globalPos()) == undo) UndoLastRun();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 // TForm1, the program's only window on Linux: a banner, the year field, the status list, the
-// progress bar, and three buttons - convert a file, help, exit. It is the Qt view of
+// progress bar, and three buttons - convert a file, help, exit - and a menu (a right click) that
+// takes the last run back. It is the Qt view of
 // TWindowPresenter (presenter/WindowPresenter.h), which owns the conversion run and decides what
 // the window shows, asks and does; TForm1 draws it with Qt Widgets, shows the dialogs and turns
 // clicks, keys, drops and the close box into the presenter's handlers. The presenter runs the
@@ -99,8 +100,13 @@ class TForm1 : public QWidget {
     // Stops the search in progress (the 「中止」 button, Esc); the run then ends as stopped.
     void StopRun();
 
+    // The window's menu (a right click on it): 「最後の変換を元に戻す」, enabled while the year
+    // folder of the field's year holds a run to take back.
+    void UndoLastRun();
+
   protected:
     void closeEvent(class QCloseEvent* event) override;
+    void contextMenuEvent(class QContextMenuEvent* event) override;
     void dragEnterEvent(class QDragEnterEvent* event) override;
     void dropEvent(class QDropEvent* event) override;
 

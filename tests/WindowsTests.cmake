@@ -44,6 +44,7 @@ sj_test(grep_fast_test LIBS grep SOURCES grep_fast_test.cpp grep_fast_byte_loops
   grep_fast_lines_test.cpp grep_fast_contract_test.cpp grep_fast_lazy_test.cpp)
 target_compile_definitions(grep_fast_test PRIVATE SJ_DIFF_DEFAULT_CASES=300)
 sj_test(conversion_run_test LIBS conversion SOURCES conversion_run_test.cpp)
+sj_test(out_of_memory_test LIBS conversion SOURCES out_of_memory_test.cpp)
 sj_test(untaken_lines_test LIBS conversion SOURCES untaken_lines_test.cpp)
 sj_test(all_years_test LIBS conversion SOURCES all_years_test.cpp)
 sj_test(utf8_detector_test LIBS grep SOURCES utf8_detector_test.cpp)

@@ -52,6 +52,7 @@ TEST(RunMessagesTest, TheWindowsMessagesAreJapaneseInEveryLocale) {
                                          runmsg::Cancelled(),
                                          runmsg::UnexpectedError("x"),
                                          runmsg::OutOfMemory(),
+                                         runmsg::OutOfMemory(4096, "1996", 12),
                                          runmsg::NotFinished(),
                                          runmsg::Recovered(3),
                                          runmsg::Undone(2, 1),

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "conversion/FolderTransaction.h"
@@ -185,6 +186,62 @@ TEST_F(ExistingDayFilesTest, ReplacingIsNeverSilentAndTheSameContentIsNotRewritt
     struct stat mode;
     ASSERT_EQ(stat("1996/SCD19960101.dat", &mode), 0);
     EXPECT_EQ(mode.st_mode & 0777, 0600u);  // the replaced file's mode stays
+}
+
+// Every entry below a folder, hidden ones included, with what would show that it was written,
+// made, renamed or removed: a file's inode, size and modification time, a folder's modification
+// time (which any entry made, renamed or removed inside it moves on).
+std::map<std::string, std::string> Traces(const fs::path& folder) {
+    std::map<std::string, std::string> traces;
+    auto trace = [&](const fs::path& path) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) return;
+        traces[path.string()] = std::to_string(info.st_ino) + " " + std::to_string(info.st_size) +
+                                " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                                std::to_string(info.st_mtim.tv_nsec);
+    };
+    trace(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) trace(entry.path());
+    return traces;
+}
+
+// A run of content the folder already holds writes nothing at all: no day file, no temporary
+// file, no record kept for undo - whether it replaces or merges, and whatever runs the folder
+// keeps from before.
+TEST_F(ExistingDayFilesTest, ARunOfTheContentAlreadyThereWritesNothing) {
+    const Schedule a = MakeSchedule("a", 28, 30);
+    const Schedule b = MakeSchedule("b", 20, 3);
+    WriteBytes("a.scd", a.Bytes);
+    WriteBytes("b.scd", b.Bytes);
+    struct Row {
+        const char* name;
+        const char* before;  // the runs that made the folder: a, b replacing; m: b merging
+        const char* again;   // the file run again
+        WritePolicy policy;
+    } rows[] = {
+        {"replace", "a", "a.scd", WritePolicy::Replace},
+        {"merge of the same file", "a", "a.scd", WritePolicy::Merge},
+        {"merge of a file merged before", "am", "b.scd", WritePolicy::Merge},
+        {"replace after runs kept for undo", "ab", "b.scd", WritePolicy::Replace},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all("1996");
+        for (const char* step = row.before; *step != '\0'; ++step) {
+            Run.Policy = *step == 'm' ? WritePolicy::Merge : WritePolicy::Replace;
+            ASSERT_EQ(Convert(*step == 'a' ? "a.scd" : "b.scd").Result, RunResult::Converted);
+        }
+        // Anything written now would move a modification time on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto before = Traces("1996");
+        const bool undoable = Run.CanUndo("1996");
+        Run.Policy = row.policy;
+        RunOutcome again = Convert(row.again);
+        EXPECT_EQ(again.Result, RunResult::Converted);
+        EXPECT_EQ(again.Created + again.Replaced + again.Merged, 0);
+        EXPECT_EQ(Traces("1996"), before);
+        EXPECT_EQ(Run.CanUndo("1996"), undoable);
+    }
 }
 
 // Two runs into one folder take turns: the folder ends as one run's result written over the

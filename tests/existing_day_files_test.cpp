@@ -243,6 +243,47 @@ TEST_F(ExistingDayFilesTest, UndoTakesRunsBackOneAfterAnother) {
     EXPECT_EQ(Snapshot("1996"), expected);
 }
 
+// A day file that undo keeps because it changed since the run does not lose what the run had
+// replaced: its content from before the run stays in a folder of its own, which the message
+// names and which no later run, undo or clean-up takes away; the runs before it can still be
+// taken back.
+TEST_F(ExistingDayFilesTest, AnUndoThatKeepsAChangedDayKeepsItsContentFromBeforeTheRun) {
+    const Schedule a = MakeSchedule("a", 4, 2);
+    const Schedule b = MakeSchedule("b", 5, 1);
+    WriteBytes("a.scd", a.Bytes);
+    WriteBytes("b.scd", b.Bytes);
+    ASSERT_EQ(Convert("a.scd").Created, 4);
+    ASSERT_EQ(Convert("b.scd").Replaced, 4);             // and creates day 5
+    WriteBytes("1996/SCD19960102.dat", "edited 2\r\n");  // replaced by the run
+    WriteBytes("1996/SCD19960105.dat", "edited 5\r\n");  // made by the run: nothing before it
+
+    UndoOutcome undo = Run.Undo("1996");
+    ASSERT_TRUE(undo.Done);
+    EXPECT_EQ(undo.Report.Refused,
+              (std::vector<std::string>{"SCD19960102.dat", "SCD19960105.dat"}));
+    ASSERT_FALSE(undo.Report.KeptIn.empty());
+    const fs::path kept = fs::path("1996") / undo.Report.KeptIn;
+    EXPECT_EQ(Snapshot(kept), (Files{{"SCD19960102.dat", a.Complete.at("SCD19960102.dat")}}));
+    EXPECT_NE(undo.Message.find(fs::absolute(kept).filename().string()), std::string::npos)
+        << undo.Message;
+    Files expected = a.Complete;
+    expected["SCD19960102.dat"] = "edited 2\r\n";
+    expected["SCD19960105.dat"] = "edited 5\r\n";
+    EXPECT_EQ(Snapshot("1996"), expected);
+
+    // Runs come and go; the kept copy stays, and the run before is the next one taken back.
+    ASSERT_EQ(Convert("b.scd").Replaced, 5);
+    ASSERT_TRUE(Run.Undo("1996").Report.Refused.empty());
+    EXPECT_EQ(Snapshot("1996"), expected);
+    UndoOutcome first = Run.Undo("1996");  // run a: the edited day 2 is kept, the rest removed
+    EXPECT_EQ(first.Report.Refused, std::vector<std::string>{"SCD19960102.dat"});
+    EXPECT_TRUE(first.Report.KeptIn.empty());  // run a had replaced nothing
+    EXPECT_EQ(Snapshot("1996"),
+              (Files{{"SCD19960102.dat", "edited 2\r\n"}, {"SCD19960105.dat", "edited 5\r\n"}}));
+    EXPECT_FALSE(Run.CanUndo("1996"));
+    EXPECT_EQ(Snapshot(kept).size(), 1u);
+}
+
 // Only the last runs are kept for undo.
 TEST_F(ExistingDayFilesTest, TheLastTenRunsAreKept) {
     for (int i = 0; i < 12; ++i) {

@@ -304,6 +304,59 @@ TEST_F(PresenterTest, TheEndBoxTakesTheRunBack) {
     EXPECT_EQ(Presenter.State(), WindowState::Idle);
 }
 
+// 「元に戻す」 later, from the window's menu: offered only while the field's year folder holds a
+// run to take back; it asks first (キャンセル changes nothing), then takes the last run back and
+// says what it put back, naming a day changed since, which it keeps. Runs go back one by one.
+TEST_F(PresenterTest, TheMenuTakesTheLastRunBackLater) {
+    fs::create_directories(Dir / "1996");
+    WriteBytes(Dir / "1996" / "SCD19960101.dat", "old\r\n");
+    EXPECT_FALSE(Presenter.CanUndoLastRun());
+    Offer("a.scd", "1/1/1996\tnew\r\n1/2/1996\tnew too\r\n");
+    Presenter.ConvertPressed();  // replaces day 1; the end box's offer goes unused
+    ASSERT_EQ(Window.Questions.size(), 1u);
+    Offer("b.scd", "1/3/1996\tthird\r\n");
+    Presenter.ConvertPressed();
+    ASSERT_EQ(Window.Boxes.size(), 2u);
+    EXPECT_TRUE(Presenter.CanUndoLastRun());
+    Window.Year = "1997";  // another year folder: nothing there to take back
+    EXPECT_FALSE(Presenter.CanUndoLastRun());
+    Window.Year = "1996";
+
+    const std::string folder = TDayFolder::PathOf((Dir / "1996").string());
+    Window.AnswerYes = false;
+    Presenter.UndoPressed();
+    ASSERT_EQ(Window.Questions.size(), 2u);
+    EXPECT_EQ(Window.Questions[1], UndoQuestion(folder).Text);
+    EXPECT_EQ(Window.Boxes.size(), 2u);
+    EXPECT_TRUE(fs::exists(Dir / "1996" / "SCD19960103.dat"));
+
+    Window.AnswerYes = true;
+    Presenter.UndoPressed();  // run b: it made day 3
+    ASSERT_EQ(Window.Boxes.size(), 3u);
+    EXPECT_EQ(Window.Boxes[2].Text, runmsg::Undone(0, 1));
+    EXPECT_EQ(Window.Boxes[2].Icon, BoxIcon::Information);
+    EXPECT_FALSE(fs::exists(Dir / "1996" / "SCD19960103.dat"));
+    EXPECT_TRUE(Presenter.CanUndoLastRun());
+
+    WriteBytes(Dir / "1996" / "SCD19960102.dat", "edited\r\n");  // run a made it; edited since
+    Presenter.UndoPressed();
+    ASSERT_EQ(Window.Boxes.size(), 4u);
+    const std::string& said = Window.Boxes[3].Text;
+    EXPECT_EQ(said.rfind(runmsg::Undone(1, 0), 0), 0u) << Cp932ToUtf8(said);
+    EXPECT_NE(said.find("SCD19960102.dat"), std::string::npos) << Cp932ToUtf8(said);
+    EXPECT_EQ(Window.Boxes[3].Icon, BoxIcon::Error);
+    EXPECT_EQ(DayFile("SCD19960101.dat"), "old\r\n");
+    EXPECT_EQ(DayFile("SCD19960102.dat"), "edited\r\n");
+    EXPECT_FALSE(Presenter.CanUndoLastRun());
+
+    Presenter.UndoPressed();  // nothing left: said so, nothing asked
+    EXPECT_EQ(Window.Questions.size(), 4u);
+    ASSERT_EQ(Window.Boxes.size(), 5u);
+    EXPECT_EQ(Window.Boxes[4].Text, runmsg::NothingToUndo(folder));
+    EXPECT_EQ(Presenter.State(), WindowState::Idle);
+    EXPECT_TRUE(Exceptions.empty());
+}
+
 TEST_F(PresenterTest, TheSameFileTwiceAsksNothing) {
     Offer("a.scd", "1/1/1996\ta\r\n");
     Presenter.ConvertPressed();

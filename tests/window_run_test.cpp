@@ -370,13 +370,16 @@ class WindowRunTest : public WindowTestBase {
         TForm1 form;
         Answer(form, "old.scd");
         if (where == "search") {
+            int64_t records = 0;  // every line a record: as many lines read
             SetProcessMessagesHook([&] {
-                if (form.ConvertedTexts.size() >= 100) throw std::bad_alloc();
+                records = static_cast<int64_t>(form.ConvertedTexts.size());
+                if (records >= 100) throw std::bad_alloc();
             });
             form.Button1Click();
             QVERIFY(!fs::exists("1996"));
-            QCOMPARE(MessageTexts(), std::vector<std::string>{runmsg::OutOfMemory() + "\n" +
-                                                              runmsg::NotFinished()});
+            QCOMPARE(MessageTexts(),
+                     std::vector<std::string>{runmsg::OutOfMemory(records, "1996", records) + "\n" +
+                                              runmsg::NotFinished()});
             QVERIFY(Messages[0].Icon == BoxIcon::Error);
             QVERIFY(Exceptions.empty());
             return;

@@ -2,6 +2,7 @@
 #include "win32/MainWindow.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <vector>
@@ -165,6 +166,9 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_HELP:
             Presenter.HelpPressed();
             return TRUE;
+        case WM_CONTEXTMENU:
+            OnContextMenu(l);
+            return 0;
         case WM_CTLCOLORSTATIC:
             return OnControlColour(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
         case WM_PAINT:
@@ -192,6 +196,23 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             break;
     }
     return DefWindowProcW(Window, message, w, l);
+}
+
+void TMainWindow::OnContextMenu(LPARAM where) {
+    constexpr UINT IdUndo = 1;
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return;
+    UINT flags = MF_STRING | (Presenter.CanUndoLastRun() ? MF_ENABLED : MF_GRAYED);
+    AppendMenuW(menu, flags, IdUndo, WideFromUtf8(UndoMenuCaption).c_str());
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: at the window's top left corner
+        at = POINT{0, 0};
+        ClientToScreen(Window, &at);
+    }
+    UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Window, nullptr));
+    DestroyMenu(menu);
+    if (chosen == IdUndo) Presenter.UndoPressed();
 }
 
 void TMainWindow::RestoreFocus() {

@@ -44,6 +44,8 @@ class TMainWindow : private IWindowView {
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC context, HWND control);
     void OnPaint();
+    // The window's menu (a right click, or the menu key): 「最後の変換を元に戻す」.
+    void OnContextMenu(LPARAM where);
     void RestoreFocus();
     void MakeControls();
     void ApplyDpi(UINT dpi);

@@ -123,6 +123,30 @@ void StopIfRequested() {
     if (ReadStopCheck() && ReadStopCheck()()) throw EReadStopped();
 }
 
+// How long one wait for a FIFO's writer or data lasts before the window's events are let
+// through and a stop is looked for: short enough for 中止 and closing the window to answer at
+// once, long enough to cost nothing.
+constexpr int WaitSliceMs = 50;
+
+// Waits until fd can be read (data, or the writer gone). Between slices the user interface
+// handles its events and a stop request ends the wait, so that a FIFO nobody writes to never
+// freezes the window.
+void WaitUntilReadable(int fd) {
+    while (true) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        int n = poll(&ready, 1, WaitSliceMs);
+        if (n > 0) return;
+        if (n < 0 && errno != EINTR) throw EInOutError(SystemErrorText(errno), errno);
+        ProcessMessages();
+        StopIfRequested();
+    }
+}
+
+bool IsFifo(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace
 
 std::function<bool()> SetReadStopCheck(std::function<bool()> check) {
@@ -133,15 +157,38 @@ std::function<bool()> SetReadStopCheck(std::function<bool()> check) {
 
 TByteFile::TByteFile(const std::string& fileName) : FileName(fileName) {
     // "-" is standard input (its own descriptor, so closing it leaves standard input alone).
-    while (true) {
-        int fd = fileName == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                                 : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            Handle = fd;
-            return;
-        }
+    if (fileName == "-") {
+        int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) throw EInOutError(SystemErrorText(errno), errno);
+        Handle = fd;
+        return;
+    }
+    // Opened without blocking: a FIFO's open would otherwise wait for a writer inside the system,
+    // deaf to 中止 and to closing the window.
+    int fd = -1;
+    while ((fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0) {
         if (errno != EINTR) throw EInOutError(SystemErrorText(errno), errno);
-        StopIfRequested();  // opening a FIFO waits for a writer
+        StopIfRequested();
+    }
+    Handle = fd;
+    if (IsFifo(fd)) {
+        // Stays non-blocking: every read waits in slices (BlockRead). Before a writer came, a
+        // read would take the empty FIFO for its end, so the first one waits for the writer.
+        try {
+            WaitUntilReadable(fd);
+        } catch (...) {
+            close(fd);
+            Handle = -1;
+            throw;
+        }
+        return;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        int error = errno;
+        close(fd);
+        Handle = -1;
+        throw EInOutError(SystemErrorText(error), error);
     }
 }
 
@@ -169,13 +216,10 @@ size_t TByteFile::BlockRead(void* buffer, size_t count) {
             continue;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A descriptor set to non-blocking by whoever handed it over: wait for data.
-            struct pollfd ready = {static_cast<int>(Handle), POLLIN, 0};
-            if (poll(&ready, 1, -1) >= 0) continue;
-            if (errno == EINTR) {
-                StopIfRequested();
-                continue;
-            }
+            // Our own FIFO, or a descriptor set to non-blocking by whoever handed it over: wait
+            // for data, in slices.
+            WaitUntilReadable(static_cast<int>(Handle));
+            continue;
         }
         throw EInOutError(SystemErrorText(errno), errno);
     }

@@ -135,6 +135,23 @@ HANDLE AsHandle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
 }
 
+// A pipe's ReadFile waits inside the system until its writer sends something, deaf to the
+// window's 中止 and to closing it. So a pipe is read only once it holds data (or its writer is
+// gone); meanwhile the wait goes in short slices, between which the user interface handles its
+// events and a stop request ends the wait.
+void WaitForPipeData(HANDLE handle) {
+    if (GetFileType(handle) != FILE_TYPE_PIPE) return;
+    while (true) {
+        DWORD available = 0;
+        // A failure (the writer gone, or no named pipe at all) is for ReadFile to report.
+        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0)
+            return;
+        Sleep(20);
+        ProcessMessages();
+        StopIfRequested();
+    }
+}
+
 }  // namespace
 
 void WriteNewFile(const std::string& fileName, const std::string& bytes) {
@@ -189,6 +206,7 @@ uint64_t BytesReadFromFiles() {
 size_t TByteFile::BlockRead(void* buffer, size_t count) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
     while (true) {
+        WaitForPipeData(AsHandle(Handle));
         DWORD read = 0;
         if (ReadFile(AsHandle(Handle), buffer, chunk, &read, nullptr)) {
             BytesRead.fetch_add(read, std::memory_order_relaxed);
