@@ -31,6 +31,7 @@ class TStandardPrinter : public TLineSink {
     bool Matched(const RE_LineInfo_t& line) override;
     bool Context(const RE_LineInfo_t& line, TContext where) override;
     bool ContextBreak() override;
+    bool ShowsLines() const override { return !Binary; }  // a binary input's notice only
     void Finish(uint64_t) override {}
 
   private:

@@ -5,7 +5,8 @@
 // reports the matching lines; when the other lines are needed the grep hands them over in order
 // from the same reader (every one for inversion, for context those around the matching lines,
 // perhaps with gaps between), so every line is read once and memory stays at the longest line
-// plus the context lines kept.
+// plus the context lines kept - or, when the sink shows no lines (-c, -l, -L, -q, a binary
+// input's notice), at a few blocks however long the lines are.
 // Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel, ContextAcrossWindowEnds).
 #pragma once
 
@@ -32,6 +33,9 @@ struct TLineSearchOptions {
     enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;
     // When set, a line the grep reports counts as matching only if this agrees (-w).
     std::function<bool(const RE_LineInfo_t& line)> Confirm;
+    // When the sink shows no lines (and nothing confirms them), a line longer than this is
+    // searched as it arrives instead of held whole (TGrep::LinesCutAfter).
+    size_t LongLine = 4 * 102400;
 };
 
 class TLineSearcher {

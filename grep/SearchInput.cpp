@@ -113,6 +113,7 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
         Utf8 = std::make_unique<TUtf8Source>(
             [this](char* raw, size_t size) { return TranscodedRead(raw, size); },
             std::move(converted), late->KeepLines, std::move(from));
+        if (!KeepOriginals) Utf8->ForgetOwnBytes();
         return first > 0 ? first : Utf8->Read(buffer, count);
     }
     if (!LooksUtf8(rest)) {
@@ -124,6 +125,7 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
     Utf8 =
         std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
                                       std::move(rest), late->KeepLines, std::move(from));
+    if (!KeepOriginals) Utf8->ForgetOwnBytes();
     return first > 0 ? first : Utf8->Read(buffer, count);
 }
 
@@ -169,6 +171,12 @@ bool TSearchInput::IsBinary() {
     const bool utf16 = Transcoder && (TranscodedFrom == TTextEncoding::Utf16Le ||
                                       TranscodedFrom == TTextEncoding::Utf16Be);
     return !utf16 && IsBinaryHead(Head());
+}
+
+void TSearchInput::ForgetOriginalLines() {
+    KeepOriginals = false;
+    if (Utf8) Utf8->ForgetOwnBytes();
+    if (Late) Late->Ascii.ForgetLine();
 }
 
 std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const {

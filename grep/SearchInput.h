@@ -74,6 +74,10 @@ class TSearchInput {
     const TTextEncoding* Transcoded() const { return Transcoder ? &TranscodedFrom : nullptr; }
     // Whether the input is binary: a NUL in its head (UTF-16 holds NULs as text: never).
     bool IsBinary();
+    // The lines' own bytes will never be asked for (the search only counts lines or tells that
+    // the input matches): a decoded input keeps none (OriginalLine gives nullopt), so a line of
+    // any length takes no memory. Call before the first BlockRead.
+    void ForgetOriginalLines();
     // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
     // no longer kept, and always for an input read as it is).
     std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
@@ -104,6 +108,7 @@ class TSearchInput {
     std::string TranscodedText;  // made by the transcoder, not handed to the decoder yet
     size_t TranscodedTaken = 0;
     bool TranscodeEnded = false;
+    bool KeepOriginals = true;
 };
 
 // Whether an input whose first bytes are these is binary rather than text: a NUL among them.

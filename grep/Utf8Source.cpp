@@ -60,8 +60,14 @@ void TUtf8Source::ReadOnce(std::string& raw, size_t count) {
 }
 
 // Decodes raw line piece by line piece, so that each line's decoded start is known.
-// Decodes raw line piece by line piece, so that each line's decoded start is known.
 void TUtf8Source::Take(std::string_view raw, bool atEnd) {
+    if (!KeepOwnBytes) {
+        // No line's start is needed: the bytes are decoded in one go.
+        const size_t decodedBefore = Decoded.size();
+        Decoder.Decode(raw, atEnd, Decoded);
+        DecodedTotal += Decoded.size() - decodedBefore;
+        return;
+    }
     const size_t keptBase = Kept.size();
     Kept.append(raw);
     const char* const data = raw.data();
@@ -117,6 +123,13 @@ void TUtf8Source::Trim() {
         Kept.erase(0, cut);
         for (TLine& line : Lines) line.RawStart -= cut;
     }
+}
+
+void TUtf8Source::ForgetOwnBytes() {
+    KeepOwnBytes = false;
+    Kept.clear();
+    Kept.shrink_to_fit();
+    Lines.clear();
 }
 
 std::optional<std::string_view> TUtf8Source::OriginalLine(uint64_t lineNo) const {

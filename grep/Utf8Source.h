@@ -48,8 +48,12 @@ class TUtf8Source {
     // Up to count bytes of the decoded text; 0 at the end. One raw read at most per call.
     size_t Read(char* buffer, size_t count);
 
+    // The file's own bytes will not be asked for: none are kept from now on, however long a
+    // line is, and OriginalLine gives nullopt.
+    void ForgetOwnBytes();
+
     // The file's bytes of line lineNo, without its line end; nullopt once the line was dropped
-    // (or before it was read).
+    // (or before it was read, or after ForgetOwnBytes).
     std::optional<std::string_view> OriginalLine(uint64_t lineNo) const;
 
   private:
@@ -79,5 +83,6 @@ class TUtf8Source {
     uint64_t FirstLineNo = 1;  // number of Lines.front()
     bool AfterCr = false;      // the last byte taken was a CR: an LF next belongs to it
     const size_t KeepLines;
+    bool KeepOwnBytes = true;
     std::string Scratch;
 };

@@ -571,3 +571,58 @@ TEST_F(SjgrepOptionsTest, StreamsDecideOnWholeCharacters) {
         EXPECT_EQ(r.Out, "1\n") << c.Name;
     }
 }
+
+// Lines of 60 MB through a pipe, read under a 40 MB limit on the address space: a count, a
+// list, -q and a binary input's notice hold no line whole (held, each would take several times
+// the limit, and sjgrep would answer "out of memory"). The answers are the ones a line of a few
+// bytes gets: across a lead byte that takes the line end, in a UTF-8 input too.
+TEST_F(SjgrepOptionsTest, HugeLinesInBoundedMemory) {
+    const std::string nuls = "head -c 60000000 /dev/zero";
+    const std::string as = nuls + " | tr '\\0' a";
+    const struct {
+        const char* Name;
+        std::string Writer;
+        std::vector<std::string> Args;
+        std::string Out;
+        int Exit;
+    } cases[] = {
+        {"NULs, -c", nuls, {"-c", "x"}, "0\n", 1},
+        {"NULs, -l", nuls, {"-l", "x"}, "", 1},
+        {"NULs, -L", nuls, {"-L", "x"}, "(standard input)\n", 1},
+        {"NULs, -v -c", nuls, {"-v", "-c", "x"}, "1\n", 0},
+        {"NULs then x, -q", nuls + "; printf x", {"-q", "x"}, "", 0},
+        {"NULs then x, the notice",
+         nuls + "; printf x",
+         {"x"},
+         "sjgrep: (standard input): binary file matches\n",
+         0},
+        {"a line of a's, then x", as + "; printf '\\nx\\n'", {"-c", "x"}, "1\n", 0},
+        {"an attempt through the whole line", as + "; printf b", {"-c", "a[^x]*b"}, "1\n", 0},
+        {"a match across a lead that takes the line end",
+         as + "; printf '\\202\\nx\\n'",
+         {"-c", "a.x"},
+         "1\n",
+         0},
+        {"the line after a lead that takes the line end",
+         as + "; printf '\\202\\nx\\n'",
+         {"-c", "x"},
+         "1\n",
+         0},
+        {"-m 1 stops in the first line",
+         as + "; printf 'x\\nx\\n'",
+         {"-c", "-m", "1", "x"},
+         "1\n",
+         0},
+        {"UTF-8",
+         "printf '\\303\\251'; " + as + "; printf '\\344\\274\\232\\350\\255\\260\\n'",
+         {"-c", "会議"},
+         "1\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        CliResult r = RunCommand("(" + c.Writer + ") | (ulimit -v 40000; exec " +
+                                 ToolCommand("cli/sjgrep", c.Args) + ") 2>&1");
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+    }
+}
