@@ -38,6 +38,7 @@ struct SjgrepOptions {
     bool WordRegexp = false;    // -w: matches bounded by non-word characters
     bool LineRegexp = false;    // -x: matches of the whole line
     bool OnlyMatching = false;  // -o: each match on a line of its own
+    bool ByteOffsets = false;   // -b: the offset of each line (-o: each match) in the file
     long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
     long long Before = 0;       // -B (and -C, -NUM)
     long long After = 0;        // -A (and -C, -NUM)

@@ -28,6 +28,7 @@ void ReadGrepColors(TSjgrepColors& colors) {
             if (name == "ms" || name == "mt") colors.Match = value;
             if (name == "fn") colors.FileName = value;
             if (name == "ln") colors.LineNumber = value;
+            if (name == "bn") colors.ByteOffset = value;
             if (name == "se") colors.Separator = value;
         }
         start = end + 1;

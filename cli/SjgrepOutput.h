@@ -12,13 +12,14 @@
 // (true) in the order they were made, for a worker whose file is printed later in its turn.
 using TCapturedOutput = std::vector<std::pair<bool, std::string>>;
 
-// The SGR sequences of the highlighted parts, from GREP_COLORS (ms or mt, fn, ln, se) over
+// The SGR sequences of the highlighted parts, from GREP_COLORS (ms or mt, fn, ln, bn, se) over
 // grep's defaults. Empty when colour is off.
 struct TSjgrepColors {
     bool On = false;
     std::string Match = "01;31";
     std::string FileName = "35";
     std::string LineNumber = "32";
+    std::string ByteOffset = "32";  // bn
     std::string Separator = "36";
     // "\33[K" after each sequence (erase to the end of the line), unless GREP_COLORS has "ne".
     bool EraseLine = true;

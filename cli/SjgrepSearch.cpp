@@ -80,6 +80,8 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         const bool regularFile = operand != "-" && FileExists(operand);
         if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };
+        if (Options.ByteOffsets && !Summarize)
+            input.TrackOffsets(static_cast<size_t>(Options.Before) + 1);
         ChooseEncoding(input, regularFile);
         Lines.SetInput(&input);
         struct TForget {

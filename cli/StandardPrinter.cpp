@@ -22,19 +22,28 @@ bool TStandardPrinter::BinaryData() {
     return true;
 }
 
-void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
+void TStandardPrinter::Prefix(int64_t lineNo, char separator, std::optional<size_t> at) {
     const TSjgrepColors& colors = Out.Colors();
     const std::string_view sep(&separator, 1);
     // -Z: a NUL after the name instead of the separator.
     const std::string_view nameEnd = Options.NullAfterName ? std::string_view("\0", 1) : sep;
+    // -b: where the line (with -o the match at `at` in the line as it prints) is in the file.
+    std::optional<uint64_t> offset;
+    if (Options.ByteOffsets && Input != nullptr)
+        offset = at ? Input->OffsetInLine(lineNo, *at) : Input->LineOffset(lineNo);
     if (!colors.On) {  // the common case, straight into the buffer
         if (PrefixNames) {
             Out.Raw(Name);
             Out.Raw(nameEnd);
         }
+        char digits[24];
         if (Options.LineNumbers) {
-            char digits[24];
             char* end = std::to_chars(digits, digits + sizeof digits, lineNo).ptr;
+            Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+            Out.Raw(sep);
+        }
+        if (offset) {
+            char* end = std::to_chars(digits, digits + sizeof digits, *offset).ptr;
             Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
             Out.Raw(sep);
         }
@@ -49,6 +58,10 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
     }
     if (Options.LineNumbers) {
         Out.Colored(colors.LineNumber, std::to_string(lineNo));
+        Out.Colored(colors.Separator, sep);
+    }
+    if (offset) {
+        Out.Colored(colors.ByteOffset, std::to_string(*offset));
         Out.Colored(colors.Separator, sep);
     }
 }
@@ -92,7 +105,7 @@ void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
             begin = Utf8OffsetOfDecoded(text, line.Line, begin);
             end = Utf8OffsetOfDecoded(text, line.Line, end);
         }
-        Prefix(line.LineNo, ':');
+        Prefix(line.LineNo, ':', begin);
         Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), original.has_value());
         Out.EndLine();
     }

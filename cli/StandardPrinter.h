@@ -5,6 +5,7 @@
 // its search.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/SjgrepOptions.h"
@@ -35,7 +36,9 @@ class TStandardPrinter : public TLineSink {
     void Finish(uint64_t) override {}
 
   private:
-    void Prefix(int64_t lineNo, char separator);
+    // The file name, the line number and (-b) the offset of the line, or of the byte at `at` of
+    // the line as it prints, each with its separator, as asked for.
+    void Prefix(int64_t lineNo, char separator, std::optional<size_t> at = std::nullopt);
     void LineText(const RE_LineInfo_t& line, bool highlight);
     void OnlyMatches(const RE_LineInfo_t& line);
 

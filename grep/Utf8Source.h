@@ -36,6 +36,7 @@ class TUtf8Source {
         uint64_t LineNo = 1;
         std::string LineSoFar;
         bool AfterCr = false;
+        uint64_t LineStart = 0;  // the offset of the line's first byte in the file
     };
 
     // firstBlock: bytes already read from the file's start (the sniffed block); readRaw gives
@@ -55,6 +56,11 @@ class TUtf8Source {
     // The file's bytes of line lineNo, without its line end; nullopt once the line was dropped
     // (or before it was read, or after ForgetOwnBytes).
     std::optional<std::string_view> OriginalLine(uint64_t lineNo) const;
+    // The offset in the file's bytes (counted from its first, a byte order mark included) of
+    // the byte at `at` of OriginalLine(lineNo); nullopt as for OriginalLine.
+    std::optional<uint64_t> OwnOffset(uint64_t lineNo, size_t at) const;
+    // The number of the first line whose own bytes are still kept.
+    uint64_t FirstLine() const { return FirstLineNo; }
 
   private:
     struct TLine {
@@ -79,6 +85,7 @@ class TUtf8Source {
     bool MarkChecked = false;
 
     std::string Kept;          // the file's bytes from the first kept line on
+    uint64_t KeptOffset = 0;   // the offset of Kept's first byte in the file
     std::deque<TLine> Lines;   // the kept lines, the last one being read
     uint64_t FirstLineNo = 1;  // number of Lines.front()
     bool AfterCr = false;      // the last byte taken was a CR: an LF next belongs to it

@@ -626,3 +626,108 @@ TEST_F(SjgrepOptionsTest, HugeLinesInBoundedMemory) {
         EXPECT_EQ(r.Exit, c.Exit) << c.Name;
     }
 }
+
+// -b gives offsets in the file's own bytes, whatever it is read as: a byte order mark belongs
+// to the first line, a match of -o is found where its own bytes start (after ISO-2022-JP's
+// escape sequence), UTF-16's units count two bytes.
+TEST_F(SjgrepOptionsTest, ByteOffsetsInTheFilesOwnBytes) {
+    const struct {
+        const char* Name;
+        const char* Encode;  // the command that turns the UTF-8 text into the file's bytes
+        const char* Text;
+        std::vector<std::string> Options;
+        std::string Lines;    // -b
+        std::string Matches;  // -b -o
+    } cases[] = {
+        {"CP932",
+         "iconv -f UTF-8 -t CP932",
+         "ab 会議\r\nx 会議\n",
+         {},
+         "1:0:ab 会議\n2:9:x 会議\n",
+         "1:3:会議\n2:11:会議\n"},
+        {"UTF-8 with a mark",
+         "printf '\\357\\273\\277'; cat",
+         "ab 会議\nx会議\n",
+         {},
+         "1:0:ab 会議\n2:13:x会議\n",
+         "1:6:会議\n2:14:会議\n"},
+        {"UTF-16",
+         "iconv -f UTF-8 -t UTF-16LE | (printf '\\377\\376'; cat)",
+         "ab 会議\r\nx会議\r\n",
+         {},
+         "1:0:ab 会議\n2:16:x会議\n",
+         "1:8:会議\n2:18:会議\n"},
+        {"EUC-JP after ASCII",
+         "iconv -f UTF-8 -t EUC-JP",
+         "ab 会議です\nx会議\n",
+         {},
+         "1:0:ab 会議です\n2:12:x会議\n",
+         "1:3:会議\n2:13:会議\n"},
+        {"EUC-JP named",
+         "iconv -f UTF-8 -t EUC-JP",
+         "ab 会議\nx会議\n",
+         {"--encoding=euc-jp"},
+         "1:0:ab 会議\n2:8:x会議\n",
+         "1:3:会議\n2:9:会議\n"},
+        {"ISO-2022-JP",
+         "iconv -f UTF-8 -t ISO-2022-JP",
+         "ab 会議\nx会議\n",
+         {},
+         "1:0:ab 会議\n2:14:x会議\n",
+         "1:6:会議\n2:18:会議\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("text.txt", c.Text);
+        RunCommand(std::string("(") + c.Encode + ") <text.txt >f.txt");
+        std::vector<std::string> args = c.Options;
+        args.insert(args.end(), {"-b", "会議", "f.txt"});
+        EXPECT_EQ(Sjgrep(args).Out, c.Lines) << c.Name;
+        args.insert(args.begin(), "-o");
+        EXPECT_EQ(Sjgrep(args).Out, c.Matches) << c.Name;
+    }
+}
+
+// The offsets of every line of files of many blocks, read as CP932, UTF-8 and UTF-16, as a file
+// and through a pipe: the offsets kept for the lines still to be shown never run short.
+TEST_F(SjgrepOptionsTest, ByteOffsetsAcrossBlocks) {
+    std::string text;
+    std::vector<size_t> starts;  // in the UTF-8 text; each line's own bytes follow below
+    const int lines = 30000;
+    for (int i = 1; i <= lines; ++i) {
+        starts.push_back(text.size());
+        text += std::to_string(i) + std::string(static_cast<size_t>(i * 7 % 50), 'x') + " 予定";
+        text += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+    }
+    WriteBytes("text.txt", text);
+    const struct {
+        const char* Name;
+        const char* Encode;
+        size_t Mark;
+        size_t ByteOfKanji;  // each line holds ASCII and 予定: its own bytes per kanji
+        size_t ByteOfAscii;
+    } kinds[] = {{"CP932", "iconv -f UTF-8 -t CP932", 0, 2, 1},
+                 {"UTF-8", "cat", 0, 3, 1},
+                 {"UTF-16", "iconv -f UTF-8 -t UTF-16LE | (printf '\\377\\376'; cat)", 2, 2, 2}};
+    for (const auto& kind : kinds) {
+        RunCommand(std::string("(") + kind.Encode + ") <text.txt >f.txt");
+        for (const std::string& file : {std::string("f.txt"), std::string("-")}) {
+            const std::string command = ToolCommand("cli/sjgrep", {"-b", "-N", "予", file});
+            const CliResult r = RunCommand(command + (file == "-" ? " <f.txt" : ""));
+            std::istringstream in(r.Out);
+            std::string line;
+            int n = 0;
+            while (std::getline(in, line)) {
+                // The UTF-8 text's offset, each kanji before the line counted in own bytes.
+                const size_t start = starts[static_cast<size_t>(n)];
+                const size_t kanji = static_cast<size_t>(n) * 2;
+                const size_t ascii = start - kanji * 3;
+                const size_t expected =
+                    n == 0 ? 0 : kind.Mark + ascii * kind.ByteOfAscii + kanji * kind.ByteOfKanji;
+                ASSERT_EQ(line.substr(0, line.find(':')), std::to_string(expected))
+                    << kind.Name << " " << file << ", line " << n + 1;
+                ++n;
+            }
+            EXPECT_EQ(n, lines) << kind.Name << " " << file;
+        }
+    }
+}
