@@ -31,7 +31,8 @@ struct TSjgrepColors {
 
 class TSjgrepOutput {
   public:
-    TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors);
+    // eucJp: the terminal is EUC-JP (not with bytes): text and own bytes are turned into it.
+    TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors, bool eucJp = false);
 
     // CP932 text as the terminal gets it.
     void Text(std::string_view cp932);
@@ -40,6 +41,9 @@ class TSjgrepOutput {
     // Text in a colour (a field of TSjgrepColors) when colour is on; raw: bytes as they are
     // (file names).
     void Colored(const std::string& sgr, std::string_view cp932, bool raw = false);
+    // The own bytes of a line of a decoded input (its UTF-8) in a colour: as they are, but on an
+    // EUC-JP terminal in EUC-JP.
+    void OwnBytes(const std::string& sgr, std::string_view utf8);
     // An output line has ended: written out now when line-buffered, or when much is held.
     void EndLine();
     // The same with this end instead of a line feed (the NUL of -Z after a listed name).
@@ -55,6 +59,7 @@ class TSjgrepOutput {
 
   private:
     const bool Bytes;
+    const bool EucJp;
     const bool LineBuffered;
     const TSjgrepColors Palette;
     std::string Out;

@@ -78,7 +78,11 @@ void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
     };
     static const std::string plain;
     auto piece = [&](std::string_view part, const std::string* sgr) {
-        Out.Colored(sgr != nullptr ? *sgr : plain, part, ownBytes);
+        if (ownBytes) {
+            Out.OwnBytes(sgr != nullptr ? *sgr : plain, part);
+        } else {
+            Out.Colored(sgr != nullptr ? *sgr : plain, part);
+        }
     };
     if (!highlight || Matcher == nullptr || !Out.Colors().On) {
         piece(text, nullptr);
@@ -106,7 +110,11 @@ void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
             end = Utf8OffsetOfDecoded(text, line.Line, end);
         }
         Prefix(line.LineNo, ':', begin);
-        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), original.has_value());
+        if (original) {
+            Out.OwnBytes(Out.Colors().Match, text.substr(begin, end - begin));
+        } else {
+            Out.Colored(Out.Colors().Match, text.substr(begin, end - begin));
+        }
         Out.EndLine();
     }
 }
