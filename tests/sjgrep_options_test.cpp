@@ -502,12 +502,19 @@ TEST_F(SjgrepOptionsTest, PatternsAsTyped) {
     WriteBytes("utf16be.txt", std::string("\xFE\xFF\x4F\x1A\x8B\x70", 6));  // 会議
     WriteBytes("bad.txt", "1996\n(x\n");
     WriteBytes("yenpat.txt", "¥5\n");
+    WriteBytes("yen8.txt", "価格 ¥500\nx\n");
     const std::vector<OptionCase> cases = {
         {"¥ is the character", {"¥500", "yen.scd"}, {}, "1:\\500\n", 0},
         {"¥ alone", {"-c", "¥", "yen.scd"}, {}, "2\n", 0},
         {"¥ in a class", {"x[¥]y", "yen.scd"}, {}, "2:x\\y\n", 0},
         {"¥ with -F", {"-F", "x¥", "yen.scd"}, {}, "2:x\\y\n", 0},
         {"¥ in a UTF-8 -f file", {"-f", "yenpat.txt", "yen.scd"}, {}, "1:\\500\n", 0},
+        {"¥ in a UTF-8 file: found, printed as its own bytes",
+         {"-o", "¥5..", "yen8.txt"},
+         {},
+         "1:¥500\n",
+         0},
+        {"¥ in a UTF-8 file: its line as it is", {"¥", "yen8.txt"}, {}, "1:価格 ¥500\n", 0},
         {"a backslash is still the escape", {"-c", "\\x35", "yen.scd"}, {}, "2\n", 0},
         {"¥ in an error's place",
          {"¥(5", "yen.scd"},
