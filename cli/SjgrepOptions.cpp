@@ -42,7 +42,7 @@ enum : int {
 };
 
 // The leading ':' makes getopt_long tell a missing argument (':') from an unknown option ('?').
-const char* const ShortOptions = ":clLvHhqsnNe:f:FEGiwxom:A:B:C:aIVrRZd:0123456789";
+const char* const ShortOptions = ":clLvHhqsnNbe:f:FEGiwxom:A:B:C:aIVrRZd:0123456789";
 
 const option LongOptions[] = {
     {"count", no_argument, nullptr, 'c'},
@@ -81,6 +81,7 @@ const option LongOptions[] = {
     {"exclude-dir", required_argument, nullptr, OptExcludeDir},
     {"encoding", required_argument, nullptr, OptEncoding},
     {"null", no_argument, nullptr, 'Z'},
+    {"byte-offset", no_argument, nullptr, 'b'},
     {"label", required_argument, nullptr, OptLabel},
     {"directories", required_argument, nullptr, 'd'},
     {"group-separator", required_argument, nullptr, OptGroupSeparator},
@@ -385,6 +386,9 @@ SjgrepOptions ParseSjgrepArguments(int argc, char** argv, bool rawByDefault) {
             case 'Z':
                 options.NullAfterName = true;
                 break;
+            case 'b':
+                options.ByteOffsets = true;
+                break;
             case OptLabel:
                 options.Label = optarg;
                 break;
@@ -532,6 +536,8 @@ std::string SjgrepHelp() {
              "  -H, --with-filename        the file name before each line, even with one FILE\n"
              "  -h, --no-filename          never the file name\n"
              "  -o, --only-matching        each match on a line of its own\n"
+             "  -b, --byte-offset          the offset in the file's bytes of each line (with\n"
+             "                             -o of each match) after its line number\n"
              "  -A, --after-context=NUM    NUM lines after each selected line\n"
              "  -B, --before-context=NUM   NUM lines before each selected line\n"
              "  -C, --context=NUM, -NUM    NUM lines before and after\n"
@@ -540,7 +546,7 @@ std::string SjgrepHelp() {
              "      --color[=WHEN], --colour[=WHEN]\n"
              "                             highlight matches, names and numbers; WHEN is never,\n"
              "                             always or auto (a terminal, NO_COLOR unset); colours\n"
-             "                             from GREP_COLORS (ms, mt, fn, ln, se, ne)\n"
+             "                             from GREP_COLORS (ms, mt, fn, ln, bn, se, ne)\n"
              "      --line-buffered        write out every line at once\n"
              "  -a, --text                 read a binary file as text\n"
              "  -I                         pass over binary files\n"

@@ -23,8 +23,11 @@ enum class TColorWhen { Never, Always, Auto };
 enum class TBinaryFiles { Binary, Text, WithoutMatch };
 
 struct SjgrepOptions {
-    bool Fuzzy = false;                // --fuzzy: each character also matches its variants
-    bool Bytes = false;                // --bytes: PATTERN and output are raw CP932
+    bool Fuzzy = false;  // --fuzzy: each character also matches its variants
+    bool Bytes = false;  // --bytes: PATTERN and output are raw CP932
+    // An EUC-JP locale: the typed patterns arrive in EUC-JP (and are kept as UTF-8 here), lines
+    // and messages are written in EUC-JP (set by sjgrep's main).
+    bool EucJpTerminal = false;
     bool Count = false;                // -c: the number of selected lines per file
     bool Invert = false;               // -v: select the lines that hold no match
     bool Quiet = false;                // -q: no output; stop at the first selected line
@@ -39,6 +42,7 @@ struct SjgrepOptions {
     bool WordRegexp = false;    // -w: matches bounded by non-word characters
     bool LineRegexp = false;    // -x: matches of the whole line
     bool OnlyMatching = false;  // -o: each match on a line of its own
+    bool ByteOffsets = false;   // -b: the offset of each line (-o: each match) in the file
     long long MaxCount = -1;    // -m: the most lines selected per file; -1 no limit
     long long Before = 0;       // -B (and -C, -NUM)
     long long After = 0;        // -A (and -C, -NUM)

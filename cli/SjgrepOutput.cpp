@@ -28,6 +28,7 @@ void ReadGrepColors(TSjgrepColors& colors) {
             if (name == "ms" || name == "mt") colors.Match = value;
             if (name == "fn") colors.FileName = value;
             if (name == "ln") colors.LineNumber = value;
+            if (name == "bn") colors.ByteOffset = value;
             if (name == "se") colors.Separator = value;
         }
         start = end + 1;
@@ -45,8 +46,9 @@ TSjgrepColors TSjgrepColors::ForRun(bool always, bool autoWhen) {
     return colors;
 }
 
-TSjgrepOutput::TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors)
+TSjgrepOutput::TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors, bool eucJp)
     : Bytes(bytes),
+      EucJp(eucJp && !bytes),
       LineBuffered(lineBuffered || IsTerminal(StandardStream::Output)),
       Palette(std::move(colors)) {
     SetRawOutput(bytes);  // --bytes: the file's own bytes, never converted for the terminal
@@ -55,6 +57,8 @@ TSjgrepOutput::TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors
 void TSjgrepOutput::Text(std::string_view cp932) {
     if (Bytes) {
         Out.append(cp932);
+    } else if (EucJp) {
+        AppendCp932AsEucJp(Out, cp932);
     } else {
         AppendCp932AsUtf8(Out, cp932);  // straight into the output, no copy per line
     }
@@ -70,6 +74,15 @@ void TSjgrepOutput::Colored(const std::string& sgr, std::string_view cp932, bool
     Out += "\x1b[" + sgr + "m" + erase;
     put();
     Out += std::string("\x1b[m") + erase;
+}
+
+void TSjgrepOutput::OwnBytes(const std::string& sgr, std::string_view utf8) {
+    if (!EucJp) {
+        Colored(sgr, utf8, true);
+        return;
+    }
+    const std::string eucJp = TerminalEucJp(utf8);
+    Colored(sgr, eucJp, true);
 }
 
 void TSjgrepOutput::EndLine() {

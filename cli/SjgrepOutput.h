@@ -13,13 +13,14 @@
 // (true) in the order they were made, for a worker whose file is printed later in its turn.
 using TCapturedOutput = std::vector<std::pair<bool, std::string>>;
 
-// The SGR sequences of the highlighted parts, from GREP_COLORS (ms or mt, fn, ln, se) over
+// The SGR sequences of the highlighted parts, from GREP_COLORS (ms or mt, fn, ln, bn, se) over
 // grep's defaults. Empty when colour is off.
 struct TSjgrepColors {
     bool On = false;
     std::string Match = "01;31";
     std::string FileName = "35";
     std::string LineNumber = "32";
+    std::string ByteOffset = "32";  // bn
     std::string Separator = "36";
     // "\33[K" after each sequence (erase to the end of the line), unless GREP_COLORS has "ne".
     bool EraseLine = true;
@@ -31,7 +32,8 @@ struct TSjgrepColors {
 
 class TSjgrepOutput {
   public:
-    TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors);
+    // eucJp: the terminal is EUC-JP (not with bytes): text and own bytes are turned into it.
+    TSjgrepOutput(bool bytes, bool lineBuffered, TSjgrepColors colors, bool eucJp = false);
 
     // CP932 text as the terminal gets it.
     void Text(std::string_view cp932);
@@ -40,6 +42,9 @@ class TSjgrepOutput {
     // Text in a colour (a field of TSjgrepColors) when colour is on; raw: bytes as they are
     // (file names).
     void Colored(const std::string& sgr, std::string_view cp932, bool raw = false);
+    // The own bytes of a line of a decoded input (its UTF-8) in a colour: as they are, but on an
+    // EUC-JP terminal in EUC-JP.
+    void OwnBytes(const std::string& sgr, std::string_view utf8);
     // An output line has ended: written out now when line-buffered, or when much is held.
     void EndLine();
     // The same with this end instead of a line feed (the NUL of -Z after a listed name).
@@ -55,6 +60,7 @@ class TSjgrepOutput {
 
   private:
     const bool Bytes;
+    const bool EucJp;
     const bool LineBuffered;
     const TSjgrepColors Palette;
     std::string Out;

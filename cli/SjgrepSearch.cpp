@@ -53,7 +53,8 @@ TSjgrepSearch::TSjgrepSearch(TGrep& grep, const SjgrepOptions& options)
     : Options(options),
       Out(options.Bytes, options.LineBuffered,
           TSjgrepColors::ForRun(options.Color == TColorWhen::Always,
-                                options.Color == TColorWhen::Auto)),
+                                options.Color == TColorWhen::Auto),
+          options.EucJpTerminal),
       Matcher(MatcherFor(grep, options, Out.Colors())),
       Searcher(grep, SearchOptions(options, Matcher.get())),
       Lines(options, Out, Matcher.get()),
@@ -80,7 +81,14 @@ void TSjgrepSearch::SearchFile(const std::string& operand) {
         // A pipe, a FIFO or a terminal may make a read wait: what is held goes out first.
         const bool regularFile = operand != "-" && FileExists(operand);
         if (!regularFile) input.BeforeRead = [this] { Out.Flush(); };
+        if (Options.ByteOffsets && !Summarize)
+            input.TrackOffsets(static_cast<size_t>(Options.Before) + 1);
         ChooseEncoding(input, regularFile);
+        Lines.SetInput(&input);
+        struct TForget {
+            TStandardPrinter& Lines;
+            ~TForget() { Lines.SetInput(nullptr); }
+        } forget{Lines};
         Searcher.Search(input, printer);
     } catch (const Exception& e) {
         Failed = true;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "grep/LineMatcher.h"
+#include "grep/SearchInput.h"
 #include "grep/Utf8Decoder.h"
 #include "platform/Translate.h"
 
@@ -21,19 +22,28 @@ bool TStandardPrinter::BinaryData() {
     return true;
 }
 
-void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
+void TStandardPrinter::Prefix(int64_t lineNo, char separator, std::optional<size_t> at) {
     const TSjgrepColors& colors = Out.Colors();
     const std::string_view sep(&separator, 1);
     // -Z: a NUL after the name instead of the separator.
     const std::string_view nameEnd = Options.NullAfterName ? std::string_view("\0", 1) : sep;
+    // -b: where the line (with -o the match at `at` in the line as it prints) is in the file.
+    std::optional<uint64_t> offset;
+    if (Options.ByteOffsets && Input != nullptr)
+        offset = at ? Input->OffsetInLine(lineNo, *at) : Input->LineOffset(lineNo);
     if (!colors.On) {  // the common case, straight into the buffer
         if (PrefixNames) {
             Out.Raw(Name);
             Out.Raw(nameEnd);
         }
+        char digits[24];
         if (Options.LineNumbers) {
-            char digits[24];
             char* end = std::to_chars(digits, digits + sizeof digits, lineNo).ptr;
+            Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+            Out.Raw(sep);
+        }
+        if (offset) {
+            char* end = std::to_chars(digits, digits + sizeof digits, *offset).ptr;
             Out.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
             Out.Raw(sep);
         }
@@ -50,6 +60,10 @@ void TStandardPrinter::Prefix(int64_t lineNo, char separator) {
         Out.Colored(colors.LineNumber, std::to_string(lineNo));
         Out.Colored(colors.Separator, sep);
     }
+    if (offset) {
+        Out.Colored(colors.ByteOffset, std::to_string(*offset));
+        Out.Colored(colors.Separator, sep);
+    }
 }
 
 // The line, its matches highlighted when asked and colour is on. For a UTF-8 input the line's
@@ -62,7 +76,11 @@ void TStandardPrinter::LineText(const RE_LineInfo_t& line, bool highlight) {
     };
     static const std::string plain;
     auto piece = [&](std::string_view part, const std::string* sgr) {
-        Out.Colored(sgr != nullptr ? *sgr : plain, part, ownBytes);
+        if (ownBytes) {
+            Out.OwnBytes(sgr != nullptr ? *sgr : plain, part);
+        } else {
+            Out.Colored(sgr != nullptr ? *sgr : plain, part);
+        }
     };
     if (!highlight || Matcher == nullptr || !Out.Colors().On) {
         piece(text, nullptr);
@@ -88,8 +106,12 @@ void TStandardPrinter::OnlyMatches(const RE_LineInfo_t& line) {
             begin = Utf8OffsetOfDecoded(text, line.Line, begin);
             end = Utf8OffsetOfDecoded(text, line.Line, end);
         }
-        Prefix(line.LineNo, ':');
-        Out.Colored(Out.Colors().Match, text.substr(begin, end - begin), ownBytes);
+        Prefix(line.LineNo, ':', begin);
+        if (ownBytes) {
+            Out.OwnBytes(Out.Colors().Match, text.substr(begin, end - begin));
+        } else {
+            Out.Colored(Out.Colors().Match, text.substr(begin, end - begin));
+        }
         Out.EndLine();
     }
 }

@@ -7,6 +7,7 @@
 // Tested through sjgrep by sjgrep_options_test and gnu_grep_compat_test.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/SjgrepOptions.h"
@@ -14,6 +15,7 @@
 #include "grep/LineSink.h"
 
 class TLineMatcher;
+class TSearchInput;
 
 class TStandardPrinter : public TLineSink {
   public:
@@ -22,6 +24,9 @@ class TStandardPrinter : public TLineSink {
 
     // The input searched next, by the name it is shown under.
     void StartFile(const std::string& name) { Name = name; }
+    // The input being searched, for -b: where a line or a match is in the file's own bytes
+    // (null between inputs).
+    void SetInput(const TSearchInput* input) { Input = input; }
     bool AnySelected() const { return Selected; }
 
     bool Begin() override;
@@ -29,10 +34,13 @@ class TStandardPrinter : public TLineSink {
     bool Matched(const RE_LineInfo_t& line) override;
     bool Context(const RE_LineInfo_t& line, TContext where) override;
     bool ContextBreak() override;
+    bool ShowsLines() const override { return !Binary; }  // a binary input's notice only
     void Finish(uint64_t) override {}
 
   private:
-    void Prefix(int64_t lineNo, char separator);
+    // The file name, the line number and (-b) the offset of the line, or of the byte at `at` of
+    // the line as it prints, each with its separator, as asked for.
+    void Prefix(int64_t lineNo, char separator, std::optional<size_t> at = std::nullopt);
     void LineText(const RE_LineInfo_t& line, bool highlight);
     void OnlyMatches(const RE_LineInfo_t& line);
 
@@ -41,6 +49,7 @@ class TStandardPrinter : public TLineSink {
     TLineMatcher* Matcher;
     const bool PrefixNames;
     std::string Name;
+    const TSearchInput* Input = nullptr;
     bool Binary = false;
     bool Selected = false;
     bool AnyShown = false;  // a line has been printed: a later group gets "--" before it

@@ -21,6 +21,7 @@ class TSummaryPrinter : public TLineSink {
     bool Matched(const RE_LineInfo_t& line) override;
     bool Context(const RE_LineInfo_t&, TContext) override { return true; }
     bool ContextBreak() override { return true; }
+    bool ShowsLines() const override { return false; }
     void Finish(uint64_t selected) override;
 
   private:

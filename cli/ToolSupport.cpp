@@ -45,7 +45,7 @@ void WriteOut(std::string_view bytes) {
 
 namespace {
 
-bool ErrorsAsCp932 = false;
+enum class TErrorsAs { Utf8, Cp932, EucJp } ErrorsAs = TErrorsAs::Utf8;
 
 // UTF-8 to CP932 for a CP932 terminal, never failing: see WriteErrAsCp932.
 std::string TerminalCp932(std::string_view utf8) {
@@ -80,13 +80,47 @@ std::string TerminalCp932(std::string_view utf8) {
 }  // namespace
 
 void WriteErrAsCp932() {
-    ErrorsAsCp932 = true;
+    ErrorsAs = TErrorsAs::Cp932;
+}
+
+void WriteErrAsEucJp() {
+    ErrorsAs = TErrorsAs::EucJp;
+}
+
+std::string TerminalEucJp(std::string_view utf8) {
+    // Through CP932, whose bytes pass as they are where they are no UTF-8; those of an EUC-JP
+    // name (no UTF-8 either) would be taken for CP932, so the text goes over in pieces: each
+    // run of valid UTF-8 converted, each other byte as it is.
+    std::string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        size_t end = i;
+        while (end < utf8.size()) {
+            const auto b = static_cast<unsigned char>(utf8[end]);
+            const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+            bool valid = length > 0 && end + length <= utf8.size();
+            for (size_t k = 1; valid && k < length; ++k)
+                valid = (static_cast<unsigned char>(utf8[end + k]) & 0xC0) == 0x80;
+            if (!valid) break;
+            end += length;
+        }
+        AppendCp932AsEucJp(out, TerminalCp932(utf8.substr(i, end - i)));
+        if (end < utf8.size()) out += utf8[end++];
+        i = end;
+    }
+    return out;
 }
 
 void WriteErr(std::string_view bytes) {
-    if (ErrorsAsCp932) {
-        Write(StandardStream::Error, N_("standard error"), TerminalCp932(bytes));
-        return;
+    switch (ErrorsAs) {
+        case TErrorsAs::Cp932:
+            Write(StandardStream::Error, N_("standard error"), TerminalCp932(bytes));
+            return;
+        case TErrorsAs::EucJp:
+            Write(StandardStream::Error, N_("standard error"), TerminalEucJp(bytes));
+            return;
+        case TErrorsAs::Utf8:
+            break;
     }
     Write(StandardStream::Error, N_("standard error"), bytes);
 }

@@ -26,6 +26,11 @@ void WriteErr(std::string_view bytes);
 // locale: a character CP932 cannot hold becomes "?", and bytes that are no UTF-8 (a file name
 // in CP932, say) pass as they are.
 void WriteErrAsCp932();
+// The same for a terminal of an EUC-JP locale (TerminalEucJp).
+void WriteErrAsEucJp();
+// UTF-8 text as an EUC-JP terminal shows it: a character EUC-JP cannot hold becomes "?", and
+// bytes that are no UTF-8 (a file name in EUC-JP, say) pass as they are.
+std::string TerminalEucJp(std::string_view utf8);
 // Flushes stdout; raises EOutputError when the buffered bytes cannot be written.
 void FlushOut();
 

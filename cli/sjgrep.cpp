@@ -22,6 +22,7 @@
 #include "cli/SjgrepSearch.h"
 #include "cli/ToolSupport.h"
 #include "grep/Grep.h"
+#include "grep/Transcoder.h"
 #include "platform/Arguments.h"
 #include "platform/Cp932.h"
 #include "platform/Exceptions.h"
@@ -40,6 +41,19 @@ constexpr int ExitError = 2;
 int UsageError(const ESjgrepUsage& e) {
     WriteErr(std::string("sjgrep: ") + e.what() + "\n" + (e.WithUsage ? _(SjgrepTryHelp) : ""));
     return ExitError;
+}
+
+// The patterns typed on an EUC-JP terminal, into UTF-8 (those of -f files are read in their
+// own encoding already); with --bytes they stay the bytes typed.
+void TakeEucJpPatterns(SjgrepOptions& options) {
+    options.EucJpTerminal = true;
+    if (options.Bytes) return;
+    for (size_t i = 0; i < options.Patterns.size(); ++i) {
+        if (!options.PatternOrigins[i].empty()) continue;
+        std::string utf8;
+        TTranscoder(TTextEncoding::EucJp).Convert(options.Patterns[i], true, utf8);
+        options.Patterns[i] = std::move(utf8);
+    }
 }
 
 // Assigns the pattern (and the fuzzy switch); false after saying why it is no pattern.
@@ -81,13 +95,18 @@ int Main(int argc, char** argv) {
     // --bytes, and the messages are turned into CP932 too.
     const bool cp932Terminal = LocaleIsCp932();
     if (cp932Terminal) WriteErrAsCp932();
+    // An EUC-JP terminal: the patterns typed are taken into UTF-8, as a UTF-8 terminal types
+    // them, and what is written goes out in EUC-JP.
+    const bool eucJpTerminal = !cp932Terminal && LocaleIsEucJp();
+    if (eucJpTerminal) WriteErrAsEucJp();
     try {
         options = ParseSjgrepArguments(argc, argv, cp932Terminal);
     } catch (const ESjgrepUsage& e) {
         return UsageError(e);
     }
+    if (eucJpTerminal) TakeEucJpPatterns(options);
     if (options.Help) {
-        WriteOut(SjgrepHelp());
+        WriteOut(eucJpTerminal ? TerminalEucJp(SjgrepHelp()) : SjgrepHelp());
         return ExitOk;
     }
     if (options.Version) {

@@ -18,6 +18,8 @@ size_t TAsciiPrefix::Pass(std::string_view bytes) {
     const char* stop = ByteScan::FindNonAscii(from, end, Ends);
     if (stop > begin) {
         LastWasCr = stop[-1] == '\r';
+        if (!KeepLine)
+            return stop == end ? std::string_view::npos : static_cast<size_t>(stop - begin);
         const char* lastEnd = ByteScan::FindLastLineEnd(begin, stop);
         if (lastEnd != nullptr) {
             Line.assign(lastEnd + 1, stop);

@@ -23,11 +23,19 @@ class TAsciiPrefix {
     bool AfterCr() const { return LastWasCr; }
     // The bytes passed since the last line end.
     const std::string& LineSoFar() const { return Line; }
+    // The bytes of the line so far are not needed (no line's own bytes will be asked for):
+    // none are kept from now on, and LineSoFar stays empty.
+    void ForgetLine() {
+        KeepLine = false;
+        Line.clear();
+        Line.shrink_to_fit();
+    }
 
   private:
     uint64_t Ends = 0;
     bool LastWasCr = false;
     std::string Line;
+    bool KeepLine = true;
 };
 
 // The offset of the first byte of bytes that is not ASCII, or npos.

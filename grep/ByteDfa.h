@@ -57,6 +57,11 @@ class TByteDfa {
     // Makes the entry for the state at row offset `from` and the byte; returns it (a row offset
     // of the table as it now stands, or Match or Odd).
     int32_t Fill(int32_t from, unsigned char byte);
+    // The states of the pattern that the attempts in progress stand in, at the state at row
+    // offset `row` (with a lead waiting, those before the lead).
+    const std::vector<int>& AttemptsAt(int32_t row) const {
+        return States[static_cast<size_t>(row / Width)].Set;
+    }
 
     // Checks the stated invariants: classes below the class count, one row of Width entries per
     // state, every entry Unknown, Match, Odd or the offset of a row, each state's set sorted,

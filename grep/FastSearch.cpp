@@ -12,6 +12,7 @@
 
 #include "grep/ByteScan.h"
 #include "grep/LineReplay.h"
+#include "grep/LongLineScan.h"
 #include "grep/SearchInput.h"
 #include "grep/TxtFile.h"
 #include "platform/Application.h"
@@ -48,7 +49,7 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
                 Buffer = std::move(larger);
                 Capacity = capacity;
             }
-            const size_t newStart = Filled;
+            size_t newStart = Filled;
             const size_t count = file->BlockRead(Buffer.get() + Filled, BlockSize);
             TotalRead += count;
             Filled += count;
@@ -58,6 +59,16 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
                 if (CancelFlag) throw EGrepCancel();
             }
 
+            if (Long.Active) {
+                // The LF the reader adds ends the long line at the end of the data.
+                if (atFileEnd && (Filled == 0 || Buffer[Filled - 1] != '\n'))
+                    Buffer[Filled++] = '\n';
+                DropFront(StreamLongLine(atFileEnd));
+                if (StopFlag) return;
+                if (Long.Active) continue;
+                newStart = 0;  // what follows the long line is searched as usual
+            }
+
             size_t windowEnd;
             if (atFileEnd) {
                 if (Filled == 0) return;  // an empty file, or every line searched
@@ -65,7 +76,14 @@ void TFastSearch::Run(TSearchInput& input, const TLineHandler& report, const TLi
                 windowEnd = Filled;
             } else {
                 windowEnd = CompleteLinesEnd(newStart);
-                if (windowEnd <= CarriedLines) continue;  // no new complete line yet
+                if (windowEnd <= CarriedLines) {  // no new complete line yet
+                    if (LongLineStarts()) {
+                        StartLongLine();
+                        DropFront(StreamLongLine(false));
+                        if (StopFlag) return;
+                    }
+                    continue;
+                }
             }
 
             char* base = Buffer.get();
@@ -423,4 +441,116 @@ void TFastSearch::HandOver(const char* lineEnd) {
     std::replace(text.begin(), text.end(), '\0', ' ');
     OtherInfo.LineNo = lineNo;
     if (!StopFlag) (*Other)(OtherInfo);
+}
+
+// ---- a line searched as it arrives ----
+
+// A line has grown past the limit without its end, and it starts the buffer at a line start
+// that the main cursor enters through a line end of its own (no replay waits before it).
+bool TFastSearch::LongLineStarts() const {
+    return Filled >= LongLine && CarriedLines == 0 && !ReplayPending && Plan.Facts().LineLocal();
+}
+
+void TFastSearch::StartLongLine() {
+    if (Automaton == nullptr && !OwnAutomaton)
+        OwnAutomaton = std::make_unique<TByteDfa>(Plan.Facts());
+    TByteDfa& dfa = Automaton != nullptr ? *Automaton : *OwnAutomaton;
+    Long.Active = true;
+    Long.Matched = false;
+    Long.Across = false;
+    Long.State = dfa.LineStart();
+    Long.Head.assign(Buffer.get(), std::min(Filled, LongLine));
+    std::replace(Long.Head.begin(), Long.Head.end(), '\0', ' ');
+    if (!Long.Head.empty() && Long.Head.back() == '\r') Long.Head.pop_back();  // half a CR LF
+    // The attempt at the line end before the line matches at once: every line is reported.
+    if (Plan.Strategy() == TSearchPlan::TStrategy::EveryLine) ReportLongLine();
+}
+
+// The long line's bytes in the buffer, from where the last call left off: searched up to its
+// end, or while it goes on up to its last bytes. Returns how many bytes at the buffer's start are
+// done with. When the line has ended, Long.Active is false and the buffer goes on after it - or,
+// when it ended in a lead byte that takes its line end and no match reaches across, at that lead,
+// where the replay takes over.
+size_t TFastSearch::StreamLongLine(bool atFileEnd) {
+    const char* const base = Buffer.get();
+    const char* const end = base + Filled;
+    const char* p = base;
+    const char* const lineEnd = ByteScan::FindLineEnd(base, end);
+    // A CR at the very end may be the first half of a CR LF.
+    const bool ended = lineEnd != end && (atFileEnd || *lineEnd != '\r' || lineEnd + 1 != end);
+    if (!Long.Matched && !Long.Across) {
+        TByteDfa& dfa = Automaton != nullptr ? *Automaton : *OwnAutomaton;
+        // While the line goes on, its last bytes wait for the next block: two would do (a lead
+        // and a CR whose parts the next bytes decide); a cache line's worth keeps the next read
+        // aligned, which the system's copy into the buffer needs to go at full speed.
+        const char* const stop = ended ? lineEnd + 1 : end - std::min<size_t>(Filled, 64);
+        TLongScanEnd scan = ScanLongLine(dfa, Long.State, base, stop);
+        if (scan.Kind == TLongScanEnd::Open) {
+            if (!ended) return static_cast<size_t>(stop - base);
+            HandOverLongLine();
+            return EndLongLine(lineEnd, end);
+        }
+        if (scan.Kind == TLongScanEnd::Match) {
+            ReportLongLine();
+        } else {
+            Long.Across = true;
+            Long.Attempts = std::move(scan.Attempts);
+            p = scan.Where - 1;  // the lead: the bytes before a line end to come were kept
+        }
+    }
+    if (Long.Across) {
+        switch (AttemptsMatchAcross(Plan.Facts(), Long.Attempts, static_cast<unsigned char>(*p),
+                                    p + 1, end, atFileEnd)) {
+            case TAcross::RanOut:
+                return static_cast<size_t>(p - base);
+            case TAcross::Match:
+                Long.Across = false;
+                ReportLongLine();
+                break;
+            case TAcross::NoMatch:
+                // The line holds no match, and the attempt at its lead belongs to the next
+                // line: the replay goes on from the lead, as it does for such a line in a
+                // window, and counts (and hands over) the long line with its first bytes.
+                Long.Active = Long.Across = false;
+                ReplayPending = ReplayLeadEntry = true;
+                PartialHead = Long.Head;
+                return static_cast<size_t>(p - base);
+        }
+    }
+    // Reported: the rest of the line is passed over.
+    if (!ended) return static_cast<size_t>((lineEnd == end ? end : lineEnd) - base);
+    return EndLongLine(lineEnd, end);
+}
+
+// The long line ends at lineEnd: counted; the search goes on after its line end.
+size_t TFastSearch::EndLongLine(const char* lineEnd, const char* end) {
+    ++LinesBefore;
+    Long.Active = false;
+    PartialHead.clear();
+    return static_cast<size_t>(ByteScan::SkipLineEnd(lineEnd, end) - Buffer.get());
+}
+
+void TFastSearch::ReportLongLine() {
+    Long.Matched = true;
+    LineInfo.LineNo = static_cast<int64_t>(LinesBefore + 1);
+    LineInfo.Line = Long.Head;
+    LineInfo.EntryLead = 0;
+    Deliver();
+}
+
+// A long line without a match, as HandOver hands a line over.
+void TFastSearch::HandOverLongLine() {
+    if (Other == nullptr) return;
+    const auto lineNo = static_cast<int64_t>(LinesBefore + 1);
+    if (lineNo <= LastDelivered) return;
+    LastDelivered = lineNo;
+    if (AfterLeft > 0) --AfterLeft;
+    OtherInfo.Line = Long.Head;
+    OtherInfo.LineNo = lineNo;
+    if (!StopFlag) (*Other)(OtherInfo);
+}
+
+void TFastSearch::DropFront(size_t count) {
+    std::memmove(Buffer.get(), Buffer.get() + count, Filled - count);
+    Filled -= count;
 }

@@ -16,6 +16,12 @@
 // lines between are counted in bulk as without context. The last lines before a window's end are
 // handed over too: a line reported early in the next window may need them.
 //
+// A caller that looks at no line's text (a count, a list, a binary file's notice) may have lines
+// longer than a limit searched as their bytes arrive instead (StreamLinesLongerThan): once a line
+// has grown past the limit without its end, its bytes go through the byte automaton piece by
+// piece with the automaton's state kept between pieces (LongLineScan.h), and the search holds
+// only the line's first bytes, which it is reported or handed over with.
+//
 // The caller's cancel flag is checked and pending messages are let through after every block
 // read and before every reported line, as the line reader does. Tested against the reference
 // routines in tests/grep_fast_test.cpp.
@@ -61,6 +67,13 @@ class TFastSearch {
     // Bytes of the file read so far.
     uint64_t BytesRead() const { return TotalRead; }
 
+    // From now on a line that grows past longLine bytes without its end is searched as its
+    // bytes arrive and never held whole (with a line-local pattern; lines that end in a lead
+    // byte followed by another long line are still held). It is reported or handed over with
+    // only its first longLine bytes (at least one block's): for a caller that never looks at
+    // a line's text. SIZE_MAX, the default, holds every line whole.
+    void StreamLinesLongerThan(size_t longLine) { LongLine = longLine; }
+
   private:
     struct TEvent {
         enum { None, Match, Odd } Kind;
@@ -84,6 +97,13 @@ class TFastSearch {
     void HandOver(const char* lineEnd);
     const char* ReplayFrom(const char* begin, const char* end, bool leadEntry, bool atFileEnd);
     void Deliver();
+    bool LongLineStarts() const;
+    void StartLongLine();
+    size_t StreamLongLine(bool atFileEnd);
+    size_t EndLongLine(const char* lineEnd, const char* end);
+    void ReportLongLine();
+    void HandOverLongLine();
+    void DropFront(size_t count);
 
     const TSearchPlan& Plan;
     TByteDfa* const Automaton;
@@ -114,4 +134,18 @@ class TFastSearch {
     std::vector<const char*> NextHits;
     bool Accelerate = false;
     RE_LineInfo_t LineInfo;
+
+    // A line searched as it arrives (StreamLinesLongerThan).
+    size_t LongLine = SIZE_MAX;
+    std::unique_ptr<TByteDfa> OwnAutomaton;  // for long lines when the plan has no automaton
+    struct TLongLine {
+        bool Active = false;   // the buffer holds the rest of a long line from its start
+        bool Matched = false;  // reported: the rest of it is passed over
+        // The line ends in a lead byte (at the buffer's start) that takes the line end as its
+        // second byte, and it is not known yet whether Attempts go on to a match across it.
+        bool Across = false;
+        int32_t State = 0;  // the byte automaton's, at the buffer's start
+        std::vector<int> Attempts;
+        std::string Head;  // the line's first bytes
+    } Long;
 };

@@ -117,6 +117,7 @@ void TGrep::Grep(TSearchInput& input) {
         ~TStopGuard() { Flag = false; }
     } stopGuard{StopRequested};
     TFastSearch search(plan, cache->Bytes.get(), Cancel, StopRequested, SearchBlockSize);
+    search.StreamLinesLongerThan(LinesCutAfter);
     struct ActiveGuard {
         const TFastSearch*& Slot;
         const TFastSearch* Previous;

@@ -112,6 +112,12 @@ class TGrep : public TRegularExpression {
     // that messages and the cancel flag are seen as often (tests make it small, so that lines
     // cross blocks).
     size_t SearchBlockSize;
+    // For handlers that look at no line's text (a count, a list, a binary file's notice): a
+    // line longer than this many bytes is searched by the fast search as its bytes arrive,
+    // never held whole, and comes to the handlers with only its first bytes. SIZE_MAX (the
+    // default): every line comes whole. The reference routines and the lazy walk hold every
+    // line whole.
+    size_t LinesCutAfter = SIZE_MAX;
     // GrepLazy screens lines (LazyScreen.h) once its plain attempts walk this many codes on
     // average: below, the screen's pass costs more than the walks it saves (tests make it 0,
     // so that every line is screened).

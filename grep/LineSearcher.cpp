@@ -46,8 +46,14 @@ void TLineSearcher::Search(TSearchInput& input, TLineSink& sink) {
             Grep.OnMatch = nullptr;
             Grep.OnOtherLine = nullptr;
             Grep.OtherLinesWanted = TOtherLines();
+            Grep.LinesCutAfter = SIZE_MAX;
         }
     } handlers{Grep};
+    // What only counts lines or tells that the input matches needs no line whole.
+    if (!sink.ShowsLines() && !Options.Confirm) {
+        input.ForgetOriginalLines();
+        Grep.LinesCutAfter = Options.LongLine;
+    }
     Grep.OnMatch = [this](TGrep&, const RE_LineInfo_t& line) {
         OnLine(line, !Options.Confirm || Options.Confirm(line));
     };

@@ -5,8 +5,10 @@
 // reports the matching lines; when the other lines are needed the grep hands them over in order
 // from the same reader (every one for inversion, for context those around the matching lines,
 // perhaps with gaps between), so every line is read once and memory stays at the longest line
-// plus the context lines kept. A line of a decoded input reaches the sink with its own bytes
-// (RE_LineInfo_t::Original): the sink never goes back to the input.
+// plus the context lines kept - or, when the sink shows no lines (-c, -l, -L, -q, a binary
+// input's notice), at a few blocks however long the lines are. A line of a decoded input reaches
+// the sink with its own bytes (RE_LineInfo_t::Original): the sink never goes back to the input
+// for them.
 // Tested in tests/grep_fast_test.cpp (LineSearcherAgreesWithTheModel, ContextAcrossWindowEnds).
 #pragma once
 
@@ -33,6 +35,9 @@ struct TLineSearchOptions {
     enum class TBinary { Binary, Text, WithoutMatch } BinaryInputs = TBinary::Binary;
     // When set, a line the grep reports counts as matching only if this agrees (-w).
     std::function<bool(const RE_LineInfo_t& line)> Confirm;
+    // When the sink shows no lines (and nothing confirms them), a line longer than this is
+    // searched as it arrives instead of held whole (TGrep::LinesCutAfter).
+    size_t LongLine = 4 * 102400;
 };
 
 class TLineSearcher {

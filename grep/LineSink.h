@@ -26,6 +26,10 @@ class TLineSink {
     virtual bool Context(const RE_LineInfo_t& line, TContext where) = 0;
     // The next line shown does not follow the last one shown (or is the first of the input).
     virtual bool ContextBreak() = 0;
+    // Whether the lines told from now on are looked into (printed, matched again): a sink that
+    // only counts them or says that the input matches answers false, and a line too long for
+    // the search's window then comes with only its first bytes, never held whole.
+    virtual bool ShowsLines() const { return true; }
     // The search of the input has ended: selected lines in all.
     virtual void Finish(uint64_t selected) = 0;
 };

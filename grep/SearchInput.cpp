@@ -7,6 +7,7 @@
 #include "grep/AsciiPrefix.h"
 #include "grep/Decompressor.h"
 #include "grep/InputSniffer.h"
+#include "grep/LineOffsets.h"
 #include "grep/SearchErrors.h"
 #include "grep/Utf8Source.h"
 #include "platform/Files.h"
@@ -65,13 +66,65 @@ size_t TSearchInput::BlockRead(void* buffer, size_t count) {
     size_t n = 0;
     if (Utf8) {
         n = Utf8->Read(static_cast<char*>(buffer), count);
+        if (Transcoder && RawLines) {
+            // The own bytes and line starts of the lines the decoder no longer keeps go.
+            Transcoder->ForgetLinesBefore(Utf8->FirstLine());
+            if (const auto start = Transcoder->LineStart(Utf8->FirstLine())) {
+                const size_t cut = std::min<size_t>(*start - SourceKeptOffset, SourceKept.size());
+                if (cut > SourceKept.size() / 2) {
+                    SourceKept.erase(0, cut);
+                    SourceKeptOffset += cut;
+                }
+            }
+        }
     } else if (Late) {
         n = ReadBeforeDecision(static_cast<char*>(buffer), count);
     } else {
         n = RawRead(buffer, count);
+        PassRaw(static_cast<const char*>(buffer), n);
     }
     if (OnBytes && n > 0) OnBytes(std::string_view(static_cast<const char*>(buffer), n));
     return n;
+}
+
+void TSearchInput::PassRaw(const char* bytes, size_t count) {
+    if (RawLines) RawLines->Pass(std::string_view(bytes, count));
+}
+
+void TSearchInput::KeepSource(std::string_view bytes) {
+    if (RawLines) SourceKept.append(bytes);
+}
+
+void TSearchInput::TrackOffsets(size_t keepLines) {
+    RawLines = std::make_unique<TLineOffsets>(keepLines);
+}
+
+std::optional<uint64_t> TSearchInput::LineOffset(int64_t lineNo) const {
+    if (lineNo == 1) return 0;  // a byte order mark too is the first line's
+    if (Transcoder) return Transcoder->LineStart(static_cast<uint64_t>(lineNo));
+    if (Utf8) {
+        if (auto offset = Utf8->OwnOffset(static_cast<uint64_t>(lineNo), 0)) return offset;
+    }
+    return RawLines ? RawLines->Of(lineNo) : std::nullopt;
+}
+
+std::optional<uint64_t> TSearchInput::OffsetInLine(int64_t lineNo, size_t at) const {
+    if (Transcoder) {
+        const auto start = Transcoder->LineStart(static_cast<uint64_t>(lineNo));
+        if (!start || *start < SourceKeptOffset) return std::nullopt;
+        const auto next = Transcoder->LineStart(static_cast<uint64_t>(lineNo) + 1);
+        const std::string_view kept(SourceKept);
+        const size_t from = static_cast<size_t>(*start - SourceKeptOffset);
+        const size_t to = next ? static_cast<size_t>(*next - SourceKeptOffset) : kept.size();
+        return *start + TTranscoder::SourceOffset(TranscodedFrom, kept.substr(from, to - from), at,
+                                                  lineNo == 1);
+    }
+    if (Utf8) {
+        if (auto offset = Utf8->OwnOffset(static_cast<uint64_t>(lineNo), at)) return offset;
+    }
+    const auto start = RawLines ? RawLines->Of(lineNo) : std::nullopt;
+    if (!start) return std::nullopt;
+    return *start + at;
 }
 
 void TSearchInput::DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead) {
@@ -84,7 +137,11 @@ void TSearchInput::DecodeUtf8FromFirstNonAscii(size_t keepLines, bool readAhead)
 size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
     const size_t n = RawRead(buffer, count);
     const size_t first = Late->Ascii.Pass(std::string_view(buffer, n));
-    if (first == std::string_view::npos) return n;
+    if (first == std::string_view::npos) {
+        PassRaw(buffer, n);
+        return n;
+    }
+    PassRaw(buffer, first);
     std::string rest(buffer + first, n - first);
     if (Late->ReadAhead) {
         while (rest.size() < SniffBytes) {
@@ -111,19 +168,28 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
     }
     const std::unique_ptr<TLateDecision> late = std::move(Late);
     TUtf8Source::TTakeOver from{late->Ascii.LineEnds() + 1, late->Ascii.LineSoFar(),
-                                late->Ascii.AfterCr()};
+                                late->Ascii.AfterCr(), RawLines ? RawLines->LastStart() : 0};
     if (!LooksUtf8(rest) && LooksEucJp(rest)) {
         TranscodedFrom = TTextEncoding::EucJp;
         Transcoder = std::make_unique<TTranscoder>(TranscodedFrom);
+        if (RawLines) {
+            // The line's ASCII start is its own bytes too.
+            Transcoder->NoteLineStarts(from.LineNo, from.LineStart, RawLines->PassedBytes());
+            SourceKept = from.LineSoFar;
+            SourceKeptOffset = from.LineStart;
+            KeepSource(rest);
+        }
         std::string converted;
         Transcoder->Convert(rest, false, converted);
         Utf8 = std::make_unique<TUtf8Source>(
             [this](char* raw, size_t size) { return TranscodedRead(raw, size); },
             std::move(converted), late->KeepLines, std::move(from));
+        if (!KeepOriginals) Utf8->ForgetOwnBytes();
         return first > 0 ? first : Utf8->Read(buffer, count);
     }
     if (!LooksUtf8(rest)) {
         // CP932: the block as read; the bytes read beyond it come next.
+        PassRaw(buffer + first, n - first);
         Ahead = rest.substr(n - first);
         AheadTaken = 0;
         return n;
@@ -131,6 +197,7 @@ size_t TSearchInput::ReadBeforeDecision(char* buffer, size_t count) {
     Utf8 =
         std::make_unique<TUtf8Source>([this](char* raw, size_t size) { return RawRead(raw, size); },
                                       std::move(rest), late->KeepLines, std::move(from));
+    if (!KeepOriginals) Utf8->ForgetOwnBytes();
     return first > 0 ? first : Utf8->Read(buffer, count);
 }
 
@@ -149,6 +216,10 @@ void TSearchInput::Transcode(TTextEncoding encoding, size_t keepLines) {
     HeadTaken = HeadBytes.size();
     TranscodedFrom = encoding;
     Transcoder = std::make_unique<TTranscoder>(encoding);
+    if (RawLines) {
+        Transcoder->NoteLineStarts(1, 0, 0);
+        KeepSource(head);
+    }
     std::string first;
     Transcoder->Convert(head, false, first);
     Utf8 = std::make_unique<TUtf8Source>(
@@ -163,6 +234,7 @@ size_t TSearchInput::TranscodedRead(char* buffer, size_t count) {
         TranscodedTaken = 0;
         char raw[65536];
         const size_t n = RawRead(raw, sizeof raw);
+        KeepSource(std::string_view(raw, n));
         TranscodeEnded = n == 0;
         Transcoder->Convert(std::string_view(raw, n), TranscodeEnded, TranscodedText);
     }
@@ -176,6 +248,12 @@ bool TSearchInput::IsBinary() {
     const bool utf16 = Transcoder && (TranscodedFrom == TTextEncoding::Utf16Le ||
                                       TranscodedFrom == TTextEncoding::Utf16Be);
     return !utf16 && IsBinaryHead(Head());
+}
+
+void TSearchInput::ForgetOriginalLines() {
+    KeepOriginals = false;
+    if (Utf8) Utf8->ForgetOwnBytes();
+    if (Late) Late->Ascii.ForgetLine();
 }
 
 std::optional<std::string_view> TSearchInput::OriginalLine(int64_t lineNo) const {

@@ -18,6 +18,7 @@
 #include "grep/Transcoder.h"
 
 class TByteFile;
+class TLineOffsets;
 class TDecompressor;
 class TUtf8Source;
 
@@ -78,6 +79,19 @@ class TSearchInput {
     const TTextEncoding* Transcoded() const { return Transcoder ? &TranscodedFrom : nullptr; }
     // Whether the input is binary: a NUL in its head (UTF-16 holds NULs as text: never).
     bool IsBinary();
+    // The lines' own bytes will never be asked for (the search only counts lines or tells that
+    // the input matches): a decoded input keeps none (OriginalLine gives nullopt), so a line of
+    // any length takes no memory. Call before the first BlockRead.
+    void ForgetOriginalLines();
+    // -b: the offsets of the lines that may still be shown, and of places in them, are kept in
+    // the input's own bytes (with --search-zip, of the decompressed data). Call before the
+    // encoding is chosen (before DecodeUtf8, Transcode and the rest) and the first BlockRead.
+    void TrackOffsets(size_t keepLines);
+    // The offset of line lineNo's first byte; nullopt for a line no longer kept.
+    std::optional<uint64_t> LineOffset(int64_t lineNo) const;
+    // The offset of the byte at `at` of the line as it prints: of OriginalLine(lineNo) for a
+    // decoded input (its UTF-8 for a transcoded one), of the line's text otherwise.
+    std::optional<uint64_t> OffsetInLine(int64_t lineNo, size_t at) const;
     // A decoded input: the bytes of line lineNo as they are in the input (nullopt for a line
     // no longer kept, and always for an input read as it is).
     std::optional<std::string_view> OriginalLine(int64_t lineNo) const;
@@ -108,6 +122,14 @@ class TSearchInput {
     std::string TranscodedText;  // made by the transcoder, not handed to the decoder yet
     size_t TranscodedTaken = 0;
     bool TranscodeEnded = false;
+    bool KeepOriginals = true;
+    // TrackOffsets: the lines of what is handed out as it is read; for a transcoded input its
+    // own bytes from the first line still kept on.
+    std::unique_ptr<TLineOffsets> RawLines;
+    std::string SourceKept;
+    uint64_t SourceKeptOffset = 0;
+    void PassRaw(const char* bytes, size_t count);
+    void KeepSource(std::string_view bytes);
 };
 
 // Whether an input whose first bytes are these is binary rather than text: a NUL among them.

@@ -61,6 +61,8 @@ const char* EncodingName(TTextEncoding encoding) {
 }
 
 void TTranscoder::Convert(std::string_view bytes, bool atEnd, std::string& out) {
+    Base = Given - Pending.size();
+    Given += bytes.size();
     std::string joined;
     if (!Pending.empty()) {
         joined = Pending + std::string(bytes);
@@ -109,6 +111,7 @@ void TTranscoder::ConvertUtf16(std::string_view bytes, bool atEnd, std::string& 
             }
         }
         AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? Replacement : c);
+        if (c == '\n' || c == '\r') LineEndAt(i + 2, c == '\r');
     }
     if (i < bytes.size()) {
         if (atEnd)
@@ -125,6 +128,7 @@ void TTranscoder::ConvertEucJp(std::string_view bytes, bool atEnd, std::string& 
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
+            if (b == '\n' || b == '\r') LineEndAt(i, b == '\r');
             continue;
         }
         const size_t length = b == 0x8F ? 3 : 2;
@@ -185,6 +189,7 @@ void TTranscoder::ConvertIso2022Jp(std::string_view bytes, bool atEnd, std::stri
             else
                 AppendUtf8(out, Replacement);
             ++i;
+            if (b == '\n' || b == '\r') LineEndAt(i, b == '\r');
             continue;
         }
         if (Set == TIsoSet::HalfWidthKana) {
@@ -208,6 +213,53 @@ void TTranscoder::ConvertIso2022Jp(std::string_view bytes, bool atEnd, std::stri
             AppendUtf8(out, Replacement);
         i += 2;
     }
+}
+
+void TTranscoder::NoteLineStarts(uint64_t lineNo, uint64_t lineStart, uint64_t next) {
+    Noting = true;
+    Starts.assign(1, lineStart);
+    FirstNoted = lineNo;
+    Given = next + Pending.size();
+}
+
+// A line end ends just before index of the bytes being converted.
+void TTranscoder::LineEndAt(size_t index, bool cr) {
+    if (!Noting) return;
+    const uint64_t after = Base + index;
+    const uint64_t unit =
+        Encoding == TTextEncoding::Utf16Le || Encoding == TTextEncoding::Utf16Be ? 2 : 1;
+    if (!cr && CrEnd == after - unit) {
+        Starts.back() = after;  // the LF of a CR LF: the line starts after it
+    } else {
+        Starts.push_back(after);
+    }
+    CrEnd = cr ? after : UINT64_MAX;
+}
+
+std::optional<uint64_t> TTranscoder::LineStart(uint64_t lineNo) const {
+    if (!Noting || lineNo < FirstNoted || lineNo - FirstNoted >= Starts.size()) return std::nullopt;
+    return Starts[static_cast<size_t>(lineNo - FirstNoted)];
+}
+
+void TTranscoder::ForgetLinesBefore(uint64_t lineNo) {
+    while (FirstNoted < lineNo && Starts.size() > 1) {
+        Starts.pop_front();
+        ++FirstNoted;
+    }
+}
+
+size_t TTranscoder::SourceOffset(TTextEncoding encoding, std::string_view sourceLine,
+                                 size_t utf8Offset, bool firstLine) {
+    TTranscoder again(encoding);
+    again.Started = !firstLine;
+    std::string out;
+    size_t before = 0;  // bytes given when the last whole character (or escape) was done
+    for (size_t i = 0; i < sourceLine.size(); ++i) {
+        again.Convert(sourceLine.substr(i, 1), false, out);
+        if (out.size() > utf8Offset) break;
+        if (again.Pending.empty()) before = i + 1;
+    }
+    return before;
 }
 
 bool StartsWithUtf16Mark(std::string_view bytes, TTextEncoding& encoding) {

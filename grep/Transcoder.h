@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,22 @@ class TTranscoder {
     // mark at the very start is dropped.
     void Convert(std::string_view bytes, bool atEnd, std::string& out);
 
+    // For -b: from now on the offset of every line's start is noted as its line end goes by.
+    // The bytes given from now on start at offset `next`, in line lineNo, which starts at
+    // lineStart (a transcoder that takes over inside a file).
+    void NoteLineStarts(uint64_t lineNo, uint64_t lineStart, uint64_t next);
+    // The offset of line lineNo's first byte; nullopt for a line not noted (or forgotten).
+    std::optional<uint64_t> LineStart(uint64_t lineNo) const;
+    void ForgetLinesBefore(uint64_t lineNo);
+    // How many bytes of sourceLine, a line's bytes in the encoding from its start, come before
+    // the character that begins at utf8Offset in the line's UTF-8 (the text Convert makes of
+    // them): the line is converted again, a byte at a time. firstLine: the file's first line,
+    // where a UTF-16 byte order mark is dropped.
+    static size_t SourceOffset(TTextEncoding encoding, std::string_view sourceLine,
+                               size_t utf8Offset, bool firstLine);
+
   private:
+    void LineEndAt(size_t index, bool cr);
     void ConvertUtf16(std::string_view bytes, bool atEnd, std::string& out);
     void ConvertEucJp(std::string_view bytes, bool atEnd, std::string& out);
     void ConvertIso2022Jp(std::string_view bytes, bool atEnd, std::string& out);
@@ -37,6 +54,15 @@ class TTranscoder {
     bool Started = false;
     // ISO-2022-JP: what the bytes 0x21..0x7E stand for since the last escape sequence.
     enum class TIsoSet : uint8_t { Ascii, Jis0208, HalfWidthKana } Set = TIsoSet::Ascii;
+    // NoteLineStarts: the offsets of the lines from FirstNoted on, the offset of the bytes
+    // given to the running Convert, and the end of the last CR (an LF right there ends no
+    // line of its own).
+    bool Noting = false;
+    std::deque<uint64_t> Starts;
+    uint64_t FirstNoted = 1;
+    uint64_t Base = 0;
+    uint64_t Given = 0;
+    uint64_t CrEnd = UINT64_MAX;
 };
 
 // Whether the bytes start with a UTF-16 byte order mark (little-endian FF FE, big-endian FE FF).

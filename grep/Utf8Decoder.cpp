@@ -24,10 +24,13 @@ class TCp932Table {
     static uint16_t ReadableCode(uint32_t cp) {
         const uint16_t code = CodePointToCp932(cp);
         if (code == Cp932NoCode) return 0;
-        // A lone byte must read back as one character: never a lead byte, never ASCII (which
-        // only ASCII itself may give, so not U+00A5 as the backslash), never NUL.
-        if (code < 0x100)
-            return code >= 0x80 && !IsDBCSLeadByte(static_cast<unsigned char>(code)) ? code : 0;
+        // A lone byte must read back as one character: never a lead byte, never NUL, and ASCII
+        // only for the two characters of JIS-Roman that CP932 keeps in ASCII's bytes - the yen
+        // sign in the backslash's and the overline in the tilde's - so that "¥500" in a UTF-8
+        // file is found by the "¥500" typed, as in a CP932 file (the line still prints as its
+        // own bytes).
+        if (code < 0x80) return cp == 0xA5 || cp == 0x203E ? code : 0;
+        if (code < 0x100) return !IsDBCSLeadByte(static_cast<unsigned char>(code)) ? code : 0;
         return IsDBCSLeadByte(static_cast<unsigned char>(code >> 8)) ? code : 0;
     }
 

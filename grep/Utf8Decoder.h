@@ -3,12 +3,13 @@
 // Characters split the same way everywhere (Utf8CharLength): a well-formed UTF-8 sequence is one
 // character; any other byte is one character of its own. Each character becomes one CP932
 // character: ASCII as it is, a character CP932 holds as the code the pattern's own conversion
-// gives it (Utf8ToCp932's, so a pattern typed in UTF-8 finds it), and everything else
-// (a character CP932 cannot hold, a byte that is no UTF-8) as Utf8Unmappable, 0x85 0x40: a code
-// in a row CP932 leaves unassigned, so no CP932 text and no pattern converted from UTF-8 holds it,
-// and only "." and negated classes match it. Line ends (LF, CR) pass as they are, so the decoded
-// text has the same lines, numbered the same, as the file. A byte order mark at the very start is
-// dropped. Tested in tests/utf8_input_test.cpp; fuzzed by fuzz/fuzz_utf8_decoder.cpp.
+// gives it (Utf8ToCp932's, so a pattern typed in UTF-8 finds it: the yen sign too, as the byte
+// CP932 keeps it in, the backslash's, where a typed one is taken as the character), and everything
+// else (a character CP932 cannot hold, a byte that is no UTF-8) as Utf8Unmappable, 0x85 0x40: a
+// code in a row CP932 leaves unassigned, so no CP932 text and no pattern converted from UTF-8 holds
+// it, and only "." and negated classes match it. Line ends (LF, CR) pass as they are, so the
+// decoded text has the same lines, numbered the same, as the file. A byte order mark at the very
+// start is dropped. Tested in tests/utf8_input_test.cpp; fuzzed by fuzz/fuzz_utf8_decoder.cpp.
 #pragma once
 
 #include <cstddef>

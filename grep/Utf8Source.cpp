@@ -17,6 +17,7 @@ TUtf8Source::TUtf8Source(TRawRead readRaw, std::string firstBlock, size_t keepLi
     // The line's first bytes were handed out as they are: kept as its own bytes, and counted
     // as decoded text handed out.
     Kept = std::move(from.LineSoFar);
+    KeptOffset = from.LineStart;
     DecodedTotal = HandedOut = Kept.size();
 }
 
@@ -39,6 +40,7 @@ size_t TUtf8Source::Read(char* buffer, size_t count) {
             if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
                 Decoder.Decode(std::string_view(raw).substr(0, 3), false, Decoded);
                 raw.erase(0, 3);
+                KeptOffset = 3;  // the mark is no byte of the first line's own text
             }
         }
         Take(raw, AtEnd);
@@ -60,8 +62,14 @@ void TUtf8Source::ReadOnce(std::string& raw, size_t count) {
 }
 
 // Decodes raw line piece by line piece, so that each line's decoded start is known.
-// Decodes raw line piece by line piece, so that each line's decoded start is known.
 void TUtf8Source::Take(std::string_view raw, bool atEnd) {
+    if (!KeepOwnBytes) {
+        // No line's start is needed: the bytes are decoded in one go.
+        const size_t decodedBefore = Decoded.size();
+        Decoder.Decode(raw, atEnd, Decoded);
+        DecodedTotal += Decoded.size() - decodedBefore;
+        return;
+    }
     const size_t keptBase = Kept.size();
     Kept.append(raw);
     const char* const data = raw.data();
@@ -115,8 +123,16 @@ void TUtf8Source::Trim() {
     // Move the bytes only once a good share of Kept is dead, not at every read.
     if (cut > Kept.size() / 2) {
         Kept.erase(0, cut);
+        KeptOffset += cut;
         for (TLine& line : Lines) line.RawStart -= cut;
     }
+}
+
+void TUtf8Source::ForgetOwnBytes() {
+    KeepOwnBytes = false;
+    Kept.clear();
+    Kept.shrink_to_fit();
+    Lines.clear();
 }
 
 std::optional<std::string_view> TUtf8Source::OriginalLine(uint64_t lineNo) const {
@@ -128,4 +144,9 @@ std::optional<std::string_view> TUtf8Source::OriginalLine(uint64_t lineNo) const
     std::string_view text = std::string_view(Kept).substr(start, end - start);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     return text;
+}
+
+std::optional<uint64_t> TUtf8Source::OwnOffset(uint64_t lineNo, size_t at) const {
+    if (lineNo < FirstLineNo || lineNo - FirstLineNo >= Lines.size()) return std::nullopt;
+    return KeptOffset + Lines[static_cast<size_t>(lineNo - FirstLineNo)].RawStart + at;
 }

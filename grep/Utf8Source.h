@@ -36,6 +36,7 @@ class TUtf8Source {
         uint64_t LineNo = 1;
         std::string LineSoFar;
         bool AfterCr = false;
+        uint64_t LineStart = 0;  // the offset of the line's first byte in the file
     };
 
     // firstBlock: bytes already read from the file's start (the sniffed block); readRaw gives
@@ -48,9 +49,18 @@ class TUtf8Source {
     // Up to count bytes of the decoded text; 0 at the end. One raw read at most per call.
     size_t Read(char* buffer, size_t count);
 
+    // The file's own bytes will not be asked for: none are kept from now on, however long a
+    // line is, and OriginalLine gives nullopt.
+    void ForgetOwnBytes();
+
     // The file's bytes of line lineNo, without its line end; nullopt once the line was dropped
-    // (or before it was read).
+    // (or before it was read, or after ForgetOwnBytes).
     std::optional<std::string_view> OriginalLine(uint64_t lineNo) const;
+    // The offset in the file's bytes (counted from its first, a byte order mark included) of
+    // the byte at `at` of OriginalLine(lineNo); nullopt as for OriginalLine.
+    std::optional<uint64_t> OwnOffset(uint64_t lineNo, size_t at) const;
+    // The number of the first line whose own bytes are still kept.
+    uint64_t FirstLine() const { return FirstLineNo; }
 
   private:
     struct TLine {
@@ -75,9 +85,11 @@ class TUtf8Source {
     bool MarkChecked = false;
 
     std::string Kept;          // the file's bytes from the first kept line on
+    uint64_t KeptOffset = 0;   // the offset of Kept's first byte in the file
     std::deque<TLine> Lines;   // the kept lines, the last one being read
     uint64_t FirstLineNo = 1;  // number of Lines.front()
     bool AfterCr = false;      // the last byte taken was a CR: an LF next belongs to it
     const size_t KeepLines;
+    bool KeepOwnBytes = true;
     std::string Scratch;
 };

@@ -188,3 +188,42 @@ std::string Utf8ToCp932(const std::string& utf8) {
     }
     return out;
 }
+
+void AppendCp932AsEucJp(std::string& out, std::string_view cp932) {
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(cp932[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            continue;
+        }
+        if (lead >= 0xA1 && lead <= 0xDF) {  // half-width katakana
+            out += '\x8E';
+            out += static_cast<char>(lead);
+            continue;
+        }
+        if (!IsDBCSLeadByte(lead) || i + 1 == cp932.size()) {
+            out += '?';
+            continue;
+        }
+        const auto trail = static_cast<unsigned char>(cp932[++i]);
+        // Shift_JIS's arithmetic: a lead byte stands for two rows, the trail byte says which
+        // and the cell.
+        const int pair = lead <= 0x9F ? lead - 0x71 : lead - 0xB1;
+        int row, cell;
+        if (trail >= 0x9F) {
+            row = pair * 2 + 2;
+            cell = trail - 0x7E;
+        } else {
+            row = pair * 2 + 1;
+            cell = trail - (trail >= 0x80 ? 0x20 : 0x1F);
+        }
+        const bool inJis = row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E &&
+                           trail != 0x7F && trail >= 0x40 && trail <= 0xFC;
+        if (!inJis) {
+            out += '?';
+            continue;
+        }
+        out += static_cast<char>(row | 0x80);
+        out += static_cast<char>(cell | 0x80);
+    }
+}

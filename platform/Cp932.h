@@ -17,6 +17,10 @@ inline bool IsDBCSLeadByte(unsigned char b) {
 std::string Cp932ToUtf8(const std::string& cp932);
 // The same, appended to out (no allocation for the converted text on its own).
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
+// The same as EUC-JP, for a terminal of an EUC-JP locale: ASCII as it is, half-width katakana
+// after 0x8E, the characters of JIS X 0208's rows (NEC's row 13 too) as their row and cell
+// with the high bit; what EUC-JP cannot hold (CP932's user and IBM areas, stray bytes) as "?".
+void AppendCp932AsEucJp(std::string& out, std::string_view cp932);
 
 // The CP932 code of one code point, as iconv's UTF-8 -> CP932 gives it: a byte below 0x100, a
 // pair as lead * 256 + trail, Cp932NoCode when CP932 cannot hold it (nothing above U+FFFF).

@@ -30,6 +30,9 @@ const char* Translate(const char* english);
 // WINDOWS-31J, as LC_ALL=ja_JP.SJIS gives - so that the terminal types and reads CP932 bytes.
 // Always false on Windows, whose console and command line are UTF-16 to the program.
 bool LocaleIsCp932();
+// Whether it is EUC-JP (LC_ALL=ja_JP.eucJP): the terminal types and reads EUC-JP. Always false
+// on Windows.
+bool LocaleIsEucJp();
 
 #define _(english) Translate(english)
 // Marks a text for the catalog where it is translated later (tables of constants).

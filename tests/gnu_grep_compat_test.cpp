@@ -30,6 +30,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/Cp932.h"
 #include "tests/CliRunner.h"
 #include "tests/TestSupport.h"
 
@@ -76,6 +77,10 @@ class GnuGrepCompatTest : public TempDirTest {
                                  "/ja_JP.CP932 >/dev/null 2>&1";
         LocaleBuilt = std::system(make.c_str()) == 0 && fs::exists(LocaleDir + "/ja_JP.CP932") &&
                       std::system("grep --version >/dev/null 2>&1") == 0;
+        const std::string makeEucJp = "localedef -f EUC-JP -i ja_JP " + ShellQuote(LocaleDir) +
+                                      "/ja_JP.eucJP >/dev/null 2>&1";
+        EucJpBuilt = LocaleBuilt && (std::system(makeEucJp.c_str()), true) &&
+                     fs::exists(LocaleDir + "/ja_JP.eucJP");
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
@@ -144,10 +149,12 @@ class GnuGrepCompatTest : public TempDirTest {
 
     static std::string LocaleDir;
     static bool LocaleBuilt;
+    static bool EucJpBuilt;
 };
 
 std::string GnuGrepCompatTest::LocaleDir;
 bool GnuGrepCompatTest::LocaleBuilt = false;
+bool GnuGrepCompatTest::EucJpBuilt = false;
 
 struct CompatCase {
     const char* Name;
@@ -254,6 +261,13 @@ TEST_F(GnuGrepCompatTest, EveryOption) {
         {"-Z -l", {"-Z", "-l", "会議", "a.txt", "b.txt", "c.txt"}},
         {"-Z -c", {"-Zc", "会議", "a.txt", "b.txt"}},
         {"--label", {"-H", "--label=入力", "two", "-"}},
+        {"-b", {"-b", "会議", "a.txt", "b.txt"}},
+        {"-b -o", {"-b", "-o", "会議|o", "a.txt"}},
+        {"-b context", {"-b", "-C", "1", "six", "b.txt"}},
+        {"-b -v -N", {"-bv", "-N", "e", "b.txt"}},
+        {"-b -Z", {"-bZH", "会議", "b.txt"}},
+        {"-b -c", {"-bc", "会議", "a.txt"}},
+        {"-b --color=always", {"-b", "--color=always", "-C", "1", "six", "b.txt"}},
         {"-d skip", {"-d", "skip", "会議", "tree", "b.txt"}},
         {"-d read", {"-d", "read", "会議", "tree"}},
         {"-d recurse", {"-d", "recurse", "会議", "tree"}, true},
@@ -357,6 +371,48 @@ TEST_F(GnuGrepCompatTest, Cp932TerminalWithoutBytes) {
         RunCommand(locale + ToolCommand("cli/sjgrep", {Sj("会議("), "a.txt"}) + " 2>&1");
     EXPECT_EQ(error.Exit, 2);
     EXPECT_NE(error.Out.find("  " + Sj("会議(") + "\n"), std::string::npos) << error.Out;
+}
+
+// Under an EUC-JP locale the terminal types and reads EUC-JP: the typed pattern is taken from
+// EUC-JP, and lines and messages go out in it. EUC-JP files (read as such for their kana) print
+// as GNU grep prints them in that locale, byte for byte; a CP932 file's lines too, turned into
+// EUC-JP.
+TEST_F(GnuGrepCompatTest, EucJpTerminal) {
+    if (!EucJpBuilt) GTEST_SKIP() << "no EUC-JP locale (localedef -f EUC-JP)";
+    const std::string locale = "env -i LOCPATH=" + ShellQuote(LocaleDir) + " LC_ALL=ja_JP.eucJP ";
+    auto eucJp = [](const std::string& utf8) {
+        std::string out;
+        AppendCp932AsEucJp(out, Sj(utf8));
+        return out;
+    };
+    WriteBytes("e.txt", eucJp("3/15/1996\t会議です\nなし\n会議室の予定\nＡＢＣ かな\n"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"-n", "会議", "e.txt"},
+        {"-n", "-c", "会議|かな", "e.txt"},
+        {"-n", "-o", "会議.", "e.txt"},
+        {"-n", "-i", "ａｂｃ", "e.txt"},
+        {"-n", "-H", "予定", "e.txt", "b.txt"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> typed;
+        for (const auto& arg : args) typed.push_back(eucJp(arg));
+        std::string grep = locale + "grep -E";
+        // GNU grep reads b.txt (CP932) as EUC-JP: it gets the file in EUC-JP.
+        for (const auto& arg : typed) grep += " " + ShellQuote(arg == "b.txt" ? "be.txt" : arg);
+        WriteBytes("be.txt", eucJp(Cp932ToUtf8(ReadBytes("b.txt"))));
+        const CliResult ours = RunCommand(locale + ToolCommand("cli/sjgrep", typed));
+        std::string theirs = RunCommand(grep).Out;
+        for (size_t at; (at = theirs.find("be.txt")) != std::string::npos;)
+            theirs.replace(at, 6, "b.txt");
+        EXPECT_FALSE(theirs.empty()) << args[1];
+        EXPECT_EQ(ours.Out, theirs) << args[1];
+    }
+    // A message: the pattern error in EUC-JP, its caret under the character at fault.
+    const CliResult error =
+        RunCommand(locale + ToolCommand("cli/sjgrep", {eucJp("会議("), "e.txt"}) + " 2>&1");
+    EXPECT_EQ(error.Exit, 2);
+    EXPECT_NE(error.Out.find("  " + eucJp("会議(") + "\n       ^\n"), std::string::npos)
+        << error.Out;
 }
 
 }  // namespace

@@ -246,6 +246,105 @@ TEST_F(FastSearchTest, LineSearcherAgreesWithTheModel) {
     }
 }
 
+// A caller that looks at no line's text has lines longer than a limit searched as they arrive,
+// never held whole: the same lines are reported and handed over, with the same numbers, each
+// with its first bytes (a line that ends in a lead byte the replay took over: those and the
+// lead). The limit is made tiny so that most lines are long, with lines that end in lead bytes,
+// attempts that reach across them, CR LF cut by blocks and NULs.
+TEST_F(FastSearchTest, LongLinesAreSearchedAsTheyArrive) {
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 6);
+    auto cut = [](const std::string& whole, const std::string& first) {
+        if (whole.starts_with(first)) return true;
+        return !first.empty() && !whole.empty() && first.back() == whole.back() &&
+               whole.starts_with(first.substr(0, first.size() - 1));
+    };
+    for (int done = 0; done < 1000;) {
+        std::string bytes = random.Pick(3) == 0 ? random.File() : random.LongLinesFile();
+        WriteBytes("r.txt", bytes);
+        try {
+            grep.SetUseFuzzyCharDic(random.Fuzzy());
+            grep.SetRegExp(random.Pattern());
+        } catch (const ERegExpParser&) {
+            continue;
+        }
+        ++done;
+        const bool others = random.Pick(2) == 0;
+        auto search = [&](bool reference) {
+            auto run = [&] {
+                if (!reference) {
+                    grep.Grep("r.txt");
+                } else if (grep.UsesLiteralSearch()) {
+                    grep.GrepLiteral("r.txt");
+                } else {
+                    grep.GrepAutomaton("r.txt");
+                }
+            };
+            if (others) return SeenLines(grep, run);
+            std::vector<SeenLine> lines;
+            for (const auto& [lineNo, text] : CollectReports(grep, run))
+                lines.push_back({lineNo, text, true});
+            return lines;
+        };
+        const std::vector<SeenLine> expected = search(true);
+        grep.SearchBlockSize = random.BlockSize();
+        const size_t limits[] = {1, 2, 3, 8, 40};
+        grep.LinesCutAfter = limits[random.Pick(std::size(limits))];
+        const std::vector<SeenLine> streamed = search(false);
+        grep.LinesCutAfter = SIZE_MAX;
+        const std::string what = "pattern " + Show(grep.RegExp()) +
+                                 (grep.UseFuzzyCharDic() ? " fuzzy" : "") + ", block " +
+                                 std::to_string(grep.SearchBlockSize) + ", file " + Show(bytes);
+        ASSERT_EQ(streamed.size(), expected.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(streamed[i].LineNo, expected[i].LineNo) << what;
+            ASSERT_EQ(streamed[i].Reported, expected[i].Reported) << what;
+            ASSERT_TRUE(cut(expected[i].Text, streamed[i].Text))
+                << what << "\nline " << expected[i].LineNo << ": " << Show(streamed[i].Text);
+        }
+        if (const auto& automaton = grep.CurrentCache().Bytes) {
+            ASSERT_NO_THROW(automaton->Validate()) << what;
+        }
+    }
+}
+
+// The line searcher lets the grep stream long lines only for a sink that shows none: a count
+// agrees with the lines the model selects, with inversion and the most lines to select.
+TEST_F(FastSearchTest, ACountNeedsNoWholeLines) {
+    class CountingSink : public RecordingSink {
+      public:
+        bool ShowsLines() const override { return false; }
+    };
+    RandomCases random(static_cast<uint32_t>(FromEnvironment("SJ_DIFF_SEED", 1996)) + 7);
+    for (int done = 0; done < 300;) {
+        std::string bytes = random.LongLinesFile();
+        WriteBytes("r.txt", bytes);
+        try {
+            grep.SetRegExp(random.Pattern());
+        } catch (const ERegExpParser&) {
+            continue;
+        }
+        ++done;
+        uint64_t matching = 0;
+        grep.OnMatch = [&](TGrep&, const RE_LineInfo_t&) { ++matching; };
+        grep.Grep("r.txt");
+        const uint64_t lines = ReaderLines(bytes).size();
+        TLineSearchOptions options;
+        options.Invert = random.Pick(2) == 0;
+        if (random.Pick(3) == 0) options.MaxCount = random.Pick(4);
+        options.LongLine = 1 + random.Pick(20);
+        grep.SearchBlockSize = random.BlockSize();
+        TLineSearcher searcher(grep, options);
+        CountingSink sink;
+        TSearchInput input("r.txt");
+        searcher.Search(input, sink);
+        const uint64_t selected = options.Invert ? lines - matching : matching;
+        ASSERT_EQ(sink.Selected, std::min(selected, options.MaxCount))
+            << "file " << Show(bytes) << ", invert " << options.Invert << ", block "
+            << grep.SearchBlockSize;
+        ASSERT_EQ(grep.LinesCutAfter, SIZE_MAX);  // for this search only
+    }
+}
+
 // Context groups that reach across many window ends and overlap: lines of every length up to
 // far more than a block, matches close together and far apart, CR LF and lone CR line ends.
 TEST_F(FastSearchTest, ContextAcrossWindowEnds) {

@@ -236,13 +236,15 @@ TEST_F(HostileInputTest, HugeAndDeepPatternsCompileOrAreRefusedClearly) {
 
 TEST_F(HostileInputTest, OutOfMemoryIsAnErrorNotAnAbort) {
     if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "no address space limit under AddressSanitizer";
-    // /dev/zero is one line that never ends: the reader keeps it whole until memory runs out.
+    // /dev/zero is one line that never ends. Read as text (-a) its lines would be printed: the
+    // search keeps it whole until memory runs out. (As a binary file, or counted, it would be
+    // searched as it arrives, for ever, in a few blocks.)
     const rlim_t limit = rlim_t{200} << 20;
     const std::string explode = "(a|b)*a" + Repeat("(a|b)", 20);
     Row rows[] = {
         {"sjgrep on an endless line",
          [&] {
-             return RunCli("cli/sjgrep", {"x", "/dev/zero"}, Memory(limit));
+             return RunCli("cli/sjgrep", {"-a", "x", "/dev/zero"}, Memory(limit));
          },
          2, "sjgrep: out of memory"},
         {"sjre dfa of an exploding pattern in 24 MB",

@@ -502,12 +502,19 @@ TEST_F(SjgrepOptionsTest, PatternsAsTyped) {
     WriteBytes("utf16be.txt", std::string("\xFE\xFF\x4F\x1A\x8B\x70", 6));  // 会議
     WriteBytes("bad.txt", "1996\n(x\n");
     WriteBytes("yenpat.txt", "¥5\n");
+    WriteBytes("yen8.txt", "価格 ¥500\nx\n");
     const std::vector<OptionCase> cases = {
         {"¥ is the character", {"¥500", "yen.scd"}, {}, "1:\\500\n", 0},
         {"¥ alone", {"-c", "¥", "yen.scd"}, {}, "2\n", 0},
         {"¥ in a class", {"x[¥]y", "yen.scd"}, {}, "2:x\\y\n", 0},
         {"¥ with -F", {"-F", "x¥", "yen.scd"}, {}, "2:x\\y\n", 0},
         {"¥ in a UTF-8 -f file", {"-f", "yenpat.txt", "yen.scd"}, {}, "1:\\500\n", 0},
+        {"¥ in a UTF-8 file: found, printed as its own bytes",
+         {"-o", "¥5..", "yen8.txt"},
+         {},
+         "1:¥500\n",
+         0},
+        {"¥ in a UTF-8 file: its line as it is", {"¥", "yen8.txt"}, {}, "1:価格 ¥500\n", 0},
         {"a backslash is still the escape", {"-c", "\\x35", "yen.scd"}, {}, "2\n", 0},
         {"¥ in an error's place",
          {"¥(5", "yen.scd"},
@@ -569,5 +576,165 @@ TEST_F(SjgrepOptionsTest, StreamsDecideOnWholeCharacters) {
     for (const auto& c : cases) {
         CliResult r = RunCommand(std::string("(") + c.Writer + ") | " + sjgrep + " 2>&1");
         EXPECT_EQ(r.Out, "1\n") << c.Name;
+    }
+}
+
+// Lines of 60 MB through a pipe, read under a 40 MB limit on the address space: a count, a
+// list, -q and a binary input's notice hold no line whole (held, each would take several times
+// the limit, and sjgrep would answer "out of memory"). The answers are the ones a line of a few
+// bytes gets: across a lead byte that takes the line end, in a UTF-8 input too.
+TEST_F(SjgrepOptionsTest, HugeLinesInBoundedMemory) {
+    const std::string nuls = "head -c 60000000 /dev/zero";
+    const std::string as = nuls + " | tr '\\0' a";
+    const struct {
+        const char* Name;
+        std::string Writer;
+        std::vector<std::string> Args;
+        std::string Out;
+        int Exit;
+    } cases[] = {
+        {"NULs, -c", nuls, {"-c", "x"}, "0\n", 1},
+        {"NULs, -l", nuls, {"-l", "x"}, "", 1},
+        {"NULs, -L", nuls, {"-L", "x"}, "(standard input)\n", 1},
+        {"NULs, -v -c", nuls, {"-v", "-c", "x"}, "1\n", 0},
+        {"NULs then x, -q", nuls + "; printf x", {"-q", "x"}, "", 0},
+        {"NULs then x, the notice",
+         nuls + "; printf x",
+         {"x"},
+         "sjgrep: (standard input): binary file matches\n",
+         0},
+        {"a line of a's, then x", as + "; printf '\\nx\\n'", {"-c", "x"}, "1\n", 0},
+        {"an attempt through the whole line", as + "; printf b", {"-c", "a[^x]*b"}, "1\n", 0},
+        {"a match across a lead that takes the line end",
+         as + "; printf '\\202\\nx\\n'",
+         {"-c", "a.x"},
+         "1\n",
+         0},
+        {"the line after a lead that takes the line end",
+         as + "; printf '\\202\\nx\\n'",
+         {"-c", "x"},
+         "1\n",
+         0},
+        {"-m 1 stops in the first line",
+         as + "; printf 'x\\nx\\n'",
+         {"-c", "-m", "1", "x"},
+         "1\n",
+         0},
+        {"UTF-8",
+         "printf '\\303\\251'; " + as + "; printf '\\344\\274\\232\\350\\255\\260\\n'",
+         {"-c", "会議"},
+         "1\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        CliResult r = RunCommand("(" + c.Writer + ") | (ulimit -v 40000; exec " +
+                                 ToolCommand("cli/sjgrep", c.Args) + ") 2>&1");
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+    }
+}
+
+// -b gives offsets in the file's own bytes, whatever it is read as: a byte order mark belongs
+// to the first line, a match of -o is found where its own bytes start (after ISO-2022-JP's
+// escape sequence), UTF-16's units count two bytes.
+TEST_F(SjgrepOptionsTest, ByteOffsetsInTheFilesOwnBytes) {
+    const struct {
+        const char* Name;
+        const char* Encode;  // the command that turns the UTF-8 text into the file's bytes
+        const char* Text;
+        std::vector<std::string> Options;
+        std::string Lines;    // -b
+        std::string Matches;  // -b -o
+    } cases[] = {
+        {"CP932",
+         "iconv -f UTF-8 -t CP932",
+         "ab 会議\r\nx 会議\n",
+         {},
+         "1:0:ab 会議\n2:9:x 会議\n",
+         "1:3:会議\n2:11:会議\n"},
+        {"UTF-8 with a mark",
+         "printf '\\357\\273\\277'; cat",
+         "ab 会議\nx会議\n",
+         {},
+         "1:0:ab 会議\n2:13:x会議\n",
+         "1:6:会議\n2:14:会議\n"},
+        {"UTF-16",
+         "iconv -f UTF-8 -t UTF-16LE | (printf '\\377\\376'; cat)",
+         "ab 会議\r\nx会議\r\n",
+         {},
+         "1:0:ab 会議\n2:16:x会議\n",
+         "1:8:会議\n2:18:会議\n"},
+        {"EUC-JP after ASCII",
+         "iconv -f UTF-8 -t EUC-JP",
+         "ab 会議です\nx会議\n",
+         {},
+         "1:0:ab 会議です\n2:12:x会議\n",
+         "1:3:会議\n2:13:会議\n"},
+        {"EUC-JP named",
+         "iconv -f UTF-8 -t EUC-JP",
+         "ab 会議\nx会議\n",
+         {"--encoding=euc-jp"},
+         "1:0:ab 会議\n2:8:x会議\n",
+         "1:3:会議\n2:9:会議\n"},
+        {"ISO-2022-JP",
+         "iconv -f UTF-8 -t ISO-2022-JP",
+         "ab 会議\nx会議\n",
+         {},
+         "1:0:ab 会議\n2:14:x会議\n",
+         "1:6:会議\n2:18:会議\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("text.txt", c.Text);
+        RunCommand(std::string("(") + c.Encode + ") <text.txt >f.txt");
+        std::vector<std::string> args = c.Options;
+        args.insert(args.end(), {"-b", "会議", "f.txt"});
+        EXPECT_EQ(Sjgrep(args).Out, c.Lines) << c.Name;
+        args.insert(args.begin(), "-o");
+        EXPECT_EQ(Sjgrep(args).Out, c.Matches) << c.Name;
+    }
+}
+
+// The offsets of every line of files of many blocks, read as CP932, UTF-8 and UTF-16, as a file
+// and through a pipe: the offsets kept for the lines still to be shown never run short.
+TEST_F(SjgrepOptionsTest, ByteOffsetsAcrossBlocks) {
+    std::string text;
+    std::vector<size_t> starts;  // in the UTF-8 text; each line's own bytes follow below
+    const int lines = 30000;
+    for (int i = 1; i <= lines; ++i) {
+        starts.push_back(text.size());
+        text += std::to_string(i) + std::string(static_cast<size_t>(i * 7 % 50), 'x') + " 予定";
+        text += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+    }
+    WriteBytes("text.txt", text);
+    const struct {
+        const char* Name;
+        const char* Encode;
+        size_t Mark;
+        size_t ByteOfKanji;  // each line holds ASCII and 予定: its own bytes per kanji
+        size_t ByteOfAscii;
+    } kinds[] = {{"CP932", "iconv -f UTF-8 -t CP932", 0, 2, 1},
+                 {"UTF-8", "cat", 0, 3, 1},
+                 {"UTF-16", "iconv -f UTF-8 -t UTF-16LE | (printf '\\377\\376'; cat)", 2, 2, 2}};
+    for (const auto& kind : kinds) {
+        RunCommand(std::string("(") + kind.Encode + ") <text.txt >f.txt");
+        for (const std::string& file : {std::string("f.txt"), std::string("-")}) {
+            const std::string command = ToolCommand("cli/sjgrep", {"-b", "-N", "予", file});
+            const CliResult r = RunCommand(command + (file == "-" ? " <f.txt" : ""));
+            std::istringstream in(r.Out);
+            std::string line;
+            int n = 0;
+            while (std::getline(in, line)) {
+                // The UTF-8 text's offset, each kanji before the line counted in own bytes.
+                const size_t start = starts[static_cast<size_t>(n)];
+                const size_t kanji = static_cast<size_t>(n) * 2;
+                const size_t ascii = start - kanji * 3;
+                const size_t expected =
+                    n == 0 ? 0 : kind.Mark + ascii * kind.ByteOfAscii + kanji * kind.ByteOfKanji;
+                ASSERT_EQ(line.substr(0, line.find(':')), std::to_string(expected))
+                    << kind.Name << " " << file << ", line " << n + 1;
+                ++n;
+            }
+            EXPECT_EQ(n, lines) << kind.Name << " " << file;
+        }
     }
 }

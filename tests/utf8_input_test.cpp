@@ -48,6 +48,7 @@ TEST(Utf8DecoderTest, CharactersBecomeWhatThePatternBecomes) {
         {"a sequence cut off by a line end", "\xE4\xBC\n", Unmappable + Unmappable + "\n"},
         {"cut off at the end", "x\xF0\x9F\x98", "x" + Unmappable + Unmappable + Unmappable},
         {"NUL stays", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"yen sign and overline in the bytes CP932 keeps them in", "¥500 ‾", "\\500 ~"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeWhole(c.Utf8), c.Cp932) << c.Name;
@@ -56,14 +57,16 @@ TEST(Utf8DecoderTest, CharactersBecomeWhatThePatternBecomes) {
 
 #if SJ_ICONV_REFERENCE
 // Every character of the Basic Multilingual Plane past ASCII becomes iconv's code for it, as a
-// pattern typed in UTF-8 does, unless that code is ASCII (U+00A5 as the backslash, U+203E as
-// the tilde), which only ASCII itself may give, or there is none: both unmappable.
+// pattern typed in UTF-8 does (U+00A5 the backslash's byte, U+203E the tilde's, as CP932 keeps
+// JIS-Roman's yen sign and overline), unless that code is another ASCII one, which only ASCII
+// itself may give, or there is none: both unmappable.
 TEST(Utf8DecoderTest, EveryCharacterAsIconvEncodesIt) {
     for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // no well-formed UTF-8
         const TIconvEncoded iconv = Utf8ToCp932ByIconv(Utf8Bytes(cp));
-        const bool ascii =
-            iconv.Cp932.size() == 1 && static_cast<unsigned char>(iconv.Cp932[0]) < 0x80;
+        const bool ascii = iconv.Cp932.size() == 1 &&
+                           static_cast<unsigned char>(iconv.Cp932[0]) < 0x80 && cp != 0xA5 &&
+                           cp != 0x203E;
         const std::string expected = iconv.Refused || ascii ? Unmappable : iconv.Cp932;
         std::string appended;
         AppendCodePointAsCp932(appended, cp);

@@ -35,12 +35,28 @@ void InitTranslation() {
     bind_textdomain_codeset(TextDomain, "UTF-8");
 }
 
-const char* Translate(const char* english) { return dgettext(TextDomain, english); }
+const char* Translate(const char* english) {
+    return dgettext(TextDomain, english);
+}
 
-bool LocaleIsCp932() {
+namespace {
+
+std::string Codeset() {
     std::string codeset = nl_langinfo(CODESET);
     std::transform(codeset.begin(), codeset.end(), codeset.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return codeset;
+}
+
+}  // namespace
+
+bool LocaleIsCp932() {
+    const std::string codeset = Codeset();
     return codeset == "WINDOWS-31J" || codeset == "CP932" || codeset == "SHIFT_JIS" ||
            codeset == "SJIS" || codeset == "MS_KANJI";
+}
+
+bool LocaleIsEucJp() {
+    const std::string codeset = Codeset();
+    return codeset == "EUC-JP" || codeset == "EUCJP" || codeset == "EUC-JP-MS" || codeset == "UJIS";
 }

@@ -2,13 +2,12 @@
 // the source. The language is the one the environment names (LC_ALL, LC_MESSAGES, LANG: the
 // first that is set, as on POSIX, so that a shell or a test can choose), else the user's
 // display language. Tested by tool_language_test under Wine (scripts/test).
-#include "platform/windows/WindowsSupport.h"
-
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/JapaneseCatalog.h"
 #include "platform/Translate.h"
+#include "platform/windows/WindowsSupport.h"
 
 namespace {
 
@@ -47,4 +46,8 @@ const char* Translate(const char* english) {
 
 bool LocaleIsCp932() {
     return false;  // the console and the command line reach the program as UTF-16
+}
+
+bool LocaleIsEucJp() {
+    return false;  // as above
 }
