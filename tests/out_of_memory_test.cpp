@@ -69,6 +69,20 @@ void* operator new[](size_t size) {
     if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
+// The nothrow forms too (std::stable_sort's buffer takes one): a block must be given back to
+// the allocator that handed it out, and a sanitizer replaces every form it is not given.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
 void operator delete(void* p) noexcept {
     Free(p);
 }

@@ -582,8 +582,15 @@ TEST_F(SjgrepOptionsTest, StreamsDecideOnWholeCharacters) {
 // Lines of 60 MB through a pipe, read under a 40 MB limit on the address space: a count, a
 // list, -q and a binary input's notice hold no line whole (held, each would take several times
 // the limit, and sjgrep would answer "out of memory"). The answers are the ones a line of a few
-// bytes gets: across a lead byte that takes the line end, in a UTF-8 input too.
+// bytes gets: across a lead byte that takes the line end, in a UTF-8 input too. Under
+// AddressSanitizer (which reserves far more address space than the limit) only the answers are
+// checked.
 TEST_F(SjgrepOptionsTest, HugeLinesInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 40000; ";
+#endif
     const std::string nuls = "head -c 60000000 /dev/zero";
     const std::string as = nuls + " | tr '\\0' a";
     const struct {
@@ -627,7 +634,7 @@ TEST_F(SjgrepOptionsTest, HugeLinesInBoundedMemory) {
          0},
     };
     for (const auto& c : cases) {
-        CliResult r = RunCommand("(" + c.Writer + ") | (ulimit -v 40000; exec " +
+        CliResult r = RunCommand("(" + c.Writer + ") | (" + limit + "exec " +
                                  ToolCommand("cli/sjgrep", c.Args) + ") 2>&1");
         EXPECT_EQ(r.Out, c.Out) << c.Name;
         EXPECT_EQ(r.Exit, c.Exit) << c.Name;
