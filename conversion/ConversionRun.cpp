@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "conversion/RunMessages.h"
 #include "conversion/YearsConverter.h"
@@ -247,6 +249,16 @@ struct TConversionRun::WriteEnd {
     DayFileCounts Counts;
     int64_t Recovered = 0;
     std::string Folder;
+
+    // How the run ends after this writing: its result and its message (CP932).
+    std::pair<RunResult, std::string> Ending() const {
+        if (Busy) return {RunResult::Failed, runmsg::FolderBusy(Folder)};
+        if (GaveUp) return {RunResult::Cancelled, runmsg::WaitCancelled()};
+        if (Declined) return {RunResult::Cancelled, runmsg::ReplaceDeclined()};
+        if (!Failure.empty()) return {RunResult::Failed, Failure + "\n" + runmsg::NotFinished()};
+        if (Stopped) return {RunResult::Cancelled, runmsg::Cancelled()};
+        return {RunResult::Converted, runmsg::Finished()};
+    }
 };
 
 TConversionRun::TConversionRun(TGrep& grep, TRecordConverter& converter,
@@ -412,24 +424,7 @@ RunOutcome TConversionRun::Search(const std::string& fileName, const std::string
     outcome.Recovered = write.Recovered;
     if (outcome.DayFiles > 0) outcome.Folder = write.Folder;
 
-    // The outcome.
-    if (write.Busy) {
-        outcome.Message = runmsg::FolderBusy(write.Folder);
-    } else if (write.GaveUp) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::WaitCancelled();
-    } else if (write.Declined) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::ReplaceDeclined();
-    } else if (!write.Failure.empty()) {
-        outcome.Message = write.Failure + "\n" + runmsg::NotFinished();
-    } else if (write.Stopped) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::Cancelled();
-    } else {
-        outcome.Result = RunResult::Converted;
-        outcome.Message = runmsg::Finished();
-    }
+    std::tie(outcome.Result, outcome.Message) = write.Ending();
     return outcome;
 }
 
@@ -729,23 +724,7 @@ AllYearsOutcome TConversionRun::RunAllYears(const std::string& fileName) {
         if (year.DayFiles > 0) year.Folder = folder.Path;
         outcome.Years.push_back(std::move(year));
     }
-    if (write.Busy) {
-        outcome.Message = runmsg::FolderBusy(write.Folder);
-    } else if (write.GaveUp) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::WaitCancelled();
-    } else if (write.Declined) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::ReplaceDeclined();
-    } else if (!write.Failure.empty()) {
-        outcome.Message = write.Failure + "\n" + runmsg::NotFinished();
-    } else if (write.Stopped) {
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = runmsg::Cancelled();
-    } else {
-        outcome.Result = RunResult::Converted;
-        outcome.Message = runmsg::Finished();
-    }
+    std::tie(outcome.Result, outcome.Message) = write.Ending();
     if (outcome.Result != RunResult::Converted) outcome.Years.clear();
     return outcome;
 }
