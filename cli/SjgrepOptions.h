@@ -28,6 +28,8 @@ struct SjgrepOptions {
     // An EUC-JP locale: the typed patterns arrive in EUC-JP (and are kept as UTF-8 here), lines
     // and messages are written in EUC-JP (set by sjgrep's main).
     bool EucJpTerminal = false;
+    // A CP932 locale: the terminal reads CP932 (set by sjgrep's main).
+    bool Cp932Terminal = false;
     bool Count = false;                // -c: the number of selected lines per file
     bool Invert = false;               // -v: select the lines that hold no match
     bool Quiet = false;                // -q: no output; stop at the first selected line

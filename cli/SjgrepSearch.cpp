@@ -70,11 +70,22 @@ TLineSink& TSjgrepSearch::PrinterFor(const std::string& name) {
     return Lines;
 }
 
+// The catalog's name for standard input as the output shows it: in the terminal's own codeset,
+// as the file names it shows are (the catalog's words are UTF-8).
+std::string TSjgrepSearch::StandardInputShown() const {
+    const std::string utf8 = _(StandardInputName);
+    if (Options.Cp932Terminal) return Utf8ToCp932(utf8);
+    if (Options.EucJpTerminal) return TerminalEucJp(utf8);
+    return utf8;
+}
+
 void TSjgrepSearch::SearchFile(const std::string& operand) {
+    const bool unnamed = operand == "-" && Options.Label.empty();
     const std::string name = operand != "-"           ? operand
                              : !Options.Label.empty() ? Options.Label
                                                       : _(StandardInputName);
-    TLineSink& printer = PrinterFor(name);
+    // Messages go through the terminal's conversion; the output takes the name as it shows.
+    TLineSink& printer = PrinterFor(unnamed ? StandardInputShown() : name);
     try {
         TSearchInput input(operand);
         if (Options.SearchZip) input.DecompressIfCompressed();

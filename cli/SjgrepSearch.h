@@ -47,6 +47,7 @@ class TSjgrepSearch {
     TLineSink& PrinterFor(const std::string& name);
     void ChooseEncoding(TSearchInput& input, bool regularFile);
     std::string ForTerminal(const std::string& cp932) const;
+    std::string StandardInputShown() const;
 
     const SjgrepOptions& Options;
     TSjgrepOutput Out;

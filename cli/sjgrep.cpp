@@ -105,6 +105,7 @@ int Main(int argc, char** argv) {
         return UsageError(e);
     }
     if (eucJpTerminal) TakeEucJpPatterns(options);
+    options.Cp932Terminal = cp932Terminal;
     if (options.Help) {
         WriteOut(eucJpTerminal ? TerminalEucJp(SjgrepHelp()) : SjgrepHelp());
         return ExitOk;

@@ -366,6 +366,15 @@ TEST_F(GnuGrepCompatTest, Cp932TerminalWithoutBytes) {
         EXPECT_EQ(ours.Out, theirs.Out) << Cp932ToUtf8(Sj(args[1]));
         EXPECT_EQ(ours.Exit, theirs.Exit) << Cp932ToUtf8(Sj(args[1]));
     }
+    // Standard input is named in CP932 too, as a file is.
+    for (const std::string option : {"-H", "-l", "-c"}) {
+        const std::string pattern = ShellQuote(Sj("会議"));
+        const CliResult ours = RunCommand("cat a.txt | " + locale +
+                                          ToolCommand("cli/sjgrep", {"-n", option, Sj("会議")}));
+        const CliResult theirs =
+            RunCommand("cat a.txt | " + locale + "grep -E -n " + option + " " + pattern);
+        EXPECT_EQ(ours.Out, theirs.Out) << option;
+    }
     // A message: the pattern error in CP932, its caret under the character at fault.
     const CliResult error =
         RunCommand(locale + ToolCommand("cli/sjgrep", {Sj("会議("), "a.txt"}) + " 2>&1");
